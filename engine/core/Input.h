@@ -1,0 +1,76 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+
+namespace hl {
+
+// Input as the app layer (window, headless runner, tests) feeds it. Keys are
+// named: letters "a".."z", digits, "up", "down", "left", "right", "space",
+// "return", "shift", and "back" for the back key (Esc on desktops).
+class Input {
+public:
+    struct Touch {
+        int id = 0;
+        Vec2 position;  // screen pixels, origin at the bottom left
+        enum class Phase { Began, Held, Ended } phase = Phase::Began;
+    };
+
+    bool key(const std::string& name) const { return held_.count(name) > 0; }
+    bool keyDown(const std::string& name) const { return down_.count(name) > 0; }
+    bool keyUp(const std::string& name) const { return up_.count(name) > 0; }
+    bool anyKeyDown() const { return !down_.empty(); }
+
+    // Driving axes from keyboard or gamepad: "throttle", "brake" (0..1),
+    // "steer" (-1..1), "handbrake" (0/1).
+    float axis(const std::string& name) const {
+        auto it = axes_.find(name);
+        return it == axes_.end() ? 0.0f : it->second;
+    }
+
+    const std::vector<Touch>& touches() const { return touches_; }
+    Vec2 pointer() const { return pointer_; }
+    bool pointerHeld() const { return pointerHeld_; }
+    Vec3 acceleration() const { return acceleration_; }  // device tilt, in g
+
+    // ---- feeding (app layer)
+    void pressKey(const std::string& name) {
+        if (held_.insert(name).second) down_.insert(name);
+    }
+    void releaseKey(const std::string& name) {
+        if (held_.erase(name)) up_.insert(name);
+    }
+    void tapKey(const std::string& name) {  // down for one frame
+        pressKey(name);
+        tapped_.push_back(name);
+    }
+    void setAxis(const std::string& name, float v) { axes_[name] = v; }
+    void clearAxes() { axes_.clear(); }
+    void setPointer(Vec2 p, bool held) { pointer_ = p; pointerHeld_ = held; }
+    void setTouches(std::vector<Touch> t) { touches_ = std::move(t); }
+    void setAcceleration(Vec3 a) { acceleration_ = a; }
+
+    // Called by the world at the end of a frame: "newly pressed" lasts one frame.
+    void endFrame() {
+        down_.clear();
+        up_.clear();
+        for (auto& k : tapped_) releaseKey(k);
+        tapped_.clear();
+        up_.clear();
+    }
+
+private:
+    std::unordered_set<std::string> held_, down_, up_;
+    std::vector<std::string> tapped_;
+    std::unordered_map<std::string, float> axes_;
+    std::vector<Touch> touches_;
+    Vec2 pointer_;
+    bool pointerHeld_ = false;
+    Vec3 acceleration_;
+};
+
+}  // namespace hl
