@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/data/Registry.h"
+#include "engine/ui/Button.h"
 
 namespace hl {
 
@@ -12,6 +13,8 @@ void registerEngineTypes() {
     Registry& r = Registry::get();
     r.addComponent<Component>("Component");
     r.addComponent<Behaviour, Component>("Behaviour");
+    r.record<ButtonBinding>("ButtonBinding");
+    r.component<Button, Behaviour>("Button");
 }
 
 }  // namespace hl

@@ -82,6 +82,14 @@ struct Codec<std::string> {
     static json write(const std::string& v, RefCodec&) { return v; }
 };
 
+// Raw JSON (a value whose kind the field checks itself).
+template <>
+struct Codec<json> {
+    static std::string kind() { return "value"; }
+    static void read(const json& v, json& out, RefCodec&) { out = v; }
+    static json write(const json& v, RefCodec&) { return v; }
+};
+
 namespace detail {
 inline std::vector<float> numbers(const json& v, size_t n, const char* what) {
     if (!v.is_array() || v.size() != n) throw FieldError(std::string("expected ") + what + ", got " + jsonShort(v));

@@ -87,6 +87,17 @@ public:
     TypeBuilder<T> addComponent(const std::string& name);
     template <class T>
     TypeBuilder<T> addRecord(const std::string& name);
+    // Registers a type and runs its static reflect(TypeBuilder<T>&).
+    template <class T, class Base = void>
+    void component(const std::string& name) {
+        auto b = addComponent<T, Base>(name);
+        T::reflect(b);
+    }
+    template <class T>
+    void record(const std::string& name) {
+        auto b = addRecord<T>(name);
+        T::reflect(b);
+    }
 
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* of(std::type_index t) const;

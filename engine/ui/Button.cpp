@@ -1,0 +1,94 @@
+#include "engine/ui/Button.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace hl {
+namespace {
+// The argument of a binding is stored as JSON: null, a number, a bool or a
+// string; its kind must match the operation's when the button is pressed.
+struct ArgCodec {
+    static json write(const Arg& a) {
+        struct V {
+            json operator()(std::monostate) const { return nullptr; }
+            json operator()(int i) const { return i; }
+            json operator()(float f) const { return f; }
+            json operator()(bool b) const { return b; }
+            json operator()(const std::string& s) const { return s; }
+        };
+        return std::visit(V{}, a);
+    }
+    static Arg read(const json& v) {
+        if (v.is_null()) return std::monostate{};
+        if (v.is_boolean()) return v.get<bool>();
+        if (v.is_number_integer()) return v.get<int>();
+        if (v.is_number()) return v.get<float>();
+        if (v.is_string()) return v.get<std::string>();
+        throw FieldError("a button argument is null, a number, a bool or a string, got " + jsonShort(v));
+    }
+};
+}  // namespace
+
+void ButtonBinding::reflect(TypeBuilder<ButtonBinding>& t) {
+    t.field("target", &ButtonBinding::target);
+    t.field("operation", &ButtonBinding::operation);
+    t.template property<json>(
+        "arg", [](const ButtonBinding& b) { return ArgCodec::write(b.arg); },
+        [](ButtonBinding& b, json v) { b.arg = ArgCodec::read(v); });
+}
+
+void Button::reflect(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable);
+    t.field("onClick", &Button::onClick);
+    t.method("Press", ArgKind::None, [](Button& b, const Arg&) { b.press(); });
+}
+
+bool Button::press() {
+    if (!isActiveAndEnabled() || !interactable) return false;
+    // The list is copied: an operation may change the button it was pressed on.
+    auto bindings = onClick;
+    for (auto& b : bindings) {
+        Component* c = b.target.get();
+        if (!c) {
+            Log::write("button " + gameObject().name + ": the target of " + b.operation + " is gone");
+            continue;
+        }
+        std::string op = b.operation;
+        if (auto dot = op.find('.'); dot != std::string::npos) op = op.substr(dot + 1);
+        world().guarded(this, "button", [&] { Registry::call(*c, op, b.arg); });
+    }
+    auto listeners = listeners_;
+    for (auto& f : listeners) world().guarded(this, "button", f);
+    return true;
+}
+
+bool Button::calls(const std::string& typeDotOperation, const Arg* arg) const {
+    auto dot = typeDotOperation.find('.');
+    std::string type = dot == std::string::npos ? "" : typeDotOperation.substr(0, dot);
+    std::string op = dot == std::string::npos ? typeDotOperation : typeDotOperation.substr(dot + 1);
+    for (auto& b : onClick) {
+        Component* c = b.target.get();
+        if (!c) continue;
+        std::string bop = b.operation;
+        if (auto d = bop.find('.'); d != std::string::npos) bop = bop.substr(d + 1);
+        if (bop != op) continue;
+        if (!type.empty()) {
+            const TypeInfo* ti = c->typeInfo();
+            const TypeInfo* want = Registry::get().find(type);
+            if (!ti || !want || !ti->isA(*want)) continue;
+        }
+        if (arg && !std::holds_alternative<std::monostate>(*arg)) {
+            Arg a = b.arg;
+            Arg want = *arg;
+            if (std::holds_alternative<int>(a) && std::holds_alternative<float>(want))
+                a = static_cast<float>(std::get<int>(a));
+            if (std::holds_alternative<float>(a) && std::holds_alternative<int>(want))
+                want = static_cast<float>(std::get<int>(want));
+            if (a != want) continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace hl
