@@ -629,8 +629,9 @@ void World::runPendingLoad() {
     if (pendingLoad_.index < 0) return;
     PendingLoad& p = pendingLoad_;
     try {
-        if (!p.prepared) p.prepared = prepareScene(p.index);
-        if (p.async && frame_ == p.requestFrame) {
+        bool fresh = !p.prepared;
+        if (fresh) p.prepared = prepareScene(p.index);
+        if (p.async && fresh) {
             // Ready; the old scene stays one more frame, as a background load.
             p.progress->progress = 0.9f;
             return;

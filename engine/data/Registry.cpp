@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/data/EngineTypes.h"
 
 namespace hl {
 
@@ -101,6 +102,12 @@ std::vector<const FieldInfo*> TypeInfo::allFields() const {
 
 Registry& Registry::get() {
     static Registry r;
+    // The engine's own types are always there, whoever asks first.
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        registerEngineTypes();
+    }
     return r;
 }
 

@@ -116,10 +116,11 @@ struct Quat {
         return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
     }
 
+    // Degrees between two rotations; atan2 keeps small angles exact.
     static float angle(const Quat& a, const Quat& b) {
-        float d = std::fabs(a.dot(b));
-        if (d > 1) d = 1;
-        return 2.0f * std::acos(d) * kRadToDeg;
+        Quat d = a.inverse() * b;
+        float v = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        return 2.0f * std::atan2(v, std::fabs(d.w)) * kRadToDeg;
     }
 
     static constexpr float kDegToRad = 0.017453292519943295f;
