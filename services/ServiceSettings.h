@@ -1,0 +1,55 @@
+#pragma once
+// The player's service settings: the local sign-in identity, the links of the
+// service pages and how house adverts run. Read once at start-up from a JSON
+// file in the player's data folder (or a file the runner names):
+//
+//   auto s = hl::ServiceSettings::loadFile(hl::ServiceSettings::fileIn(folder));
+//   hl::ServiceSettings::install(s);   // systems created from now on use it
+//
+// Keys (all optional; anything else in the file is an error, so a typo is
+// reported instead of silently ignored):
+//   "signedIn"          bool    false  the player starts signed in
+//   "userName"          string  ""     the name the sign-in service reports
+//   "signInSucceeds"    bool    false  whether a sign-in request succeeds
+//   "moreGamesUrl"      string  ""     link of the more-games page
+//   "privacyPolicyUrl"  string  ""     link of the privacy-policy page
+//   "customerServiceUrl" string ""     link of the customer-service page
+//   "advertsAvailable"  bool    true   house adverts can be shown
+//   "advertSeconds"     number  5      how long an advert card runs (0 < s <= 60)
+//   "logCanvas"         bool    false  the service layer's log canvas starts on
+// The defaults are safe: signed out, no name, no page links (opening one is
+// logged and refused). Nothing in here is ever sent anywhere.
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace hl {
+
+struct ServiceSettings {
+    bool signedIn = false;
+    std::string userName;
+    bool signInSucceeds = false;
+    std::string moreGamesUrl;
+    std::string privacyPolicyUrl;
+    std::string customerServiceUrl;
+    bool advertsAvailable = true;
+    float advertSeconds = 5.0f;
+    bool logCanvas = false;
+
+    static constexpr const char* kFileName = "services.json";
+
+    // Reads the keys above; throws ConfigError naming the source and the key
+    // for a value of the wrong kind, an out-of-range number or an unknown key.
+    static ServiceSettings fromJson(const nlohmann::json& j, const std::string& source = "settings");
+    // A missing file gives the defaults (a first launch has none); a file that
+    // exists but cannot be read or parsed throws ConfigError naming it.
+    static ServiceSettings loadFile(const std::string& path);
+    // The settings file inside a data folder.
+    static std::string fileIn(const std::string& folder);
+
+    // The settings newly created service systems start from (process-wide,
+    // set by the runner at start-up; the defaults until then).
+    static void install(const ServiceSettings& s);
+    static const ServiceSettings& installed();
+};
+
+}  // namespace hl
