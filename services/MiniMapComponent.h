@@ -12,6 +12,7 @@
 // centre, its world scale x and z the width and depth in metres. mapHeight is
 // the map camera's height as a factor of the standard view (larger shows
 // more); 0 lets the minimap pick the height that shows the whole plane.
+// Full-screen shows the whole plane (or, without one, three times the view).
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ struct MiniMapMarker {
     Color colour;
     float size = 1;
     uint64_t itemId = 0;  // instance id of the MiniMapItem
+    bool inView = true;   // false: off the shown area (the app may pin it to the edge)
 };
 
 // Everything the app needs to draw one minimap frame.
@@ -64,7 +66,7 @@ struct MiniMapDraw {
     Vec2 targetPosition;   // x, z
     float targetHeading = 0;  // degrees clockwise from +z
     std::vector<MiniMapRoad> roads;       // those touching the view
-    std::vector<MiniMapMarker> markers;   // live, shown items inside the view
+    std::vector<MiniMapMarker> markers;   // every live, shown item
 };
 
 class MiniMapComponent : public Behaviour {

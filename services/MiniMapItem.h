@@ -16,8 +16,7 @@ class MiniMapItem : public Behaviour {
 public:
     std::string icon = "marker";
     Color colour{1, 0.8f, 0, 1};
-    float size = 1.0f;           // relative to the map's standard marker size
-    bool shownAtStart = true;    // scene data: hidden until Show() when false
+    float size = 1.0f;  // relative to the map's standard marker size
 
     void Show();
     void Hide();
@@ -31,9 +30,6 @@ public:
     bool visibleOnMap() const { return shown_ && !removed_ && isActiveAndEnabled(); }
 
     static void reflect(TypeBuilder<MiniMapItem>& t);
-
-protected:
-    void onCreate() override;
 
 private:
     bool shown_ = true;

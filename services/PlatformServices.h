@@ -114,7 +114,6 @@ private:
     AdvertCard card_;
     uint64_t cardFrame_ = 0;  // frame the card went up; it runs from the next
     uint64_t cardsShown_ = 0;
-    std::vector<RewardEvent> dueRewards_;
     std::shared_ptr<Listeners> listeners_;
     bool loadingPanel_ = false;
     bool logCanvas_ = false;

@@ -1,0 +1,85 @@
+#include "services/ServiceSettings.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/ConfigError.h"
+
+namespace hl {
+namespace {
+
+ServiceSettings& installedSettings() {
+    static ServiceSettings s;
+    return s;
+}
+
+[[noreturn]] void fail(const std::string& source, const std::string& key, const std::string& what) {
+    throw ConfigError(source + ": \"" + key + "\" " + what);
+}
+
+void readBool(const nlohmann::json& v, const std::string& source, const std::string& key, bool& out) {
+    if (!v.is_boolean()) fail(source, key, "must be true or false");
+    out = v.get<bool>();
+}
+
+void readString(const nlohmann::json& v, const std::string& source, const std::string& key, std::string& out) {
+    if (!v.is_string()) fail(source, key, "must be a string");
+    out = v.get<std::string>();
+}
+
+}  // namespace
+
+ServiceSettings ServiceSettings::fromJson(const nlohmann::json& j, const std::string& source) {
+    if (!j.is_object()) throw ConfigError(source + ": expected an object of settings");
+    ServiceSettings s;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const nlohmann::json& v = it.value();
+        if (k == "signedIn") readBool(v, source, k, s.signedIn);
+        else if (k == "userName") readString(v, source, k, s.userName);
+        else if (k == "signInSucceeds") readBool(v, source, k, s.signInSucceeds);
+        else if (k == "moreGamesUrl") readString(v, source, k, s.moreGamesUrl);
+        else if (k == "privacyPolicyUrl") readString(v, source, k, s.privacyPolicyUrl);
+        else if (k == "customerServiceUrl") readString(v, source, k, s.customerServiceUrl);
+        else if (k == "advertsAvailable") readBool(v, source, k, s.advertsAvailable);
+        else if (k == "logCanvas") readBool(v, source, k, s.logCanvas);
+        else if (k == "advertSeconds") {
+            if (!v.is_number()) fail(source, k, "must be a number of seconds");
+            double d = v.get<double>();
+            // A zero-length card would pay on the spot; an endless one would
+            // never let the player back into the game.
+            if (!(d > 0 && d <= 60)) fail(source, k, "must be more than 0 and at most 60");
+            s.advertSeconds = static_cast<float>(d);
+        } else {
+            fail(source, k, "is not a service setting");
+        }
+    }
+    return s;
+}
+
+ServiceSettings ServiceSettings::loadFile(const std::string& path) {
+    std::error_code ec;
+    // Absent is normal on a first launch: the safe defaults apply.
+    if (!std::filesystem::exists(path, ec) && !ec) return ServiceSettings{};
+    if (std::filesystem::is_directory(path, ec)) throw ConfigError(path + ": is a folder, not a settings file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ConfigError(path + ": cannot be read");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) throw ConfigError(path + ": cannot be read");
+    nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
+    if (j.is_discarded()) throw ConfigError(path + ": not valid JSON");
+    return fromJson(j, path);
+}
+
+std::string ServiceSettings::fileIn(const std::string& folder) {
+    if (folder.empty()) return kFileName;
+    if (folder.back() == '/') return folder + kFileName;
+    return folder + "/" + kFileName;
+}
+
+void ServiceSettings::install(const ServiceSettings& s) { installedSettings() = s; }
+const ServiceSettings& ServiceSettings::installed() { return installedSettings(); }
+
+}  // namespace hl
