@@ -131,7 +131,8 @@ TEST_F(MiniMapTest, AnInputSourceOverridesTheFields) {
     GameObject& other = world.createObject("OtherPlane");
     other.transform().setPosition({-50, 0, -50});
     other.transform().setLocalScale({20, 1, 20});
-    map->setInputSource([&] { return MiniMapInputs{&other, 0.5f}; });
+    Ref<GameObject> otherPlane = &other;
+    map->setInputSource([otherPlane] { return MiniMapInputs{otherPlane, 0.5f}; });
     MiniMapDraw d = map->drawModel();
     EXPECT_FLOAT_EQ(d.view.halfSize.x, 30);
     EXPECT_EQ(d.mapArea.centre, (Vec2{-50, -50}));
