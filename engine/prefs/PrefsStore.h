@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace hl {
+
+// What Prefs stands on: every value in a map in memory, and (when the store
+// has a file) every change mirrored into one row of a SQLite database before
+// the call returns. Reads never touch the database.
+//
+// The file is a WAL-journal database with synchronous=NORMAL. A commit has
+// been handed to the kernel (appended to the -wal file) when the write call
+// returns, so a killed process loses nothing it was told was saved; only
+// power loss can roll back the last few commits, and then to an intact
+// earlier state. FULL would add an fsync to every write on the game's main
+// thread (milliseconds on phone flash, a visible hitch at a delivery that
+// writes half a dozen keys) to cover a case the game does not ask us to.
+//
+// Main thread only.
+class PrefsStore {
+public:
+    using Value = std::variant<int, std::string>;
+
+    static constexpr const char* kFileName = "prefs.db";
+    // Bump with a new step in the migration list of PrefsStore.cpp.
+    static constexpr int kSchemaVersion = 1;
+
+    // A store in memory only.
+    PrefsStore();
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Opens (or creates) prefs.db in the folder, creating the folder. A file
+    // that is unreadable as a store is moved aside (kept, never deleted) and
+    // a fresh one started; when the disk cannot be used at all the store runs
+    // in memory for this run and leaves the file alone. Each of these writes
+    // one line to the log. Never throws.
+    static std::unique_ptr<PrefsStore> openFolder(const std::string& folder);
+
+    // The database file, or "" while the store lives in memory only.
+    const std::string& path() const { return path_; }
+
+    int getInt(const std::string& key, int absent) const;
+    std::string getString(const std::string& key, const std::string& absent) const;
+    bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    void setInt(const std::string& key, int value);
+    void setString(const std::string& key, const std::string& value);
+    void deleteAll();
+
+private:
+    enum class Fault { None, Content, Environment };
+    struct Outcome {
+        Fault fault = Fault::None;
+        std::string reason;
+    };
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* s) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+    Outcome attach(const std::string& path);
+    Outcome fail(int rc, const std::string& what);
+    Outcome prepare(Statement& out, const char* sql);
+    Outcome loadRows();
+    bool loadReadOnly(const std::string& path);
+    void detach();
+    void commit(sqlite3_stmt* statement, const std::string& key);
+
+    std::unordered_map<std::string, Value> values_;
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    Statement upsertInt_, upsertString_, deleteAll_;
+};
+
+}  // namespace hl
