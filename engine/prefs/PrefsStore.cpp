@@ -200,21 +200,6 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
         }
     }
 
-    {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
-        Statement mode(raw);
-        if (rc != SQLITE_OK) return fail(rc, "journal");
-        rc = sqlite3_step(raw);
-        if (rc != SQLITE_ROW) return fail(rc, "journal");
-        std::string got = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-        if (got != "wal") {
-            mode.reset();
-            return fail(SQLITE_IOERR, "journal: stays " + got);
-        }
-    }
-    if ((rc = exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
-
     // Migrate forward inside one write transaction, reading the version in it
     // so two processes opening at once do not both run a step.
     if ((rc = exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc, "migrate");
@@ -235,6 +220,27 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
         if ((rc = exec(db_, set.c_str())) != SQLITE_OK) return fail(rc, "migrate");
     }
     if ((rc = exec(db_, "COMMIT")) != SQLITE_OK) return fail(rc, "migrate");
+
+    // Only now, with a file known to be ours, change how it is journalled:
+    // a foreign or broken file is moved aside byte for byte as it was found.
+    {
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
+        Statement mode(raw);
+        if (rc != SQLITE_OK) return fail(rc, "journal");
+        rc = sqlite3_step(raw);
+        if (rc != SQLITE_ROW) return fail(rc, "journal");
+        std::string got = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        if (got != "wal") {
+            // The file system cannot share memory between connections: the
+            // file is fine, this machine is not.
+            mode.reset();
+            Outcome out = fail(SQLITE_IOERR, "journal");
+            out.reason = "journal: stays " + got;
+            return out;
+        }
+    }
+    if ((rc = exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
 
     Outcome out;
     if ((out = prepare(upsertInt_, kUpsertInt)).fault != Fault::None) return out;
