@@ -1,0 +1,106 @@
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+
+namespace hl {
+namespace {
+namespace fs = std::filesystem;
+
+// A scratch folder on the same disk as the temp folder, removed afterwards.
+struct ScratchFolder {
+    fs::path path;
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "haulage-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
+        path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// The keys a play session holds, so lookups run in a map of realistic size.
+void fillLikeAGame() {
+    for (const char* k : {"1001", "Splashads", "MapSelected", "SpawnPoint", "ThisTruck", "Tutorial", "MyMoney",
+                          "Truck0", "Truck1", "Truck2", "Truck3", "FreeMode", "Preview", "con", "xpPoints", "curLvl",
+                          "DropCount", "DropCountCity", "SecuredDrop", "btnindex"})
+        Prefs::setInt(k, 1);
+    for (int i = 0; i < 20; ++i) {
+        Prefs::setInt("job" + std::to_string(i), 1);
+        Prefs::setInt(std::to_string(i), 1);
+    }
+    Prefs::setString("name", "Driver");
+}
+
+// One saved change through the store: the commit plus the map update.
+void BM_PrefsSetInt(benchmark::State& state) {
+    Log::setEcho(false);
+    ScratchFolder folder;
+    Prefs::open(folder.path.string());
+    fillLikeAGame();
+    const std::string key = "MyMoney";
+    int gold = 0;
+    for (auto _ : state) Prefs::setInt(key, ++gold);
+    Prefs::close();
+}
+BENCHMARK(BM_PrefsSetInt);
+
+// The floor: the same upsert straight on SQLite, WAL journal, one
+// autocommit statement per change, at the given synchronous level.
+void bareUpsert(benchmark::State& state, const char* synchronous) {
+    ScratchFolder folder;
+    sqlite3* db = nullptr;
+    sqlite3_open((folder.path / "bare.db").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, synchronous, nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) "
+                 "WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO prefs(key, kind, value) VALUES(?1, 'int', ?2) "
+                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                       -1, &upsert, nullptr);
+    const std::string key = "MyMoney";
+    int gold = 0;
+    for (auto _ : state) {
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, ++gold);
+        if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError("upsert failed");
+        sqlite3_reset(upsert);
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+}
+void BM_BareSqliteUpsertWalNormal(benchmark::State& state) { bareUpsert(state, "PRAGMA synchronous=NORMAL"); }
+BENCHMARK(BM_BareSqliteUpsertWalNormal);
+// What an fsync per change would cost (the level the store does not use).
+void BM_BareSqliteUpsertWalFull(benchmark::State& state) { bareUpsert(state, "PRAGMA synchronous=FULL"); }
+BENCHMARK(BM_BareSqliteUpsertWalFull);
+
+void BM_PrefsGetInt(benchmark::State& state) {
+    Prefs::openInMemory();
+    fillLikeAGame();
+    const std::string key = "MyMoney";
+    for (auto _ : state) benchmark::DoNotOptimize(Prefs::getInt(key));
+}
+BENCHMARK(BM_PrefsGetInt);
+
+// The call as game code writes it, with the key built from a literal.
+void BM_PrefsGetIntFromLiteral(benchmark::State& state) {
+    Prefs::openInMemory();
+    fillLikeAGame();
+    for (auto _ : state) benchmark::DoNotOptimize(Prefs::getInt("MyMoney"));
+}
+BENCHMARK(BM_PrefsGetIntFromLiteral);
+
+}  // namespace
+}  // namespace hl
