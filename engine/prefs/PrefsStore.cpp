@@ -316,7 +316,7 @@ void PrefsStore::commit(sqlite3_stmt* statement, const std::string& key) {
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc != SQLITE_DONE)
-        Log::write("Preferences: \"" + key + "\" could not be saved (" + sqlite3_errmsg(db_) +
+        Log::write("Preferences: \"" + key.substr(0, 64) + "\" could not be saved (" + sqlite3_errmsg(db_) +
                    "); it holds its new value for this run only");
 }
 
@@ -342,7 +342,8 @@ void PrefsStore::setInt(const std::string& key, int value) {
         if (rc == SQLITE_OK)
             commit(s, key);
         else
-            Log::write("Preferences: \"" + key.substr(0, 64) + "\" could not be saved (" + sqlite3_errstr(rc) + ")");
+            Log::write("Preferences: \"" + key.substr(0, 64) + "\" could not be saved (" + sqlite3_errstr(rc) +
+                       "); it holds its new value for this run only");
     }
     values_.insert_or_assign(key, value);
 }
@@ -355,7 +356,8 @@ void PrefsStore::setString(const std::string& key, const std::string& value) {
         if (rc == SQLITE_OK)
             commit(s, key);
         else
-            Log::write("Preferences: \"" + key.substr(0, 64) + "\" could not be saved (" + sqlite3_errstr(rc) + ")");
+            Log::write("Preferences: \"" + key.substr(0, 64) + "\" could not be saved (" + sqlite3_errstr(rc) +
+                       "); it holds its new value for this run only");
     }
     values_.insert_or_assign(key, value);
 }

@@ -344,6 +344,31 @@ TEST_F(PrefsFile, StoreHeldByAnotherProcessIsReadAndLeftAlone) {
     EXPECT_EQ(Prefs::getInt("MyMoney"), 4321);
 }
 
+// A write the file refuses is never passed off as saved: it is logged, and
+// the run still sees the new value.
+TEST_F(PrefsFile, WriteThatCannotBeSavedIsLoggedAndKeptForTheRun) {
+    reopen();
+    Prefs::setInt("MyMoney", 100);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    size_t mark = Log::mark();
+    Prefs::setInt("MyMoney", 600);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    auto lines = logSince(mark);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"MyMoney\" could not be saved"), std::string::npos) << lines[0];
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 600);
+    Prefs::setInt("later", 1);  // the store recovers once the file is free
+    Prefs::close();
+    reopen();
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 100);
+    EXPECT_EQ(Prefs::getInt("later"), 1);
+}
+
 TEST_F(PrefsFile, FolderThatCannotBeCreatedRunsInMemory) {
     writeFile(dir / "file", "a file where the folder should be");
     size_t mark = Log::mark();
