@@ -7,7 +7,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace hl {
 
@@ -25,6 +33,14 @@ void registerEngineTypes() {
     r.component<Light, Component>("Light");
     r.record<AudioClip>("AudioClip");
     r.component<AudioSource, Component>("AudioSource");
+    r.component<RectTransform, Component>("RectTransform");
+    r.component<Canvas, Component>("Canvas");
+    r.component<CanvasGroup, Component>("CanvasGroup");
+    r.component<Image, Component>("Image");
+    r.component<Text, Component>("Text");
+    r.component<HoldButton, Behaviour>("HoldButton");
+    r.component<Slider, Component>("Slider");
+    r.component<TweenAnimation, Behaviour>("TweenAnimation");
 }
 
 }  // namespace hl

@@ -1,7 +1,10 @@
 #include "engine/ui/Button.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace hl {
 namespace {
@@ -37,26 +40,64 @@ void ButtonBinding::reflect(TypeBuilder<ButtonBinding>& t) {
         [](ButtonBinding& b, json v) { b.arg = ArgCodec::read(v); });
 }
 
-void Button::reflect(TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable);
-    t.field("onClick", &Button::onClick);
-    t.method("Press", ArgKind::None, [](Button& b, const Arg&) { b.press(); });
-}
-
-bool Button::press() {
-    if (!isActiveAndEnabled() || !interactable) return false;
-    // The list is copied: an operation may change the button it was pressed on.
-    auto bindings = onClick;
+void ButtonBinding::runAll(const std::vector<ButtonBinding>& list, Component& owner, const char* where,
+                           const Arg& value) {
+    // The list is copied: an operation may change the list it was run from.
+    auto bindings = list;
     for (auto& b : bindings) {
         Component* c = b.target.get();
         if (!c) {
-            Log::write("button " + gameObject().name + ": the target of " + b.operation + " is gone");
+            Log::write(std::string(where) + " " + owner.gameObject().name + ": the target of " + b.operation +
+                       " is gone");
             continue;
         }
         std::string op = b.operation;
         if (auto dot = op.find('.'); dot != std::string::npos) op = op.substr(dot + 1);
-        world().guarded(this, "button", [&] { Registry::call(*c, op, b.arg); });
+        Arg arg = b.arg;
+        ArgKind kind = ArgKind::None;
+        if (std::holds_alternative<std::monostate>(arg) && !std::holds_alternative<std::monostate>(value) &&
+            Registry::hasMethod(*c, op, &kind)) {
+            if (kind == ArgKind::Float && std::holds_alternative<float>(value))
+                arg = value;
+            else if (kind == ArgKind::Int && std::holds_alternative<float>(value))
+                arg = static_cast<int>(std::lround(std::get<float>(value)));
+            else if (kind != ArgKind::None)
+                arg = value;  // the kinds differ: the call reports it
+        }
+        owner.world().guarded(&owner, where, [&] { Registry::call(*c, op, arg); });
     }
+}
+
+void Button::reflect(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable);
+    t.field("onClick", &Button::onClick);
+    t.field("pressedSprite", &Button::pressedSprite);
+    t.field("disabledSprite", &Button::disabledSprite);
+    t.method("Press", ArgKind::None, [](Button& b, const Arg&) { b.press(); });
+}
+
+bool Button::isInteractable() const { return interactable && CanvasGroup::interactableOf(gameObject()); }
+
+Button::Look Button::look() const {
+    if (!isInteractable()) return Look::Disabled;
+    return held_ ? Look::Pressed : Look::Normal;
+}
+
+const Sprite& Button::spriteFor(const Sprite& normal) const {
+    switch (look()) {
+        case Look::Pressed:
+            return pressedSprite.empty() ? normal : pressedSprite;
+        case Look::Disabled:
+            return disabledSprite.empty() ? normal : disabledSprite;
+        case Look::Normal:
+            break;
+    }
+    return normal;
+}
+
+bool Button::press() {
+    if (!isActiveAndEnabled() || !isInteractable()) return false;
+    ButtonBinding::runAll(onClick, *this, "button");
     auto listeners = listeners_;
     for (auto& f : listeners) world().guarded(this, "button", f);
     return true;

@@ -1,0 +1,36 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hl {
+
+void Canvas::reflect(TypeBuilder<Canvas>& t) {
+    t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("scaleWithScreen", &Canvas::scaleWithScreen);
+    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("scaleFactor", &Canvas::scaleFactor);
+    t.field("sortOrder", &Canvas::sortOrder);
+}
+
+float Canvas::scaleFor(float screenWidth, float screenHeight) const {
+    if (!scaleWithScreen) return scaleFactor > 0 ? scaleFactor : 1;
+    // A minimised window or unset reference has no meaningful ratio; one unit
+    // per pixel keeps every rectangle finite.
+    if (!(screenWidth > 0) || !(screenHeight > 0) || !(referenceResolution.x > 0) || !(referenceResolution.y > 0))
+        return 1;
+    float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float lw = std::log2(screenWidth / referenceResolution.x);
+    float lh = std::log2(screenHeight / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * match);
+}
+
+UiFrame Canvas::rootFrame(float screenWidth, float screenHeight) const {
+    float k = scaleFor(screenWidth, screenHeight);
+    UiFrame f;
+    f.rect = {0, 0, screenWidth / k, screenHeight / k};
+    f.space = {k, k, 0, 0};
+    return f;
+}
+
+}  // namespace hl
