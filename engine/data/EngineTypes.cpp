@@ -8,6 +8,11 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenAnimation.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -41,6 +46,12 @@ void registerEngineTypes() {
     r.component<HoldButton, Behaviour>("HoldButton");
     r.component<Slider, Component>("Slider");
     r.component<TweenAnimation, Behaviour>("TweenAnimation");
+    r.component<Rigidbody, Component>("Rigidbody");
+    r.component<Collider, Component>("Collider");
+    r.component<BoxCollider, Collider>("BoxCollider");
+    r.component<SphereCollider, Collider>("SphereCollider");
+    r.component<CapsuleCollider, Collider>("CapsuleCollider");
+    r.component<MeshCollider, Collider>("MeshCollider");
 }
 
 }  // namespace hl

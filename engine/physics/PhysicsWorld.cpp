@@ -1,0 +1,839 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsEvents.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SolidRayCallback.h"
+
+namespace hl {
+namespace {
+
+constexpr float kGravity = -9.81f;
+// Points closer than this count as touching when a pair first meets; once
+// touching, a pair stays so while Bullet keeps any point for it (Bullet drops
+// points a little further out), so a resting or sliding contact does not
+// flicker in and out.
+constexpr float kTouchDistance = 0.01f;
+// Marks the Bullet objects this world made (userIndex2), so foreign objects
+// a package adds are never mistaken for ours.
+constexpr int kOwnedTag = 0x484c5048;
+
+enum class BodyKind { Static, Trigger, Rigid };
+
+int clampLayer(int layer) { return layer < 0 || layer >= PhysicsWorld::kLayerCount ? 0 : layer; }
+
+// Bullet damps by (1 - d)^dt each step; the game's drag slows by 1 / (1 + drag * dt).
+float bulletDamping(float drag, float dt) {
+    if (!(drag > 0) || !(dt > 0)) return 0;
+    float d = 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
+    return std::clamp(d, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+// The settings of a Rigidbody as last handed to Bullet, so that a change of a
+// plain field is noticed at the next step.
+struct AppliedSettings {
+    bool valid = false;
+    float mass = 0, drag = 0, angularDrag = 0, sleepThreshold = 0;
+    bool kinematic = false;
+    int constraints = 0;
+    Vec3 centerOfMass{}, gravity{};
+};
+
+// One Bullet object: a Rigidbody with its compound of colliders, a piece of
+// static scenery, or a trigger volume (static, or carried by a body).
+struct PhysicsBody {
+    BodyKind kind = BodyKind::Static;
+    std::unique_ptr<btCollisionObject> object;
+    btRigidBody* rigid = nullptr;  // object, for Rigidbody bodies
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+    // A body's colliders by compound child; scenery and triggers hold one.
+    std::vector<Collider*> colliders;
+    // The component for bodies; the carrying body's component for triggers
+    // it carries.
+    Rigidbody* rigidbody = nullptr;
+    PhysicsBody* leader = nullptr;
+    std::vector<PhysicsBody*> followers;
+    bool compoundDirty = false;
+    bool dynamic = false;
+    bool inWorld = false;
+    int layer = 0;
+    uint64_t seenVersion = 0;
+    AppliedSettings applied;
+    size_t index = 0;
+    Vec3 preStepVelocity{};
+};
+
+namespace {
+PhysicsBody* bodyOf(const btCollisionObject* o) {
+    if (!o || o->getUserIndex2() != kOwnedTag) return nullptr;
+    return static_cast<PhysicsBody*>(o->getUserPointer());
+}
+
+// Which pairs Bullet should look at. Scenery never meets scenery, triggers
+// only notice things that move (or move themselves), parts of one body never
+// meet each other, and the layer matrix has the last word.
+bool wantPair(const PhysicsBody& a, const PhysicsBody& b, const uint32_t* layerMasks) {
+    if (a.rigidbody && a.rigidbody == b.rigidbody) return false;
+    if (!(layerMasks[a.layer] & (1u << b.layer))) return false;
+    if (a.kind == BodyKind::Trigger || b.kind == BodyKind::Trigger) return a.rigidbody || b.rigidbody;
+    return a.dynamic || b.dynamic;
+}
+
+void zeroMotion(btRigidBody& body) {
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+}
+
+void addBehaviours(GameObject& o, std::vector<Ref<Behaviour>>& out) {
+    for (auto& c : o.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isDestroyed()) out.emplace_back(b);
+}
+
+// Behaviours told about what happens to a collider: those on its own object
+// and those on the object of its body.
+std::vector<Ref<Behaviour>> receiversOf(Collider& c) {
+    std::vector<Ref<Behaviour>> out;
+    addBehaviours(c.gameObject(), out);
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &c.gameObject())
+        addBehaviours(rb->gameObject(), out);
+    return out;
+}
+}  // namespace
+
+class PhysicsWorld::LayerFilter : public btOverlapFilterCallback {
+public:
+    explicit LayerFilter(const uint32_t* masks) : masks_(masks) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysicsBody* a = bodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+        const PhysicsBody* b = bodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) {
+            // Not ours: Bullet's own group and mask test.
+            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) &&
+                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+        }
+        return wantPair(*a, *b, masks_);
+    }
+
+private:
+    const uint32_t* masks_;
+};
+
+size_t PhysicsWorld::PairHash::operator()(const PairKey& k) const {
+    auto h = std::hash<const void*>{};
+    return h(k.a) * 31 + h(k.b);
+}
+
+// ---------------------------------------------------------------- set-up
+
+PhysicsWorld::PhysicsWorld(World& world) : owner_(world) {
+    std::fill(std::begin(layerMasks_), std::end(layerMasks_), kAllLayers);
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(btVector3(0, kGravity, 0));
+    gravity_ = {0, kGravity, 0};
+    // Scenery never moves, so its bounds are never recomputed: a city of
+    // static boxes costs nothing per step.
+    world_->setForceUpdateAllAabbs(false);
+    filter_ = std::make_unique<LayerFilter>(layerMasks_);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& b : bodies_) {
+        for (Collider* c : b->colliders)
+            if (c) c->body_ = nullptr;
+        if (b->kind == BodyKind::Rigid && b->rigidbody) b->rigidbody->body_ = nullptr;
+        if (b->inWorld) {
+            if (b->rigid)
+                world_->removeRigidBody(b->rigid);
+            else
+                world_->removeCollisionObject(b->object.get());
+        }
+    }
+    bodies_.clear();
+    world_.reset();
+}
+
+Vec3 PhysicsWorld::gravity() const { return gravity_; }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+    gravity_ = g;
+    world_->setGravity(toBullet(g));
+    // Bodies take it at their next settings pass.
+}
+
+size_t PhysicsWorld::bodyCount() const { return static_cast<size_t>(world_->getNumCollisionObjects()); }
+
+// ---------------------------------------------------------------- layers
+
+void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount)
+        throw ConfigError("layer " + std::to_string(a < 0 || a >= kLayerCount ? a : b) + " is outside 0-31");
+    if (ignore) {
+        layerMasks_[a] &= ~(1u << b);
+        layerMasks_[b] &= ~(1u << a);
+    } else {
+        layerMasks_[a] |= 1u << b;
+        layerMasks_[b] |= 1u << a;
+    }
+    // Pairs already found were found under the old matrix.
+    for (auto& body : bodies_)
+        if (body->kind != BodyKind::Static) refilter(*body, true);
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+    return (layerMasks_[a] & (1u << b)) != 0;
+}
+
+void PhysicsWorld::refilter(PhysicsBody& body, bool dropUnwanted) {
+    btBroadphaseProxy* proxy = body.object->getBroadphaseHandle();
+    if (!proxy) return;
+    btOverlappingPairCache* cache = world_->getPairCache();
+    if (dropUnwanted) {
+        struct Dropper : btOverlapCallback {
+            btBroadphaseProxy* proxy;
+            const LayerFilter* filter;
+            bool processOverlap(btBroadphasePair& pair) override {
+                if (pair.m_pProxy0 != proxy && pair.m_pProxy1 != proxy) return false;
+                if (filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1)) return false;
+                // Whatever rested on the other side must notice it is gone.
+                static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)->activate();
+                static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)->activate();
+                return true;
+            }
+        } dropper;
+        dropper.proxy = proxy;
+        dropper.filter = filter_.get();
+        cache->processAllOverlappingPairs(&dropper, dispatcher_.get());
+    }
+    // The broadphase only pairs proxies as they move; one that stands still
+    // while its rules change is paired here.
+    struct Adder : btBroadphaseAabbCallback {
+        btBroadphaseProxy* proxy;
+        btOverlappingPairCache* cache;
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != proxy) cache->addOverlappingPair(proxy, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } adder;
+    adder.proxy = proxy;
+    adder.cache = cache;
+    btVector3 lo, hi;
+    broadphase_->getAabb(proxy, lo, hi);
+    broadphase_->aabbTest(lo, hi, adder);
+}
+
+// ---------------------------------------------------------------- bodies
+
+PhysicsBody& PhysicsWorld::makeBody(int kind) {
+    auto b = std::make_unique<PhysicsBody>();
+    b->kind = static_cast<BodyKind>(kind);
+    b->index = bodies_.size();
+    PhysicsBody& ref = *b;
+    bodies_.push_back(std::move(b));
+    return ref;
+}
+
+void PhysicsWorld::addToWorld(PhysicsBody& body) {
+    body.object->setUserPointer(&body);
+    body.object->setUserIndex(body.layer);
+    body.object->setUserIndex2(kOwnedTag);
+    if (body.rigid)
+        world_->addRigidBody(body.rigid);
+    else
+        world_->addCollisionObject(body.object.get());
+    body.inWorld = true;
+    if (body.kind == BodyKind::Static || (body.kind == BodyKind::Trigger && !body.leader)) {
+        // Scenery sleeps for good: Bullet then leaves its bounds alone, and
+        // touching it never wakes it (activate() ignores static objects).
+        body.object->forceActivationState(ISLAND_SLEEPING);
+    }
+}
+
+void PhysicsWorld::destroyBody(PhysicsBody& body) {
+    if (body.inWorld) {
+        if (body.rigid)
+            world_->removeRigidBody(body.rigid);
+        else
+            world_->removeCollisionObject(body.object.get());
+        body.inWorld = false;
+    }
+    if (body.leader) {
+        std::erase(body.leader->followers, &body);
+        std::erase(followers_, &body);
+    }
+    if (body.kind == BodyKind::Rigid) std::erase(rigid_, &body);
+    size_t i = body.index;
+    if (i + 1 != bodies_.size()) {
+        std::swap(bodies_[i], bodies_.back());
+        bodies_[i]->index = i;
+    }
+    bodies_.pop_back();
+}
+
+Rigidbody* PhysicsWorld::homeOf(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (auto* rb = t->gameObject().getComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return rb;
+    return nullptr;
+}
+
+void PhysicsWorld::queue(Collider& c) {
+    if (c.queued_) return;
+    c.queued_ = true;
+    queued_.emplace_back(&c);
+}
+
+void PhysicsWorld::colliderEnabled(Collider& c) { queue(c); }
+
+void PhysicsWorld::colliderDisabled(Collider& c) { detach(c); }
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    detach(c);
+    queue(c);
+}
+
+void PhysicsWorld::attach(Collider& c) {
+    Rigidbody* home = homeOf(c);
+    PhysicsBody* carrier = home ? home->body_ : nullptr;
+    if (carrier && !c.isTrigger) {
+        c.body_ = carrier;
+        c.childIndex_ = static_cast<int>(carrier->colliders.size());
+        carrier->colliders.push_back(&c);
+        carrier->compoundDirty = true;
+        compoundsDirty_ = true;
+        return;
+    }
+    Transform& t = c.transform();
+    auto shape = c.makeShape(t.lossyScale(), carrier != nullptr);
+    if (!shape) return;  // the collider said why
+    PhysicsBody& b = makeBody(static_cast<int>(c.isTrigger ? BodyKind::Trigger : BodyKind::Static));
+    b.colliders = {&c};
+    b.shape = std::move(shape);
+    b.layer = clampLayer(c.gameObject().layer);
+    b.object = std::make_unique<btCollisionObject>();
+    b.object->setCollisionShape(b.shape.get());
+    int flags = b.object->getCollisionFlags();
+    if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (carrier) {
+        b.leader = carrier;
+        b.rigidbody = home;
+        carrier->followers.push_back(&b);
+        followers_.push_back(&b);
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        b.object->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    }
+    b.object->setCollisionFlags(flags);
+    b.object->setWorldTransform(toBullet(t.transformPoint(c.localCenter()), t.rotation()));
+    b.object->setInterpolationWorldTransform(b.object->getWorldTransform());
+    c.body_ = &b;
+    c.childIndex_ = -1;
+    addToWorld(b);
+}
+
+void PhysicsWorld::detach(Collider& c) {
+    PhysicsBody* b = c.body_;
+    if (!b) return;
+    forgetPairsOf(&c);
+    if (b->kind == BodyKind::Rigid) {
+        if (c.childIndex_ >= 0 && static_cast<size_t>(c.childIndex_) < b->colliders.size())
+            b->colliders[static_cast<size_t>(c.childIndex_)] = nullptr;
+        b->compoundDirty = true;
+        compoundsDirty_ = true;
+    } else {
+        destroyBody(*b);
+    }
+    c.body_ = nullptr;
+    c.childIndex_ = -1;
+}
+
+void PhysicsWorld::rigidbodyEnabled(Rigidbody& rb) {
+    if (rb.body_) return;
+    PhysicsBody& b = makeBody(static_cast<int>(BodyKind::Rigid));
+    b.rigidbody = &rb;
+    b.dynamic = !rb.isKinematic;
+    b.layer = clampLayer(rb.gameObject().layer);
+    b.shape = std::make_unique<btCompoundShape>();
+    Transform& t = rb.transform();
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, b.shape.get(), btVector3(1, 1, 1));
+    info.m_startWorldTransform = toBullet(t.transformPoint(rb.centerOfMass), t.rotation());
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    b.rigid = body.get();
+    b.object = std::move(body);
+    rb.body_ = &b;
+    rigid_.push_back(&b);
+    applySettings(b, World::kFixedStep);
+    addToWorld(b);
+    b.seenVersion = t.version();
+    if (b.dynamic) {
+        b.rigid->setLinearVelocity(toBullet(rb.pendingVelocity_) * b.rigid->getLinearFactor());
+        b.rigid->setAngularVelocity(toBullet(rb.pendingAngular_) * b.rigid->getAngularFactor());
+    }
+    rb.pendingVelocity_ = rb.pendingAngular_ = {};
+    // Colliders already live below it now belong to it.
+    for (Collider* c : rb.gameObject().getComponentsInChildren<Collider>())
+        if (c->isActiveAndEnabled() && homeOf(*c) == &rb) {
+            detach(*c);
+            queue(*c);
+        }
+}
+
+void PhysicsWorld::rigidbodyDisabled(Rigidbody& rb) {
+    PhysicsBody* b = rb.body_;
+    if (!b) return;
+    // Its colliders go to whatever is above them now (another body, or none).
+    std::vector<Collider*> mine;
+    for (Collider* c : b->colliders)
+        if (c) mine.push_back(c);
+    for (PhysicsBody* f : b->followers) mine.push_back(f->colliders.front());
+    for (Collider* c : mine) {
+        detach(*c);
+        if (c->isActiveAndEnabled()) queue(*c);
+    }
+    destroyBody(*b);
+    rb.body_ = nullptr;
+}
+
+btRigidBody* PhysicsWorld::bulletBodyOf(const Rigidbody& rb) {
+    flush();
+    if (!rb.body_) return nullptr;
+    // Fields changed since the last step count from now on: freezing and then
+    // pushing in the same breath must push a frozen body.
+    applySettings(*rb.body_, World::kFixedStep);
+    return rb.body_->rigid;
+}
+
+void PhysicsWorld::flush() {
+    if (!queued_.empty()) {
+        // Attaching may queue more (a body taking over colliders): walk by index.
+        for (size_t i = 0; i < queued_.size(); ++i) {
+            Collider* c = queued_[i].get();
+            if (!c) continue;
+            c->queued_ = false;
+            if (c->isActiveAndEnabled() && !c->body_) attach(*c);
+        }
+        queued_.clear();
+    }
+    if (compoundsDirty_) {
+        compoundsDirty_ = false;
+        for (PhysicsBody* b : rigid_)
+            if (b->compoundDirty) rebuildCompound(*b);
+    }
+}
+
+void PhysicsWorld::rebuildCompound(PhysicsBody& b) {
+    b.compoundDirty = false;
+    auto* compound = static_cast<btCompoundShape*>(b.shape.get());
+    while (compound->getNumChildShapes() > 0) compound->removeChildShapeByIndex(compound->getNumChildShapes() - 1);
+    b.childShapes.clear();
+    Rigidbody& rb = *b.rigidbody;
+    Transform& bt = rb.transform();
+    Quat toBody = bt.rotation().inverse();
+    Vec3 origin = bt.transformPoint(rb.centerOfMass);
+    std::vector<Collider*> kept;
+    for (Collider* c : b.colliders) {
+        if (!c) continue;
+        Transform& ct = c->transform();
+        auto shape = c->makeShape(ct.lossyScale(), true);
+        if (!shape) {
+            c->body_ = nullptr;
+            c->childIndex_ = -1;
+            continue;
+        }
+        Vec3 centre = ct.transformPoint(c->localCenter());
+        btTransform local(toBullet(toBody * ct.rotation()), toBullet(toBody * (centre - origin)));
+        compound->addChildShape(local, shape.get());
+        b.childShapes.push_back(std::move(shape));
+        c->childIndex_ = static_cast<int>(kept.size());
+        kept.push_back(c);
+    }
+    if (kept.empty()) {
+        // A body with no colliders still falls; an empty compound would give
+        // Bullet inside-out bounds, so it carries a shape that touches nothing.
+        auto empty = std::make_unique<btEmptyShape>();
+        compound->addChildShape(btTransform::getIdentity(), empty.get());
+        b.childShapes.push_back(std::move(empty));
+    }
+    b.colliders = std::move(kept);
+    updateMass(b);
+    if (b.inWorld) {
+        world_->updateSingleAabb(b.rigid);
+        if (b.dynamic) b.rigid->activate(true);
+    }
+}
+
+void PhysicsWorld::updateMass(PhysicsBody& b) {
+    btRigidBody& body = *b.rigid;
+    if (!b.dynamic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        // Bullet marks massless bodies static; a kinematic body must stay
+        // among the moving ones so it carries its triggers and pushes.
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+        body.updateInertiaTensor();
+        return;
+    }
+    float mass = b.rigidbody->mass;
+    if (!(mass > 1e-7f) || !std::isfinite(mass)) mass = 1e-7f;
+    auto* compound = static_cast<btCompoundShape*>(b.shape.get());
+    int children = compound->getNumChildShapes();
+    std::vector<float> volumes(static_cast<size_t>(children), 0.0f);
+    float total = 0;
+    for (int i = 0; i < children; ++i) {
+        Collider* c = static_cast<size_t>(i) < b.colliders.size() ? b.colliders[static_cast<size_t>(i)] : nullptr;
+        if (!c) continue;
+        volumes[static_cast<size_t>(i)] = std::max(c->volume(c->transform().lossyScale()), 0.0f);
+        total += volumes[static_cast<size_t>(i)];
+    }
+    btVector3 inertia(0, 0, 0);
+    if (total > 0) {
+        // Each part's share of the mass by volume, moved to the centre of
+        // mass (parallel axes); the diagonal is all Bullet keeps.
+        for (int i = 0; i < children; ++i) {
+            float m = mass * volumes[static_cast<size_t>(i)] / total;
+            if (m <= 0) continue;
+            btVector3 own;
+            compound->getChildShape(i)->calculateLocalInertia(m, own);
+            const btTransform& xf = compound->getChildTransform(i);
+            const btMatrix3x3& r = xf.getBasis();
+            btVector3 d = xf.getOrigin();
+            for (int a = 0; a < 3; ++a) {
+                btScalar rotated = 0;
+                for (int k = 0; k < 3; ++k) rotated += r[a][k] * r[a][k] * own[k];
+                inertia[a] += rotated + m * (d.length2() - d[a] * d[a]);
+            }
+        }
+    } else {
+        compound->calculateLocalInertia(mass, inertia);
+    }
+    body.setMassProps(mass, inertia);
+    body.updateInertiaTensor();
+}
+
+void PhysicsWorld::setKinematic(PhysicsBody& b, bool kinematic) {
+    btRigidBody& body = *b.rigid;
+    zeroMotion(body);
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    int flags = body.getCollisionFlags();
+    if (kinematic) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.dynamic = false;
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        b.dynamic = true;
+        body.forceActivationState(ACTIVE_TAG);
+        body.activate(true);
+    }
+}
+
+void PhysicsWorld::applySettings(PhysicsBody& b, float dt) {
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.rigid;
+    AppliedSettings& ap = b.applied;
+    bool first = !ap.valid;
+
+    int layer = clampLayer(rb.gameObject().layer);
+    bool layerChanged = layer != b.layer;
+    if (layerChanged) {
+        b.layer = layer;
+        body.setUserIndex(layer);
+    }
+    bool kinematicChanged = first || rb.isKinematic != ap.kinematic;
+    if (kinematicChanged) {
+        setKinematic(b, rb.isKinematic);
+        ap.kinematic = rb.isKinematic;
+    }
+    if (first || rb.centerOfMass != ap.centerOfMass) {
+        // The body's origin is its centre of mass: moving it moves the body
+        // under the object, and every part relative to it.
+        ap.centerOfMass = rb.centerOfMass;
+        Transform& t = rb.transform();
+        btTransform xf = toBullet(t.transformPoint(rb.centerOfMass), t.rotation());
+        body.setWorldTransform(xf);
+        body.setInterpolationWorldTransform(xf);
+        rebuildCompound(b);  // sets the mass too
+        ap.mass = rb.mass;
+    } else if (kinematicChanged || rb.mass != ap.mass) {
+        ap.mass = rb.mass;
+        updateMass(b);
+    }
+    Vec3 g = rb.useGravity ? gravity_ : Vec3{};
+    if (first || g != ap.gravity) {
+        ap.gravity = g;
+        body.setGravity(toBullet(g));
+    }
+    if (first || rb.drag != ap.drag || rb.angularDrag != ap.angularDrag) {
+        ap.drag = rb.drag;
+        ap.angularDrag = rb.angularDrag;
+        body.setDamping(bulletDamping(rb.drag, dt), bulletDamping(rb.angularDrag, dt));
+    }
+    if (first || rb.constraints != ap.constraints) {
+        ap.constraints = rb.constraints;
+        int c = rb.constraints;
+        btVector3 lin(c & RigidbodyConstraints::FreezePositionX ? 0 : 1, c & RigidbodyConstraints::FreezePositionY ? 0 : 1,
+                      c & RigidbodyConstraints::FreezePositionZ ? 0 : 1);
+        btVector3 ang(c & RigidbodyConstraints::FreezeRotationX ? 0 : 1, c & RigidbodyConstraints::FreezeRotationY ? 0 : 1,
+                      c & RigidbodyConstraints::FreezeRotationZ ? 0 : 1);
+        body.setLinearFactor(lin);
+        body.setAngularFactor(ang);
+        // Bullet scales new pushes by the factors but carries on with the
+        // velocity it has: a frozen axis must also stop at once.
+        body.setLinearVelocity(body.getLinearVelocity() * lin);
+        body.setAngularVelocity(body.getAngularVelocity() * ang);
+        // Pushes already gathered for this step were scaled by the old ones.
+        btVector3 force = body.getTotalForce(), torque = body.getTotalTorque();
+        body.clearForces();
+        body.applyCentralForce(force);
+        body.applyTorque(torque);
+        if (b.dynamic && c != RigidbodyConstraints::FreezeAll) body.activate(true);
+    }
+    if (kinematicChanged || rb.sleepThreshold != ap.sleepThreshold) {
+        ap.sleepThreshold = rb.sleepThreshold;
+        if (b.dynamic) {
+            if (rb.sleepThreshold > 0) {
+                if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+                // Energy per unit mass to a speed: e = v^2 / 2.
+                btScalar v = std::sqrt(2 * rb.sleepThreshold);
+                body.setSleepingThresholds(v, v);
+            } else {
+                body.forceActivationState(DISABLE_DEACTIVATION);
+            }
+        }
+    }
+    ap.valid = true;
+    if (b.inWorld && (layerChanged || kinematicChanged)) refilter(b, layerChanged);
+}
+
+void PhysicsWorld::syncFromTransform(PhysicsBody& b) {
+    Rigidbody& rb = *b.rigidbody;
+    Transform& t = rb.transform();
+    uint64_t v = t.version();
+    if (v == b.seenVersion) return;
+    b.seenVersion = v;
+    // Game code moved the object: the body goes there at once (a teleport,
+    // keeping a dynamic body's velocity, giving a kinematic one none).
+    b.rigid->setCenterOfMassTransform(toBullet(t.transformPoint(rb.centerOfMass), t.rotation()));
+    if (b.dynamic) b.rigid->activate(true);
+    if (b.inWorld) world_->updateSingleAabb(b.rigid);
+}
+
+void PhysicsWorld::placeFollower(PhysicsBody& f) {
+    Collider& c = *f.colliders.front();
+    Transform& t = c.transform();
+    btTransform xf = toBullet(t.transformPoint(c.localCenter()), t.rotation());
+    f.object->setWorldTransform(xf);
+    f.object->setInterpolationWorldTransform(xf);
+    int layer = clampLayer(c.gameObject().layer);
+    if (layer != f.layer) {
+        f.layer = layer;
+        f.object->setUserIndex(layer);
+        refilter(f, true);
+    }
+}
+
+void PhysicsWorld::writeBack(PhysicsBody& b) {
+    if (!b.dynamic || !b.rigid->isActive()) return;
+    Rigidbody& rb = *b.rigidbody;
+    Transform& t = rb.transform();
+    const btTransform& xf = b.rigid->getWorldTransform();
+    Quat r = fromBullet(xf.getRotation()).normalized();
+    Vec3 com = r * rb.centerOfMass.scaled(t.lossyScale());
+    t.setPositionAndRotation(fromBullet(xf.getOrigin()) - com, r);
+}
+
+void PhysicsWorld::syncAll() {
+    for (PhysicsBody* b : rigid_) syncFromTransform(*b);
+    for (PhysicsBody* f : followers_) placeFollower(*f);
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::fixedStep(float dt) {
+    flush();
+    for (PhysicsBody* b : rigid_) applySettings(*b, dt);
+    syncAll();
+    for (PhysicsBody* b : rigid_) b->preStepVelocity = fromBullet(b->rigid->getLinearVelocity());
+
+    // Exactly one Bullet step of dt: no sub-steps, no interpolation.
+    world_->stepSimulation(dt, 0, dt);
+
+    for (PhysicsBody* b : rigid_) writeBack(*b);
+    // A parent written back moves its children too; what we wrote is not a
+    // teleport.
+    for (PhysicsBody* b : rigid_) b->seenVersion = b->rigidbody->transform().version();
+    for (PhysicsBody* f : followers_) placeFollower(*f);
+
+    collectEvents();
+    deliverEvents();
+}
+
+void PhysicsWorld::sceneUnloaded() {
+    // The scene's colliders left one by one as their objects went; only the
+    // bookkeeping of what they were touching may remain.
+    std::erase_if(queued_, [](const Ref<Collider>& r) { return !r; });
+    events_.clear();
+}
+
+// ---------------------------------------------------------------- events
+
+Collider* PhysicsWorld::colliderAt(const PhysicsBody& body, int childIndex) const {
+    if (body.kind != BodyKind::Rigid) return body.colliders.empty() ? nullptr : body.colliders.front();
+    if (childIndex < 0 || static_cast<size_t>(childIndex) >= body.colliders.size()) return nullptr;
+    return body.colliders[static_cast<size_t>(childIndex)];
+}
+
+Collider* PhysicsWorld::colliderOf(const btCollisionObject* object, int childIndex) const {
+    const PhysicsBody* b = bodyOf(object);
+    return b ? colliderAt(*b, childIndex) : nullptr;
+}
+
+Rigidbody* PhysicsWorld::rigidbodyOf(const btCollisionObject* object) const {
+    const PhysicsBody* b = bodyOf(object);
+    return b ? b->rigidbody : nullptr;
+}
+
+void PhysicsWorld::forgetPairsOf(const Collider* c) {
+    std::erase_if(touching_, [c](const auto& e) { return e.first.a == c || e.first.b == c; });
+}
+
+void PhysicsWorld::collectEvents() {
+    ++stepCount_;
+    events_.clear();
+    fresh_.clear();
+    auto velocityOf = [](const Collider* c) {
+        const PhysicsBody* b = c->body_;
+        if (b && b->leader) b = b->leader;
+        return b && b->kind == BodyKind::Rigid ? b->preStepVelocity : Vec3{};
+    };
+    int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        int points = m->getNumContacts();
+        if (points == 0) continue;
+        const PhysicsBody* A = bodyOf(m->getBody0());
+        const PhysicsBody* B = bodyOf(m->getBody1());
+        if (!A || !B) continue;
+        bool trigger = A->kind == BodyKind::Trigger || B->kind == BodyKind::Trigger;
+        for (int j = 0; j < points; ++j) {
+            const btManifoldPoint& p = m->getContactPoint(j);
+            // Compounds name the part each point is on.
+            Collider* ca = colliderAt(*A, p.m_index0);
+            Collider* cb = colliderAt(*B, p.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            PairKey key = ca < cb ? PairKey{ca, cb} : PairKey{cb, ca};
+            auto fresh = fresh_.find(key);
+            if (fresh == fresh_.end()) {
+                auto it = touching_.find(key);
+                if (it != touching_.end()) {
+                    it->second = stepCount_;  // still touching: no news
+                    continue;
+                }
+                if (p.getDistance() > kTouchDistance) continue;
+                touching_.emplace(key, stepCount_);
+                PendingEvent e;
+                e.a = ca;
+                e.b = cb;
+                e.trigger = trigger;
+                e.relativeVelocity = velocityOf(cb) - velocityOf(ca);
+                fresh = fresh_.emplace(key, events_.size()).first;
+                events_.push_back(std::move(e));
+            }
+            if (trigger || p.getDistance() > kTouchDistance) continue;
+            PendingEvent& e = events_[fresh->second];
+            // Bullet's normal points from B to A; contacts are written as a sees them.
+            bool asA = e.a.get() == ca;
+            Vec3 n = fromBullet(p.m_normalWorldOnB) * (asA ? 1.0f : -1.0f);
+            ContactPoint cp;
+            cp.point = fromBullet((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+            cp.normal = n;
+            cp.impulse = n * static_cast<float>(p.getAppliedImpulse());
+            cp.separation = static_cast<float>(p.getDistance());
+            cp.thisCollider = asA ? ca : cb;
+            cp.otherCollider = asA ? cb : ca;
+            e.contacts.push_back(cp);
+        }
+    }
+    // Pairs not seen this step have parted; they may enter again.
+    std::erase_if(touching_, [this](const auto& e) { return e.second != stepCount_; });
+}
+
+void PhysicsWorld::deliverEvents() {
+    if (events_.empty()) return;
+    // A behaviour may disable, destroy or spawn colliders, or step queries,
+    // while we deliver: work from our own copy and check before every call.
+    std::vector<PendingEvent> events = std::move(events_);
+    events_.clear();
+    auto live = [](const Ref<Collider>& c) { return c && c->isActiveAndEnabled(); };
+    for (PendingEvent& e : events) {
+        for (int side = 0; side < 2; ++side) {
+            Ref<Collider>& self = side == 0 ? e.a : e.b;
+            Ref<Collider>& other = side == 0 ? e.b : e.a;
+            if (!live(self) || !live(other)) break;
+            Collision collision;
+            if (!e.trigger) {
+                collision.collider = other.get();
+                collision.rigidbody = other->attachedRigidbody();
+                collision.gameObject = &other->gameObject();
+                collision.relativeVelocity = side == 0 ? e.relativeVelocity : -e.relativeVelocity;
+                collision.contacts = e.contacts;
+                if (side == 1)
+                    for (ContactPoint& cp : collision.contacts) {
+                        cp.normal = -cp.normal;
+                        cp.impulse = -cp.impulse;
+                        std::swap(cp.thisCollider, cp.otherCollider);
+                    }
+            }
+            for (Ref<Behaviour>& r : receiversOf(*self)) {
+                Behaviour* b = r.get();
+                if (!b || !b->isActiveAndEnabled()) continue;
+                if (!live(other)) break;
+                if (e.trigger)
+                    owner_.guarded(b, "trigger entry", [&] { PhysicsEvents::triggerEnter(*b, *other); });
+                else
+                    owner_.guarded(b, "collision entry", [&] { PhysicsEvents::collisionEnter(*b, collision); });
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::raycast(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask,
+                           bool includeTriggers) {
+    flush();
+    syncAll();
+    SolidRayCallback cb(toBullet(from), toBullet(to), layerMask);
+    cb.includeTriggers = includeTriggers;
+    world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    if (!cb.hasHit()) return false;
+    hit.point = fromBullet(cb.m_hitPointWorld);
+    hit.normal = fromBullet(cb.m_hitNormalWorld).normalized();
+    hit.distance = Vec3::distance(from, hit.point);
+    hit.collider = colliderOf(cb.m_collisionObject, cb.hitChildIndex);
+    hit.rigidbody = rigidbodyOf(cb.m_collisionObject);
+    return true;
+}
+
+}  // namespace hl

@@ -1,0 +1,150 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/math/Vec3.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RaycastHit.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btSequentialImpulseConstraintSolver;
+struct btOverlapFilterCallback;
+
+namespace hl {
+
+class Collider;
+class Rigidbody;
+class World;
+struct PhysicsBody;
+
+// The physics of one World: a Bullet dynamics world that its colliders and
+// rigid bodies live in. Each fixed step it takes what game code did to the
+// transforms (teleports, kinematic moves), steps Bullet exactly once by the
+// fixed step, writes the moving bodies back to their transforms, and then
+// tells behaviours about new trigger entries and new collisions, outside of
+// Bullet's callbacks so a behaviour may do anything there.
+class PhysicsWorld : public WorldSystem {
+public:
+    static constexpr uint32_t kAllLayers = 0xffffffffu;
+    static constexpr int kLayerCount = 32;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    void fixedStep(float dt) override;
+    void sceneUnloaded() override;
+
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);
+
+    // The nearest hit from `from` to `to` on the layers of the mask. Trigger
+    // volumes are looked through unless asked for.
+    bool raycast(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask = kAllLayers,
+                 bool includeTriggers = false);
+
+    // The layer collision matrix: objects on two ignoring layers pass through
+    // each other and raise no events.
+    void ignoreLayerCollision(int a, int b, bool ignore = true);
+    bool layersCollide(int a, int b) const;
+
+    // Brings Bullet up to date with the colliders and bodies that were
+    // enabled, disabled or changed since the last step. Steps and queries do
+    // it themselves.
+    void flush();
+
+    // For packages that work with Bullet directly (the vehicle's wheels add
+    // their action and cast their rays here).
+    btDiscreteDynamicsWorld& bulletWorld() { return *world_; }
+    // The collider and body behind a Bullet object (and compound child, as
+    // the ray callback reports it); null for objects that are not ours.
+    Collider* colliderOf(const btCollisionObject* object, int childIndex = -1) const;
+    Rigidbody* rigidbodyOf(const btCollisionObject* object) const;
+
+    // Number of Bullet objects in the world (bodies, scenery, triggers).
+    size_t bodyCount() const;
+
+    // Called by the components.
+    void colliderEnabled(Collider& c);
+    void colliderDisabled(Collider& c);
+    void colliderChanged(Collider& c);
+    void rigidbodyEnabled(Rigidbody& rb);
+    void rigidbodyDisabled(Rigidbody& rb);
+    btRigidBody* bulletBodyOf(const Rigidbody& rb);
+    // The nearest live Rigidbody at or above a collider.
+    static Rigidbody* homeOf(const Collider& c);
+
+private:
+    struct PairKey {
+        const Collider* a;
+        const Collider* b;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const;
+    };
+    struct PendingEvent {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        std::vector<ContactPoint> contacts;  // as seen from a
+        Vec3 relativeVelocity;               // b's minus a's
+    };
+    class LayerFilter;
+
+    PhysicsBody& makeBody(int kind);
+    void destroyBody(PhysicsBody& body);
+    void addToWorld(PhysicsBody& body);
+    void attach(Collider& c);
+    void detach(Collider& c);
+    void rebuildCompound(PhysicsBody& body);
+    void updateMass(PhysicsBody& body);
+    void queue(Collider& c);
+    void applySettings(PhysicsBody& body, float dt);
+    void setKinematic(PhysicsBody& body, bool kinematic);
+    void syncFromTransform(PhysicsBody& body);
+    void placeFollower(PhysicsBody& follower);
+    void writeBack(PhysicsBody& body);
+    void syncAll();
+    // Re-pairs a body whose pairing rules changed; dropUnwanted also ends
+    // pairs the rules no longer allow.
+    void refilter(PhysicsBody& body, bool dropUnwanted);
+    void forgetPairsOf(const Collider* c);
+    void collectEvents();
+    void deliverEvents();
+    Collider* colliderAt(const PhysicsBody& body, int childIndex) const;
+
+    World& owner_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<LayerFilter> filter_;
+
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<PhysicsBody*> rigid_;      // bodies of Rigidbody components
+    std::vector<PhysicsBody*> followers_;  // triggers carried by a body
+    std::vector<Ref<Collider>> queued_;    // colliders waiting to find their body
+    bool compoundsDirty_ = false;
+    uint32_t layerMasks_[kLayerCount];
+    Vec3 gravity_;
+
+    // Collider pairs touching after the last step, with the step they were
+    // last seen in.
+    std::unordered_map<PairKey, uint64_t, PairHash> touching_;
+    std::unordered_map<PairKey, size_t, PairHash> fresh_;  // pairs met this step -> events_
+    std::vector<PendingEvent> events_;
+    uint64_t stepCount_ = 0;
+};
+
+}  // namespace hl
