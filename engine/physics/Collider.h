@@ -18,10 +18,11 @@ struct PhysicsBody;
 // with none is static ground or scenery. A trigger collider never pushes
 // anything: it reports what enters it.
 //
-// Shape fields are read when the collider becomes live. A collider without a
-// Rigidbody is scenery and is not watched for moves (that would cost every
-// step for every building in a city): call refresh() after moving or
-// resizing one, or give it a kinematic Rigidbody.
+// The fields (isTrigger too) are read when the collider becomes live; call
+// refresh() after changing them. A collider without a Rigidbody is scenery
+// and is not watched for moves (that would cost every step for every
+// building in a city): refresh() one after moving it, or give it a kinematic
+// Rigidbody. Colliders that move with a body go where the body goes.
 class Collider : public Component {
 public:
     bool isTrigger = false;

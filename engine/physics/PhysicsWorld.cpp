@@ -267,10 +267,29 @@ void PhysicsWorld::addToWorld(PhysicsBody& body) {
         // Scenery sleeps for good: Bullet then leaves its bounds alone, and
         // touching it never wakes it (activate() ignores static objects).
         body.object->forceActivationState(ISLAND_SLEEPING);
+        wakeAround(body);
     }
 }
 
+void PhysicsWorld::wakeAround(PhysicsBody& body) {
+    // Sleeping bodies only look again when something wakes them: scenery
+    // appearing around them (a trigger switched on) or vanishing from under
+    // them (a road taken away) must.
+    btBroadphaseProxy* proxy = body.object->getBroadphaseHandle();
+    if (!proxy) return;
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* other) override {
+            static_cast<btCollisionObject*>(other->m_clientObject)->activate();
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    broadphase_->getAabb(proxy, lo, hi);
+    broadphase_->aabbTest(lo, hi, waker);
+}
+
 void PhysicsWorld::destroyBody(PhysicsBody& body) {
+    if (body.inWorld && !body.rigid) wakeAround(body);
     if (body.inWorld) {
         if (body.rigid)
             world_->removeRigidBody(body.rigid);
@@ -645,6 +664,8 @@ void PhysicsWorld::placeFollower(PhysicsBody& f) {
     btTransform xf = toBullet(t.transformPoint(c.localCenter()), t.rotation());
     f.object->setWorldTransform(xf);
     f.object->setInterpolationWorldTransform(xf);
+    // Rays between steps must find it where it is now.
+    if (f.inWorld) world_->updateSingleAabb(f.object.get());
     int layer = clampLayer(c.gameObject().layer);
     if (layer != f.layer) {
         f.layer = layer;

@@ -104,6 +104,7 @@ private:
     PhysicsBody& makeBody(int kind);
     void destroyBody(PhysicsBody& body);
     void addToWorld(PhysicsBody& body);
+    void wakeAround(PhysicsBody& body);
     void attach(Collider& c);
     void detach(Collider& c);
     void rebuildCompound(PhysicsBody& body);

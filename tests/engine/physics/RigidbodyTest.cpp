@@ -440,3 +440,42 @@ TEST_F(RigidbodyTest, SceneFilesSetPhysicsFieldsByName) {
 
 }  // namespace
 }  // namespace hl::test
+
+namespace hl::test {
+namespace {
+
+TEST_F(RigidbodyTest, SceneryAppearingOrVanishingAroundASleepingBodyWakesIt) {
+    GameObject& g = ground();
+    GameObject& crate = box("crate", {0, 0.5f, 0});
+    auto& log = crate.addComponent<ContactRecorder>();
+    steps(200);
+    ASSERT_TRUE(body(crate).isSleeping());
+
+    GameObject& zone = trigger("zone", {0, 0.5f, 0}, {3, 3, 3});
+    auto& zoneLog = zone.addComponent<ContactRecorder>();
+    steps(2);
+    EXPECT_EQ(zoneLog.entered, std::vector<std::string>{"crate"}) << "a trigger switched on around it sees it";
+    EXPECT_EQ(log.entered, std::vector<std::string>{"zone"});
+
+    steps(200);
+    ASSERT_TRUE(body(crate).isSleeping());
+    g.setActive(false);
+    steps(30);
+    EXPECT_LT(crate.transform().position().y, -0.5f) << "the ground taken away, it falls";
+}
+
+TEST_F(RigidbodyTest, MovedSceneryStaysPutUntilRefreshed) {
+    GameObject& post = world.createObject("post");
+    post.addComponent<BoxCollider>();
+    steps(1);
+    post.transform().setPosition({6, 0, 0});
+    RaycastHit hit;
+    EXPECT_TRUE(physics().raycast({0, 5, 0}, {0, -5, 0}, hit)) << "scenery is not watched for moves";
+    post.getComponent<Collider>()->refresh();
+    EXPECT_FALSE(physics().raycast({0, 5, 0}, {0, -5, 0}, hit));
+    ASSERT_TRUE(physics().raycast({6, 5, 0}, {6, -5, 0}, hit));
+    EXPECT_EQ(hit.collider, post.getComponent<Collider>());
+}
+
+}  // namespace
+}  // namespace hl::test
