@@ -1,0 +1,302 @@
+#include "engine/data/SceneLoader.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+
+namespace hl {
+namespace {
+
+// What the loader has built and not yet handed to a world. Dropped unused
+// (a later fault, a replaced load), it frees its objects, children first.
+struct Built {
+    std::vector<std::unique_ptr<GameObject>> objects;  // file order, depth first
+    std::vector<GameObject*> templates;
+    bool handedOver = false;
+
+    ~Built() {
+        while (!objects.empty()) objects.pop_back();
+    }
+};
+
+// Where in the file a fault is: the object, the component, the field.
+struct Where {
+    std::string object;     // `object "id" (Name)` or `object objects[2] (Name)`
+    std::string component;  // `component Counter "c1"` or `component Counter (components[0])`
+    std::string field;
+
+    std::string text() const {
+        std::string s = object;
+        if (!component.empty()) s += (s.empty() ? "" : ", ") + component;
+        if (!field.empty()) s += (s.empty() ? "" : ", ") + std::string("field ") + field;
+        return s;
+    }
+};
+
+struct Node {
+    GameObject* object = nullptr;
+    const json* spec = nullptr;
+    std::string where;
+    std::string parentId;       // from "parent"
+    GameObject* nestedParent = nullptr;  // from being listed under "children"
+    struct Comp {
+        Component* component = nullptr;
+        const TypeInfo* type = nullptr;
+        const json* fields = nullptr;
+        std::string where;
+    };
+    std::vector<Comp> components;
+};
+
+// Resolves the ids of this file: object ids to the object, component ids to
+// the component. Nothing outside the file is reachable by id.
+class FileRefs : public RefCodec {
+public:
+    std::unordered_map<std::string, Object*> ids;
+    std::unordered_map<const Object*, std::string> back;
+
+    Object* resolve(const json& v) override {
+        if (!v.is_string()) throw FieldError("a reference is an id string, got " + jsonShort(v));
+        auto it = ids.find(v.get<std::string>());
+        if (it == ids.end())
+            throw FieldError("reference " + jsonShort(v) + " names no object or component of this file");
+        return it->second;
+    }
+    json encode(const Object* o) override {
+        auto it = back.find(o);
+        return it == back.end() ? json(nullptr) : json(it->second);
+    }
+};
+
+class Loader {
+public:
+    Loader(std::string file) : file_(std::move(file)), built_(std::make_shared<Built>()) {}
+
+    SceneList::Commit load(const std::string& text) {
+        json root;
+        try {
+            root = json::parse(text);
+        } catch (const json::parse_error& e) {
+            fail({}, std::string("not valid JSON: ") + e.what());
+        }
+        if (!root.is_object()) fail({}, "a scene file is an object with an \"objects\" list");
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key() != "objects") fail({}, "unknown key \"" + it.key() + "\" (a scene file has \"objects\")");
+        if (!root.contains("objects")) fail({}, "a scene file needs an \"objects\" list");
+        const json& objects = root["objects"];
+        if (!objects.is_array()) fail({}, "\"objects\" is a list, got " + jsonShort(objects));
+
+        for (size_t i = 0; i < objects.size(); ++i)
+            buildObject(objects[i], "objects[" + std::to_string(i) + "]", nullptr);
+        resolveParents();
+        setFields();
+
+        auto built = built_;
+        return [built](World& world) {
+            if (built->handedOver) throw ConfigError("a built scene can be handed to a world only once");
+            built->handedOver = true;
+            for (GameObject* t : built->templates) world.markTemplate(*t);
+            world.adopt(std::move(built->objects));
+            built->objects.clear();
+        };
+    }
+
+private:
+    [[noreturn]] void fail(const Where& w, const std::string& what) const {
+        std::string place = w.text();
+        throw ConfigError(file_ + ": " + (place.empty() ? "" : place + ": ") + what);
+    }
+
+    static std::string objectLabel(const json& spec, const std::string& path) {
+        // The name the object would get: its own, else its id.
+        std::string id = spec.is_object() && spec.contains("id") && spec["id"].is_string()
+                             ? spec["id"].get<std::string>()
+                             : std::string();
+        std::string name = id.empty() ? "GameObject" : id;
+        if (spec.is_object() && spec.contains("name") && spec["name"].is_string())
+            name = spec["name"].get<std::string>();
+        if (!id.empty()) return "object \"" + id + "\" (" + name + ")";
+        return "object " + path + " (" + name + ")";
+    }
+
+    void registerId(const std::string& id, Object* o, const Where& w) {
+        if (id.empty()) fail(w, "an id is a non-empty string");
+        if (!refs_.ids.emplace(id, o).second) fail(w, "duplicate id \"" + id + "\"");
+        refs_.back.emplace(o, id);
+    }
+
+    template <class T>
+    T readValue(const json& v, const Where& w) {
+        T out{};
+        try {
+            Codec<T>::read(v, out, refs_);
+        } catch (const std::exception& e) {
+            fail(w, e.what());
+        }
+        return out;
+    }
+
+    void buildObject(const json& spec, const std::string& path, GameObject* nestedParent) {
+        Where w{objectLabel(spec, path), {}, {}};
+        if (!spec.is_object()) fail(w, "an object entry is a JSON object, got " + jsonShort(spec));
+        static const std::unordered_set<std::string> keys = {"id",       "name",      "tag",        "layer",
+                                                             "active",   "parent",    "template",   "transform",
+                                                             "components", "children"};
+        for (auto it = spec.begin(); it != spec.end(); ++it)
+            if (!keys.count(it.key())) fail({w.object, {}, it.key()}, "unknown key");
+
+        auto obj = std::make_unique<GameObject>();
+        GameObject& o = *obj;
+        std::string id;
+        if (spec.contains("id")) id = readValue<std::string>(spec["id"], {w.object, {}, "id"});
+        o.name = spec.contains("name") ? readValue<std::string>(spec["name"], {w.object, {}, "name"})
+                                       : (id.empty() ? std::string("GameObject") : id);
+        if (spec.contains("tag")) o.tag = readValue<std::string>(spec["tag"], {w.object, {}, "tag"});
+        if (spec.contains("layer")) o.layer = readValue<int>(spec["layer"], {w.object, {}, "layer"});
+        if (spec.contains("active")) o.setActive(readValue<bool>(spec["active"], {w.object, {}, "active"}));
+        bool isTemplate = spec.contains("template") && readValue<bool>(spec["template"], {w.object, {}, "template"});
+
+        if (spec.contains("transform")) {
+            const json& t = spec["transform"];
+            if (!t.is_object()) fail({w.object, {}, "transform"}, "expected an object, got " + jsonShort(t));
+            for (auto it = t.begin(); it != t.end(); ++it) {
+                Where fw{w.object, {}, "transform." + it.key()};
+                if (it.key() == "position")
+                    o.transform().setLocalPosition(readValue<Vec3>(it.value(), fw));
+                else if (it.key() == "rotation")
+                    o.transform().setLocalRotation(readValue<Quat>(it.value(), fw));
+                else if (it.key() == "scale")
+                    o.transform().setLocalScale(readValue<Vec3>(it.value(), fw));
+                else
+                    fail(fw, "unknown key (a transform has position, rotation and scale)");
+            }
+        }
+
+        Node node;
+        node.object = &o;
+        node.spec = &spec;
+        node.where = w.object;
+        node.nestedParent = nestedParent;
+        if (spec.contains("parent")) {
+            Where pw{w.object, {}, "parent"};
+            if (nestedParent) fail(pw, "an object listed under \"children\" already has its parent");
+            node.parentId = readValue<std::string>(spec["parent"], pw);
+        }
+        if (spec.contains("id")) registerId(id, &o, {w.object, {}, "id"});
+
+        if (spec.contains("components")) {
+            const json& comps = spec["components"];
+            if (!comps.is_array()) fail({w.object, {}, "components"}, "expected a list, got " + jsonShort(comps));
+            for (size_t i = 0; i < comps.size(); ++i) node.components.push_back(buildComponent(o, comps[i], i, w));
+        }
+
+        built_->objects.push_back(std::move(obj));
+        if (isTemplate) built_->templates.push_back(&o);
+        nodes_.push_back(std::move(node));
+
+        if (spec.contains("children")) {
+            const json& kids = spec["children"];
+            if (!kids.is_array()) fail({w.object, {}, "children"}, "expected a list, got " + jsonShort(kids));
+            for (size_t i = 0; i < kids.size(); ++i)
+                buildObject(kids[i], path + ".children[" + std::to_string(i) + "]", &o);
+        }
+    }
+
+    Node::Comp buildComponent(GameObject& o, const json& spec, size_t index, const Where& w) {
+        std::string at = "(components[" + std::to_string(index) + "])";
+        Where cw{w.object, "component " + at, {}};
+        if (!spec.is_object()) fail(cw, "a component entry is a JSON object, got " + jsonShort(spec));
+        if (!spec.contains("type") || !spec["type"].is_string())
+            fail({cw.object, cw.component, "type"}, "a component needs its \"type\" name");
+        std::string type = spec["type"].get<std::string>();
+        std::string cid;
+        if (spec.contains("id") && spec["id"].is_string()) cid = spec["id"].get<std::string>();
+        cw.component = "component " + type + " " + (cid.empty() ? at : "\"" + cid + "\"");
+        for (auto it = spec.begin(); it != spec.end(); ++it)
+            if (it.key() != "type" && it.key() != "id" && it.key() != "enabled" && it.key() != "fields")
+                fail({cw.object, cw.component, it.key()}, "unknown key (a component has type, id, enabled, fields)");
+
+        const TypeInfo* info = Registry::get().find(type);
+        if (!info) fail({cw.object, cw.component, "type"}, "unknown type \"" + type + "\"");
+        if (!info->isComponent) fail({cw.object, cw.component, "type"}, type + " is a record, not a component");
+        if (!info->create) fail({cw.object, cw.component, "type"}, type + " cannot be added to an object");
+
+        Component& c = o.attach(info->create());
+        if (spec.contains("id")) registerId(readValue<std::string>(spec["id"], {cw.object, cw.component, "id"}), &c,
+                                            {cw.object, cw.component, "id"});
+        if (spec.contains("enabled"))
+            c.setEnabled(readValue<bool>(spec["enabled"], {cw.object, cw.component, "enabled"}));
+        const json* fields = nullptr;
+        if (spec.contains("fields")) {
+            fields = &spec["fields"];
+            if (!fields->is_object())
+                fail({cw.object, cw.component, "fields"}, "expected an object, got " + jsonShort(*fields));
+        }
+        return {&c, info, fields, cw.component};
+    }
+
+    void resolveParents() {
+        for (Node& n : nodes_) {
+            GameObject* parent = n.nestedParent;
+            if (n.spec->contains("parent")) {
+                Where pw{n.where, {}, "parent"};
+                auto it = refs_.ids.find(n.parentId);
+                if (it == refs_.ids.end()) fail(pw, "no object of this file has the id \"" + n.parentId + "\"");
+                parent = dynamic_cast<GameObject*>(it->second);
+                if (!parent) fail(pw, "\"" + n.parentId + "\" is a component, not an object");
+                for (Transform* t = &parent->transform(); t; t = t->parent())
+                    if (t == &n.object->transform()) fail(pw, "\"" + n.parentId + "\" hangs under this object (a loop)");
+            }
+            if (parent) n.object->transform().setParent(&parent->transform(), false);
+        }
+    }
+
+    void setFields() {
+        for (Node& n : nodes_)
+            for (Node::Comp& c : n.components) {
+                if (!c.fields) continue;
+                for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
+                    Where fw{n.where, c.where, it.key()};
+                    const TypeInfo* owner = nullptr;
+                    const FieldInfo* f = c.type->field(it.key(), &owner);
+                    if (!f) fail(fw, "unknown field (" + c.type->name + " has no field " + it.key() + ")");
+                    try {
+                        f->set(owner->cast(c.component), it.value(), refs_);
+                    } catch (const std::exception& e) {
+                        fail(fw, e.what());
+                    }
+                }
+            }
+    }
+
+    std::string file_;
+    std::shared_ptr<Built> built_;
+    std::vector<Node> nodes_;
+    FileRefs refs_;
+};
+
+}  // namespace
+
+SceneList::Commit SceneLoader::loadText(const std::string& text, const std::string& fileName) {
+    return Loader(fileName).load(text);
+}
+
+SceneList::Commit SceneLoader::loadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ConfigError(path + ": cannot open the scene file");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw ConfigError(path + ": cannot read the scene file");
+    return loadText(ss.str(), path);
+}
+
+void installSceneLoader() { SceneList::setFileLoader(&SceneLoader::loadFile); }
+
+}  // namespace hl
