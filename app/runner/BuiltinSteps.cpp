@@ -1,0 +1,264 @@
+#include "app/runner/BuiltinSteps.h"
+
+#include <climits>
+
+#include "app/runner/Runner.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
+
+namespace hl {
+namespace {
+
+using Result = Runner::StepResult;
+
+// A button or operation argument as the script writes it.
+Arg argOf(const json& v) {
+    if (v.is_null()) return std::monostate{};
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number_integer()) {
+        long long i = v.get<long long>();
+        if (i < INT_MIN || i > INT_MAX) throw ConfigError("the argument " + v.dump() + " is outside the int range");
+        return static_cast<int>(i);
+    }
+    if (v.is_number()) return v.get<float>();
+    if (v.is_string()) return v.get<std::string>();
+    throw ConfigError("an argument is a number, a bool or a string, got " + jsonShort(v));
+}
+
+std::string text(const json& v, const char* what) {
+    if (!v.is_string() || v.get<std::string>().empty())
+        throw ConfigError(std::string(what) + " needs a name, got " + jsonShort(v));
+    return v.get<std::string>();
+}
+
+double seconds(const json& v, const char* what) {
+    if (!v.is_number() || v.get<double>() < 0)
+        throw ConfigError(std::string(what) + " needs seconds (0 or more), got " + jsonShort(v));
+    return v.get<double>();
+}
+
+// "Type.Operation" or "ObjectName/Type.Operation".
+std::pair<std::string, std::string> splitOperation(const std::string& spec) {
+    auto slash = spec.rfind('/');
+    auto dot = spec.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (dot == std::string::npos || dot + 1 == spec.size() || dot == 0)
+        throw ConfigError("\"" + spec + "\" is not Type.Operation or ObjectName/Type.Operation");
+    return {spec.substr(0, dot), spec.substr(dot + 1)};
+}
+
+void clearPrefs(Runner&, const json& s, Result&) {
+    if (s["clear_prefs"] != true) throw ConfigError("clear_prefs is written {\"clear_prefs\": true}");
+    Prefs::deleteAll();
+}
+
+void writePrefs(Runner&, const json& s, Result&) {
+    const json& keys = s["prefs"];
+    if (!keys.is_object()) throw ConfigError("prefs needs an object of keys, got " + jsonShort(keys));
+    // Checked first, so a bad value writes nothing.
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const json& v = it.value();
+        bool isInt = v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX;
+        if (!isInt && !v.is_string())
+            throw ConfigError("prefs: \"" + it.key() + "\" takes a 32-bit int or a string, got " + jsonShort(v));
+    }
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it.value().is_string())
+            Prefs::setString(it.key(), it.value().get<std::string>());
+        else
+            Prefs::setInt(it.key(), it.value().get<int>());
+    }
+}
+
+void load(Runner& r, const json& s, Result& res) {
+    const json& n = s["load"];
+    if (!n.is_number_integer()) throw ConfigError("load needs a scene list position, got " + jsonShort(n));
+    r.loadScene(n.get<int>());
+    res.detail["scene"] = r.world().activeSceneIndex();
+}
+
+void frames(Runner& r, const json& s, Result&) {
+    const json& n = s["frames"];
+    if (!n.is_number_integer() || n.get<long long>() < 0)
+        throw ConfigError("frames needs a count (0 or more), got " + jsonShort(n));
+    r.advanceFrames(n.get<long long>());
+}
+
+void wait(Runner& r, const json& s, Result&) { r.advanceSeconds(seconds(s["wait"], "wait")); }
+
+void until(Runner& r, const json& s, Result& res) {
+    const json& conditions = s["until"];
+    double timeout = s.contains("timeout") ? seconds(s["timeout"], "timeout") : 10.0;
+    long long limit = Runner::framesFor(timeout);
+    long long waited = 0;
+    json failed = r.failedConditions(conditions);
+    while (!failed.empty() && waited < limit) {
+        if (!r.advanceFrames(1)) break;
+        ++waited;
+        failed = r.failedConditions(conditions);
+    }
+    res.detail["waited_frames"] = waited;
+    if (!failed.empty()) {
+        res.detail["failed"] = failed;
+        res.fail(r.ended() ? "the run ended before the conditions held"
+                           : "the conditions did not hold within " + json(timeout).dump() + " s");
+    }
+}
+
+void press(Runner& r, const json& s, Result& res) {
+    std::string op = text(s["press"], "press");
+    bool withArg = s.contains("arg");
+    Arg arg = withArg ? argOf(s["arg"]) : Arg{};
+    for (Button* b : r.world().findAll<Button>()) {
+        if (!b->isActiveAndEnabled() || !b->interactable) continue;
+        if (!b->calls(op, withArg ? &arg : nullptr)) continue;
+        res.detail["button"] = b->gameObject().name;
+        b->press();
+        return;
+    }
+    throw ConfigError("no active, interactable button calls " + op +
+                      (withArg ? " with " + describeArg(arg) : std::string()));
+}
+
+void click(Runner& r, const json& s, Result&) {
+    std::string name = text(s["click"], "click");
+    GameObject* o = r.world().findByName(name);
+    if (!o) throw ConfigError("no active object named \"" + name + "\"");
+    Button* b = nullptr;
+    for (Button* c : o->getComponents<Button>())
+        if (c->isActiveAndEnabled()) b = b ? b : c;
+    if (!b) throw ConfigError("\"" + name + "\" has no live button");
+    if (!b->press()) throw ConfigError("the button on \"" + name + "\" is not interactable");
+}
+
+void call(Runner& r, const json& s, Result& res) {
+    auto [target, op] = splitOperation(text(s["call"], "call"));
+    Component& c = r.component(target);
+    const MethodInfo* m = c.typeInfo()->method(op);
+    if (!m) throw ConfigError(c.typeName() + " has no operation " + op);
+    Arg arg;
+    try {
+        arg = argFromJson(s.contains("arg") ? s["arg"] : json(), m->arg);
+    } catch (const std::exception& e) {
+        throw ConfigError(c.typeName() + "." + op + ": " + e.what());
+    }
+    // A fault inside the operation is the game's own: logged as the engine
+    // logs it, with what was done before it left in place.
+    size_t mark = Log::mark();
+    r.world().guarded(&c, "call", [&] { Registry::call(c, op, arg); });
+    if (Log::containsSince(mark, "fault in call")) res.detail["fault"] = Log::lines().back().text;
+}
+
+void set(Runner& r, const json& s, Result&) {
+    const json& values = s["set"];
+    if (!values.is_object()) throw ConfigError("set needs an object of fields, got " + jsonShort(values));
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const std::string& spec = it.key();
+        auto [target, field] = splitOperation(spec);
+        Component& c = r.component(target);
+        try {
+            if (field == "enabled" && !c.typeInfo()->field("enabled")) {
+                if (!it.value().is_boolean()) throw FieldError("expected true or false, got " + jsonShort(it.value()));
+                c.setEnabled(it.value().get<bool>());
+            } else {
+                Registry::setField(c, field, it.value(), r.names());
+            }
+        } catch (const std::exception& e) {
+            throw ConfigError("set " + spec + ": " + e.what());
+        }
+    }
+}
+
+void hold(Runner& r, const json& s, Result&) {
+    static const char* kAxes[] = {"throttle", "brake", "steer", "handbrake"};
+    const json& axes = s["hold"];
+    if (!axes.is_object()) throw ConfigError("hold needs an object of driving inputs, got " + jsonShort(axes));
+    if (!s.contains("for")) throw ConfigError("hold needs \"for\": seconds");
+    double duration = seconds(s["for"], "hold");
+    std::vector<std::pair<std::string, float>> values;
+    for (auto it = axes.begin(); it != axes.end(); ++it) {
+        if (std::find_if(std::begin(kAxes), std::end(kAxes), [&](const char* a) { return it.key() == a; }) ==
+            std::end(kAxes))
+            throw ConfigError("hold: \"" + it.key() + "\" is no driving input (throttle, brake, steer, handbrake)");
+        const json& v = it.value();
+        if (v.is_boolean())
+            values.emplace_back(it.key(), v.get<bool>() ? 1.0f : 0.0f);
+        else if (v.is_number())
+            values.emplace_back(it.key(), v.get<float>());
+        else
+            throw ConfigError("hold: \"" + it.key() + "\" takes a number or a bool, got " + jsonShort(v));
+    }
+    Input& in = r.world().input();
+    for (auto& [name, v] : values) in.setAxis(name, v);
+    r.advanceSeconds(duration);
+    for (auto& [name, v] : values) in.setAxis(name, 0);
+}
+
+void teleport(Runner& r, const json& s, Result& res) {
+    const json& t = s["teleport"];
+    if (!t.is_object() || !t.contains("tag") || !t.contains("to"))
+        throw ConfigError("teleport needs {\"tag\": ..., \"to\": ...}");
+    for (auto it = t.begin(); it != t.end(); ++it)
+        if (it.key() != "tag" && it.key() != "to") throw ConfigError("teleport has an unknown key \"" + it.key() + "\"");
+    std::string tag = text(t["tag"], "teleport tag");
+    GameObject* who = r.world().findWithTag(tag);
+    if (!who) throw ConfigError("no active object is tagged \"" + tag + "\"");
+    GameObject& to = r.object(text(t["to"], "teleport to"));
+    // What hangs on the tagged object moves with it.
+    who->transform().setPositionAndRotation(to.transform().position(), to.transform().rotation());
+    res.detail["moved"] = who->name;
+}
+
+void key(Runner& r, const json& s, Result&) {
+    std::string k = text(s["key"], "key");
+    r.world().input().tapKey(k);
+    r.advanceFrames(1);
+}
+
+void expect(Runner& r, const json& s, Result& res) {
+    json failed = r.failedConditions(s["expect"]);
+    if (!failed.empty()) {
+        res.detail["failed"] = failed;
+        res.fail(std::to_string(failed.size()) + " of " + std::to_string(s["expect"].size()) +
+                 " conditions did not hold");
+    }
+}
+
+void dump(Runner& r, const json& s, Result& res) {
+    const json& keys = s["dump"];
+    if (!keys.is_array()) throw ConfigError("dump needs a list of values, got " + jsonShort(keys));
+    json values = json::object();
+    for (const json& k : keys) {
+        if (!k.is_string()) throw ConfigError("dump names values by strings, got " + jsonShort(k));
+        try {
+            values[k.get<std::string>()] = r.read(k.get<std::string>());
+        } catch (const std::exception& e) {
+            values[k.get<std::string>()] = {{"error", e.what()}};
+        }
+    }
+    res.detail["values"] = values;
+}
+
+}  // namespace
+
+void registerBuiltinSteps() {
+    Runner::addStep("clear_prefs", clearPrefs);
+    Runner::addStep("prefs", writePrefs);
+    Runner::addStep("load", load);
+    Runner::addStep("frames", frames);
+    Runner::addStep("wait", wait);
+    Runner::addStep("until", until, {"timeout"});
+    Runner::addStep("press", press, {"arg"});
+    Runner::addStep("click", click);
+    Runner::addStep("call", call, {"arg"});
+    Runner::addStep("set", set);
+    Runner::addStep("hold", hold, {"for"});
+    Runner::addStep("teleport", teleport);
+    Runner::addStep("key", key);
+    Runner::addStep("expect", expect);
+    Runner::addStep("dump", dump);
+}
+
+}  // namespace hl

@@ -1,0 +1,20 @@
+#include "app/runner/TestTypes.h"
+
+#include "app/runner/FixtureCounter.h"
+#include "app/runner/FixtureLabel.h"
+#include "engine/data/Registry.h"
+
+namespace hl {
+
+void registerTestTypes() {
+#ifdef HAULAGE_TEST_TYPES
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Registry& r = Registry::get();
+    r.component<FixtureCounter, Behaviour>("FixtureCounter");
+    r.component<FixtureLabel, Component>("FixtureLabel");
+#endif
+}
+
+}  // namespace hl

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace hl {
+
+// Registers the scenario fixtures (FixtureCounter, FixtureLabel) when the
+// build has HAULAGE_TEST_TYPES; does nothing otherwise, so shipped scenes
+// cannot name them.
+void registerTestTypes();
+
+}  // namespace hl
