@@ -205,6 +205,9 @@ json Runner::read(const std::string& key) {
         return Prefs::hasKey(arg);
     } else if (kind == "active") {
         return object(arg).activeInHierarchy();
+    } else if (kind == "position") {
+        Vec3 p = object(arg).transform().position();
+        return json::array({p.x, p.y, p.z});
     } else if (kind == "text") {
         GameObject& o = object(arg);
         for (auto& c : o.components())
@@ -327,11 +330,16 @@ void Runner::runStep(size_t index, const json& step) {
         r.fail(e.what());
     }
     if (fatal_ != fatalBefore) r.fail("the run ends: " + fatal_);
-    json line = {{"step", index + 1}, {"kind", kind}, {"ok", r.ok}, {"frame", world_->frameCount()},
-                 {"time", std::round(world_->time() * 1000) / 1000}};
+    // Keys in a fixed order, so lines read alike from one step to the next.
+    nlohmann::ordered_json line;
+    line["step"] = index + 1;
+    line["kind"] = kind;
+    line["ok"] = r.ok;
     if (!r.ok) line["error"] = r.error;
-    for (auto it = r.detail.begin(); it != r.detail.end(); ++it) line[it.key()] = it.value();
-    print(line);
+    line["frame"] = world_->frameCount();
+    line["time"] = std::round(world_->time() * 1000) / 1000;
+    for (auto it = r.detail.begin(); it != r.detail.end(); ++it) line[it.key()] = nlohmann::ordered_json::parse(it.value().dump());
+    out_ << line.dump() << std::endl;
     (r.ok ? passed_ : failed_)++;
     // "log" conditions look at what the previous step and this one wrote.
     logMark_ = markAtStart;
@@ -352,7 +360,8 @@ int Runner::runScript(const json& script) {
     const json& steps = script["steps"];
     for (size_t i = 0; i < steps.size(); ++i) {
         if (ended()) {
-            print({{"step", i + 1}, {"ok", false}, {"error", quit_ ? "not run: the game quit" : "not run"}});
+            print({{"step", i + 1}, {"ok", false},
+                   {"error", quit_ ? "not run: the game quit" : "not run: " + fatal_}});
             ++failed_;
             continue;
         }

@@ -90,7 +90,8 @@ public:
     // A value as conditions and dumps read it: "pref:KEY", "exists:KEY",
     // "field:Type.field", "field:ObjectName/Type.field" (a dotted path may go
     // on into records and lists: "Type.list.0.name"), "active:ObjectName",
-    // "text:ObjectName", "timescale", "scene", "quit".
+    // "text:ObjectName", "position:ObjectName" (world position [x, y, z]),
+    // "timescale", "scene", "quit".
     json read(const std::string& key);
     // Checks every condition; one entry per condition that does not hold.
     json failedConditions(const json& conditions);
