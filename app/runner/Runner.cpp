@@ -145,10 +145,11 @@ bool Runner::advanceFrames(long long frames, const std::function<bool()>& stop) 
             seenLoadError_ = err;
             fatal_ = err;
         }
-        if (world_->application().quitRequested()) quit_ = true;
     }
     return !ended();
 }
+
+bool Runner::ended() { return !fatal_.empty() || world_->application().quitRequested(); }
 
 void Runner::loadScene(int index) {
     world_->loadScene(index);  // a position outside the list throws here
@@ -361,7 +362,7 @@ int Runner::runScript(const json& script) {
     for (size_t i = 0; i < steps.size(); ++i) {
         if (ended()) {
             print({{"step", i + 1}, {"ok", false},
-                   {"error", quit_ ? "not run: the game quit" : "not run: " + fatal_}});
+                   {"error", fatal_.empty() ? "not run: the game quit" : "not run: " + fatal_}});
             ++failed_;
             continue;
         }

@@ -75,7 +75,7 @@ public:
     static long long framesFor(double seconds);
     // Loads a scene-list position and runs the new scene's first frame.
     void loadScene(int index);
-    bool ended() const { return !fatal_.empty() || quit_; }
+    bool ended();
 
     // ---- lookups for steps (ConfigError naming what is missing)
     // "Type" (the first live component of that registered type) or
@@ -110,7 +110,6 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<RefCodec> names_;
     std::string fatal_;
-    bool quit_ = false;
     std::string seenLoadError_;
     size_t logMark_ = 0;
     int passed_ = 0, failed_ = 0;
