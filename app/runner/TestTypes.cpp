@@ -1,7 +1,6 @@
 #include "app/runner/TestTypes.h"
 
 #include "app/runner/FixtureCounter.h"
-#include "app/runner/FixtureLabel.h"
 #include "engine/data/Registry.h"
 
 namespace hl {
@@ -13,7 +12,6 @@ void registerTestTypes() {
     done = true;
     Registry& r = Registry::get();
     r.component<FixtureCounter, Behaviour>("FixtureCounter");
-    r.component<FixtureLabel, Component>("FixtureLabel");
 #endif
 }
 

@@ -2,7 +2,7 @@
 
 namespace hl {
 
-// Registers the scenario fixtures (FixtureCounter, FixtureLabel) when the
+// Registers the scenario fixture (FixtureCounter) when the
 // build has HAULAGE_TEST_TYPES; does nothing otherwise, so shipped scenes
 // cannot name them.
 void registerTestTypes();
