@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 
@@ -206,8 +207,13 @@ void teleport(Runner& r, const json& s, Result& res) {
     GameObject* who = r.world().findWithTag(tag);
     if (!who) throw ConfigError("no active object is tagged \"" + tag + "\"");
     GameObject& to = r.object(text(t["to"], "teleport to"));
-    // What hangs on the tagged object moves with it.
+    // What hangs on the tagged object moves with it, and arrives at rest: a
+    // truck placed at a gate should not carry its old speed into it.
     who->transform().setPositionAndRotation(to.transform().position(), to.transform().rotation());
+    for (Rigidbody* b : who->getComponentsInChildren<Rigidbody>(true)) {
+        b->setVelocity({});
+        b->setAngularVelocity({});
+    }
     res.detail["moved"] = who->name;
 }
 

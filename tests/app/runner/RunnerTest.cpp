@@ -12,6 +12,7 @@
 #include "engine/core/ConfigError.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 
 namespace hl {
@@ -25,7 +26,9 @@ namespace fs = std::filesystem;
 const char* kDepot = R"({"objects": [
   {"id": "counter", "name": "Counter", "tag": "Player",
    "components": [{"type": "FixtureCounter", "fields": {"count": 3, "target": "lamp"}}]},
-  {"id": "lamp", "name": "Lamp", "active": false},
+  {"id": "lamp", "name": "Lamp", "active": false, "transform": {"position": [30, 0, 5], "rotation": [0, 180, 0]}},
+  {"name": "Cart", "tag": "Cart", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}},
+     {"type": "BoxCollider"}]},
   {"name": "AddFive", "components": [{"type": "Button", "fields": {
      "onClick": [{"target": "counter", "operation": "FixtureCounter.Add", "arg": 5}]}}]},
   {"name": "Locked", "components": [{"type": "Button", "fields": {"interactable": false,
@@ -226,6 +229,24 @@ TEST_F(RunnerTest, QuittingEndsTheRun) {
     EXPECT_EQ(o.code, 1);
     EXPECT_EQ(o.summary, "1 passed, 2 failed");
     EXPECT_NE(o.last()["error"].get<std::string>().find("the game quit"), std::string::npos);
+}
+
+TEST_F(RunnerTest, TeleportPlacesTheTaggedObjectAtRest) {
+    std::ostringstream out;
+    Runner r(out);
+    r.loadSceneList((dir / "scenes.json").string());
+    r.loadScene(0);
+    Rigidbody* body = r.world().findFirst<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    body->setVelocity({0, 0, 20});
+    r.advanceFrames(3);
+    ASSERT_GT(body->velocity().z, 1);
+    // Three frames later it is still where it was put: its old speed went with the move.
+    EXPECT_EQ(r.runScript(json::parse(R"({"steps": [{"teleport": {"tag": "Cart", "to": "Lamp"}}, {"frames": 3},
+        {"expect": {"position:Cart": [30, 0, 5]}}]})")), 0) << out.str();
+    EXPECT_NEAR(body->velocity().length(), 0, 1e-3);
+    Quat turned = r.world().findWithTag("Cart")->transform().rotation();
+    EXPECT_NEAR(Quat::angle(turned, Quat::euler(0, 180, 0)), 0, 0.1);
 }
 
 TEST_F(RunnerTest, LaterToolsAddTheirOwnSteps) {
