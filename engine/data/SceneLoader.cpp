@@ -15,7 +15,8 @@ namespace hl {
 namespace {
 
 // What the loader has built and not yet handed to a world. Dropped unused
-// (a later fault, a replaced load), it frees its objects, children first.
+// (a later fault, a replaced load), it frees its objects detached, as they
+// were built: nothing woke, so nothing needs to be told.
 struct Built {
     std::vector<std::unique_ptr<GameObject>> objects;  // file order, depth first
     std::vector<GameObject*> templates;
