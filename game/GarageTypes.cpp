@@ -1,6 +1,15 @@
 #include "game/GarageTypes.h"
 
 #include "engine/data/Registry.h"
+#include "game/cameras/AIBrakeZone.h"
+#include "game/cameras/CockpitCamera.h"
+#include "game/cameras/Rotate.h"
+#include "game/cameras/WheelCamera.h"
+#include "game/cameras/objectRotation.h"
+#include "game/startup/HelpBtnCll.h"
+#include "game/startup/NewBehaviourScript.h"
+#include "game/startup/Test.h"
+#include "game/startup/TheBigThreeControlAdvertising.h"
 #include "game/timers/TimerRunCode.h"
 #include "services/ServiceTypes.h"
 
@@ -13,6 +22,17 @@ void registerGarageTypes() {
     done = true;
     Registry& r = Registry::get();
     r.component<TimerRunCode, Behaviour>("TimerRunCode");
+
+    r.component<CockpitCamera, Behaviour>("CockpitCamera");
+    r.component<WheelCamera, Behaviour>("WheelCamera");
+    r.component<AIBrakeZone, Behaviour>("AIBrakeZone");
+    r.component<Rotate, Behaviour>("Rotate");
+    r.component<objectRotation, Behaviour>("objectRotation");
+
+    r.component<NewBehaviourScript, Behaviour>("NewBehaviourScript");
+    r.component<Test, Behaviour>("Test");
+    r.component<HelpBtnCll, Behaviour>("HelpBtnCll");
+    r.component<TheBigThreeControlAdvertising, Behaviour>("TheBigThreeControlAdvertising");
 }
 
 }  // namespace hl
