@@ -3,11 +3,13 @@
 #include "engine/data/Registry.h"
 #include "game/cameras/AIBrakeZone.h"
 #include "game/cameras/CockpitCamera.h"
+#include "game/cameras/LookAtObject.h"
 #include "game/cameras/Rotate.h"
 #include "game/cameras/WheelCamera.h"
 #include "game/cameras/objectRotation.h"
 #include "game/startup/HelpBtnCll.h"
 #include "game/startup/NewBehaviourScript.h"
+#include "game/startup/SpleshPrompt.h"
 #include "game/startup/Test.h"
 #include "game/startup/TheBigThreeControlAdvertising.h"
 #include "game/timers/TimerRunCode.h"
@@ -28,10 +30,12 @@ void registerGarageTypes() {
     r.component<AIBrakeZone, Behaviour>("AIBrakeZone");
     r.component<Rotate, Behaviour>("Rotate");
     r.component<objectRotation, Behaviour>("objectRotation");
+    r.component<LookAtObject, Behaviour>("LookAtObject");
 
     r.component<NewBehaviourScript, Behaviour>("NewBehaviourScript");
     r.component<Test, Behaviour>("Test");
     r.component<HelpBtnCll, Behaviour>("HelpBtnCll");
+    r.component<SpleshPrompt, Behaviour>("SpleshPrompt");
     r.component<TheBigThreeControlAdvertising, Behaviour>("TheBigThreeControlAdvertising");
 }
 
