@@ -7,8 +7,11 @@
 #include "game/cameras/Rotate.h"
 #include "game/cameras/WheelCamera.h"
 #include "game/cameras/objectRotation.h"
+#include "game/startup/AgreementHealth.h"
 #include "game/startup/HelpBtnCll.h"
 #include "game/startup/NewBehaviourScript.h"
+#include "game/startup/PrivacyContent.h"
+#include "game/startup/RandomSelect.h"
 #include "game/startup/SpleshPrompt.h"
 #include "game/startup/Test.h"
 #include "game/startup/TheBigThreeControlAdvertising.h"
@@ -34,6 +37,9 @@ void registerGarageTypes() {
 
     r.component<NewBehaviourScript, Behaviour>("NewBehaviourScript");
     r.component<Test, Behaviour>("Test");
+    r.component<AgreementHealth, Behaviour>("AgreementHealth");
+    r.component<PrivacyContent, Behaviour>("PrivacyContent");
+    r.component<RandomSelect, Behaviour>("RandomSelect");
     r.component<HelpBtnCll, Behaviour>("HelpBtnCll");
     r.component<SpleshPrompt, Behaviour>("SpleshPrompt");
     r.component<TheBigThreeControlAdvertising, Behaviour>("TheBigThreeControlAdvertising");
