@@ -8,6 +8,7 @@
 #include "game/cameras/WheelCamera.h"
 #include "game/cameras/objectRotation.h"
 #include "game/startup/AgreementHealth.h"
+#include "game/startup/adBannerManager.h"
 #include "game/startup/HelpBtnCll.h"
 #include "game/startup/NewBehaviourScript.h"
 #include "game/startup/PrivacyContent.h"
@@ -43,6 +44,7 @@ void registerGarageTypes() {
     r.component<HelpBtnCll, Behaviour>("HelpBtnCll");
     r.component<SpleshPrompt, Behaviour>("SpleshPrompt");
     r.component<TheBigThreeControlAdvertising, Behaviour>("TheBigThreeControlAdvertising");
+    r.component<adBannerManager, Behaviour>("adBannerManager");
 }
 
 }  // namespace hl

@@ -7,6 +7,7 @@
 #include "game/startup/NewBehaviourScript.h"
 #include "game/startup/Test.h"
 #include "game/startup/TheBigThreeControlAdvertising.h"
+#include "game/startup/adBannerManager.h"
 #include "services/PlatformServices.h"
 
 namespace hl {
@@ -20,6 +21,7 @@ struct StartupPieces : ::testing::Test {
         w.makeCurrent();
         NewBehaviourScript::instance.reset();
         HelpBtnCll::popHelp = true;
+        adBannerManager::instance.reset();
     }
     void TearDown() override { Log::setEcho(true); }
     // A scene with one object carrying T under a root, built in code.
@@ -130,6 +132,16 @@ TEST_F(StartupPieces, ServicePageButtonsEachOpenTheirPage) {
         ASSERT_EQ(w.application().openedUrls().size(), before + 1);
         EXPECT_EQ(w.application().openedUrls().back(), c.url);
     }
+}
+
+TEST_F(StartupPieces, ASecondBannerManagerRemovesItselfAndTheFirstStays) {
+    auto& first = w.createObject("banner-a").addComponent<adBannerManager>();
+    auto& second = w.createObject("banner-b").addComponent<adBannerManager>();
+    (void)second;
+    w.tick(0.02);
+    EXPECT_EQ(adBannerManager::instance.get(), &first);
+    EXPECT_EQ(w.findByName("banner-b"), nullptr);
+    EXPECT_NE(w.findByName("banner-a"), nullptr);
 }
 
 }  // namespace
