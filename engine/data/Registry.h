@@ -99,6 +99,12 @@ public:
         T::reflect(b);
     }
 
+    // More fields and operations for a type registered earlier, kept beside
+    // what it already has (a class whose operations live in several source
+    // files). Throws ConfigError when the type is not registered.
+    template <class T>
+    TypeBuilder<T> extend();
+
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* of(std::type_index t) const;
     template <class T>
@@ -220,6 +226,13 @@ TypeBuilder<T> Registry::addComponent(const std::string& name) {
         if (!t.base) throw ConfigError("register " + std::string(typeid(Base).name()) + " before " + name);
     }
     return TypeBuilder<T>(t);
+}
+
+template <class T>
+TypeBuilder<T> Registry::extend() {
+    auto it = byType_.find(typeid(T));
+    if (it == byType_.end()) throw ConfigError(std::string("extend ") + typeid(T).name() + ": not registered");
+    return TypeBuilder<T>(*it->second);
 }
 
 template <class T>

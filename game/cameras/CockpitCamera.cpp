@@ -1,0 +1,7 @@
+#include "game/cameras/CockpitCamera.h"
+
+namespace hl {
+
+void CockpitCamera::reflect(TypeBuilder<CockpitCamera>&) {}
+
+}  // namespace hl

@@ -1,0 +1,7 @@
+#include "game/cameras/WheelCamera.h"
+
+namespace hl {
+
+void WheelCamera::reflect(TypeBuilder<WheelCamera>&) {}
+
+}  // namespace hl
