@@ -1,5 +1,8 @@
 #include "app/runner/Runner.h"
 
+#include "app/runner/AppTypes.h"
+#include "services/ServiceSettings.h"
+
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -122,6 +125,7 @@ void Runner::addStep(const std::string& name, StepHandler handler, std::vector<s
 Runner::Runner(std::ostream& out)
     : out_(out), world_(std::make_unique<World>()), names_(std::make_unique<NameRefs>(*this)) {
     ensureBuiltins();
+    registerAppTypes();
     registerTestTypes();
     installSceneLoader();
 }
@@ -404,7 +408,9 @@ int Runner::main(const std::vector<std::string>& args, std::ostream& out, std::o
             }
         }
         if (listFile.empty()) listFile = std::string(HAULAGE_CONTENT_DIR) + "/scenes.json";
-        Prefs::open(o.dataDir.empty() ? Prefs::defaultFolder() : o.dataDir);
+        std::string folder = o.dataDir.empty() ? Prefs::defaultFolder() : o.dataDir;
+        Prefs::open(folder);
+        ServiceSettings::install(ServiceSettings::loadFile(ServiceSettings::fileIn(folder)));
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n";
         return 2;
