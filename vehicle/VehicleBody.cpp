@@ -46,12 +46,13 @@ void VehicleBody::worldGone() {
 
 void VehicleBody::setInWorld(bool in) {
     if (!worldAlive_ || in == inWorld_) return;
-    inWorld_ = in;
     if (in) {
         readObjectPose(true);
+        inWorld_ = true;
         world_.dynamics().addRigidBody(body_.get());
         world_.track(*this);
     } else {
+        inWorld_ = false;
         world_.dynamics().removeRigidBody(body_.get());
         world_.untrack(*this);
     }

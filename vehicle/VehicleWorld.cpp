@@ -9,7 +9,7 @@
 namespace hl {
 
 struct VehicleWorld::Static {
-    std::unique_ptr<btBoxShape> shape;
+    std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> body;
 };
 
@@ -67,6 +67,21 @@ btRigidBody& VehicleWorld::addStaticBox(const Vec3& center, const Vec3& halfExte
     s->shape = std::make_unique<btBoxShape>(toBt(halfExtents));
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s->shape.get());
     info.m_startWorldTransform = btTransform(toBt(rotation), toBt(center));
+    info.m_friction = 0.9f;
+    s->body = std::make_unique<btRigidBody>(info);
+    dynamics_->addRigidBody(s->body.get());
+    statics_.push_back(std::move(s));
+    return *statics_.back()->body;
+}
+
+}  // namespace hl
+
+namespace hl {
+
+btRigidBody& VehicleWorld::addGroundPlane(float height) {
+    auto s = std::make_unique<Static>();
+    s->shape = std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), height);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s->shape.get());
     info.m_friction = 0.9f;
     s->body = std::make_unique<btRigidBody>(info);
     dynamics_->addRigidBody(s->body.get());

@@ -39,6 +39,8 @@ public:
 
     // Static scenery (ground, buildings) as boxes. Removed with the scene.
     btRigidBody& addStaticBox(const Vec3& center, const Vec3& halfExtents, const Quat& rotation = {});
+    // An endless flat ground at the given height.
+    btRigidBody& addGroundPlane(float height = 0);
     size_t staticCount() const { return statics_.size(); }
 
     // Vehicle bodies announce themselves so their objects follow them.
