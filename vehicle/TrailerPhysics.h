@@ -40,7 +40,7 @@ public:
     SuspensionSpec suspension;
     float maxYaw = 80;                        // degrees either way: the jackknife stop
     float maxPitch = 12;                      // degrees either way
-    float brakeForce = 90000;                 // N, all wheels, at the truck's full brake
+    float brakeForce = 70000;                 // N, all wheels, at the truck's full brake
     float rollingResistance = 0.008f;
 
     bool attached() const { return truck_ != nullptr; }

@@ -61,7 +61,7 @@ public:
     float reverseForce = 22000;      // N
     float reverseTopSpeed = 20;      // km/h
     float engineBrakeForce = 7000;   // N when coasting in gear
-    float brakeForce = 80000;        // N, all wheels together
+    float brakeForce = 50000;        // N, all wheels together
     float handbrakeForce = 60000;    // N, on the wheels the hand-brake holds
     float boostFactor = 1.4f;        // engine force and top speed with boost held
     float maxSteerAngle = 35;        // degrees at the front wheels, at a standstill
