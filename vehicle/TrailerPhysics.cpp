@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -21,7 +22,7 @@ std::vector<WheelSpec> TrailerPhysics::defaultWheels() {
     for (float z : {-3.9f, -5.2f}) {
         for (float x : {-1.05f, 1.05f}) {
             WheelSpec s;
-            s.position = {x, -0.65f, z};
+            s.position = {x, -0.78f, z};
             w.push_back(s);
         }
     }
@@ -96,8 +97,14 @@ bool TrailerPhysics::tryAttach() {
     // Line the trailer up behind the truck with the kingpin on the fifth
     // wheel, moving as the truck moves there: no jolt when it appears.
     applyCenterOfMass();
-    Quat r = tb.rotation();
-    Vec3 p = tb.position() + r * t->fifthWheel - r * kingpin;
+    // The trailer takes the truck's heading but not its pitch: the truck
+    // nodding by a degree would lift the trailer's tail ten centimetres
+    // off the road, and it would land with a thump.
+    Quat tr = tb.rotation();
+    Vec3 ahead = tr * Vec3::forward();
+    ahead.y = 0;
+    Quat r = ahead.lengthSquared() > 1e-6f ? Quat::lookRotation(ahead, tr * Vec3::up()) : tr;
+    Vec3 p = tb.position() + tr * t->fifthWheel - r * kingpin;
     body_->place(p, r);
     body_->place(p, r, tb.pointVelocity(body_->worldCenterOfMass()), tb.angularVelocity());
     body_->setInWorld(true);
@@ -121,7 +128,25 @@ bool TrailerPhysics::tryAttach() {
     truck_ = t;
     truckRef_ = t;
     t->coupled(*this);
+    settle_ = 0;
     return true;
+}
+
+void TrailerPhysics::easeNoseLoad(float dt) {
+    // Dropping the trailer's nose onto the fifth wheel at once would slam
+    // the truck's rear springs. Its weight there is handed over gradually:
+    // at first the nose is held up from outside, then let down.
+    if (settle_ >= 1 || !truck_) return;
+    settle_ = std::fmin(1.0f, settle_ + dt / 0.8f);
+    float axles = 0;
+    for (int i = 0; i < wheels_->count(); ++i) axles += wheels_->spec(i).position.z;
+    axles /= std::max(1, wheels_->count());
+    const Vec3 com = body_->centerOfMass();
+    float share = kingpin.z != axles ? std::clamp((com.z - axles) / (kingpin.z - axles), 0.0f, 1.0f) : 0.0f;
+    float ease = 1 - settle_ * settle_ * (3 - 2 * settle_);
+    btRigidBody& rb = body_->rigidBody();
+    btVector3 arm = toBt(kingpinWorld()) - rb.getWorldTransform().getOrigin();
+    rb.applyForce(btVector3(0, mass * 9.81f * share * ease, 0), arm);
 }
 
 void TrailerPhysics::detach() {
@@ -143,11 +168,13 @@ void TrailerPhysics::onFixedStep() {
     if (truck_ && !truckRef_) detach();  // the truck went away under us
     if (!truck_ && wantAttach_) tryAttach();
     applyCenterOfMass();
+    easeNoseLoad(world().deltaTime());
 
     // Trailer brakes work with the truck's (one air line for both).
     const int n = std::max(1, wheels_->count());
     float level = truck_ ? truck_->brakeLevel() : 1.0f;
     wheels_->setDrive(0, level * brakeForce / n, 0, world().deltaTime());
+    wheels_->setParked(!truck_ || truck_->wheelSystem()->parked());
 
     btRigidBody& rb = body_->rigidBody();
     btVector3 vel = rb.getLinearVelocity();

@@ -70,6 +70,7 @@ private:
     Vec3 wantedCenterOfMass() const;
     void applyCenterOfMass();
     void setJointFrames();
+    void easeNoseLoad(float dt);
 
     std::unique_ptr<VehicleBody> body_;
     std::unique_ptr<WheelSystem> wheels_;
@@ -77,6 +78,7 @@ private:
     VehicleController* truck_ = nullptr;
     Ref<VehicleController> truckRef_;
     bool wantAttach_ = false;
+    float settle_ = 1;  // 0 just hitched .. 1 the truck carries the full nose load
 };
 
 }  // namespace hl

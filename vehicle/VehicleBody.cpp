@@ -117,8 +117,21 @@ void VehicleBody::setKinematic(bool k) {
 
 void VehicleBody::setPositionFrozen(bool frozen) {
     frozen_ = frozen;
-    body_->setLinearFactor(frozen ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
-    if (frozen) body_->setLinearVelocity(btVector3(0, 0, 0));
+    applyFactors();
+}
+
+void VehicleBody::setGroundHold(bool hold) {
+    hold_ = hold;
+    applyFactors();
+}
+
+void VehicleBody::applyFactors() {
+    btVector3 linear = frozen_ ? btVector3(0, 0, 0) : hold_ ? btVector3(0, 1, 0) : btVector3(1, 1, 1);
+    btVector3 angular = hold_ ? btVector3(1, 0, 1) : btVector3(1, 1, 1);
+    body_->setLinearFactor(linear);
+    body_->setAngularFactor(angular);
+    body_->setLinearVelocity(body_->getLinearVelocity() * linear);
+    body_->setAngularVelocity(body_->getAngularVelocity() * angular);
 }
 
 void VehicleBody::place(const Vec3& position, const Quat& rotation, const Vec3& linear, const Vec3& angular) {

@@ -51,6 +51,12 @@ public:
     // Freezes translation on all three axes; rotation stays free.
     void setPositionFrozen(bool frozen);
     bool positionFrozen() const { return frozen_; }
+    // Held on the ground: no sliding along it and no turning on the spot,
+    // while the springs still work. Wheel friction acts outside Bullet's
+    // solver, so a standing truck and trailer pulling on each other through
+    // the hitch would otherwise creep by centimetres a second.
+    void setGroundHold(bool hold);
+    bool groundHold() const { return hold_; }
 
     // Places the object (and the body) at a pose with a velocity.
     void place(const Vec3& position, const Quat& rotation, const Vec3& linear = {}, const Vec3& angular = {});
@@ -71,6 +77,7 @@ public:
 private:
     void readObjectPose(bool keepVelocity);
     void writeObjectPose();
+    void applyFactors();
 
     VehicleWorld& world_;
     GameObject& owner_;
@@ -84,6 +91,7 @@ private:
     bool inWorld_ = false;
     bool kinematic_ = false;
     bool frozen_ = false;
+    bool hold_ = false;
     bool worldAlive_ = true;
 };
 

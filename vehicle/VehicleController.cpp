@@ -197,7 +197,7 @@ void VehicleController::drive(const Controls& c, float dt) {
     float brakePerWheel = stop * brakeForce / n;
     if (want == 0 && stop <= kPressed) {
         if (av < kStandstill)
-            brakePerWheel = 0.5f * brakeForce / n;  // parked: hold, do not creep
+            brakePerWheel = brakeForce / n;  // parked: hold, do not creep
         else if (engineRunning)
             brakePerWheel = engineBrakeForce / n;  // coasting in gear
     }
@@ -206,7 +206,9 @@ void VehicleController::drive(const Controls& c, float dt) {
     float handbrake = c.handbrake && held ? handbrakeForce / held : 0.0f;
     wheels_->setDrive(force / driven, brakePerWheel, handbrake, dt);
     brakeLevel_ = clamp01(std::max(stop, c.handbrake ? 1.0f : 0.0f));
-    if (want == 0 && stop <= kPressed && av < kStandstill) brakeLevel_ = 0.5f;
+    const bool parked = want == 0 && stop <= kPressed && av < kStandstill;
+    if (parked) brakeLevel_ = 1.0f;
+    wheels_->setParked(parked);
 
     // Steering: the lock narrows with speed; the wheels turn at a finite rate.
     float target = c.steer * steerLimit(v);

@@ -64,6 +64,12 @@ void WheelSystem::setSteering(float radians) {
         if (specs_[size_t(i)].steered) vehicle_->setSteeringValue(radians, i);
 }
 
+void WheelSystem::setParked(bool parked) {
+    if (parked == parked_) return;
+    parked_ = parked;
+    body_.setGroundHold(parked);
+}
+
 void WheelSystem::setDrive(float force, float brake, float handbrake, float dt) {
     for (int i = 0; i < count(); ++i) {
         const WheelSpec& w = specs_[size_t(i)];

@@ -42,6 +42,10 @@ public:
     // wheels that carry it.
     void setDrive(float forcePerDrivenWheel, float brakePerWheel, float handbrakePerWheel, float dt);
 
+    // Parked: every wheel locked, the body held where it stands.
+    void setParked(bool parked);
+    bool parked() const { return parked_; }
+
     int wheelsOnGround() const;
     bool wheelOnGround(int i) const;
     float suspensionLength(int i) const;
@@ -70,6 +74,7 @@ private:
     int driven_ = 0;
     float steering_ = 0;
     bool inWorld_ = false;
+    bool parked_ = false;
 };
 
 }  // namespace hl
