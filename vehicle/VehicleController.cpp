@@ -121,12 +121,24 @@ void VehicleController::onDestroy() {
     body_.reset();
 }
 
+void VehicleController::readWidgets() {
+    if (HoldButton* b = acceleratorPedal.get()) touch.accelerator = b->value();
+    if (HoldButton* b = brakePedal.get()) touch.brake = b->value();
+    if (HoldButton* b = steerLeftButton.get()) touch.steerLeft = b->value();
+    if (HoldButton* b = steerRightButton.get()) touch.steerRight = b->value();
+    if (HoldButton* b = handbrakeButton.get()) touch.handbrake = b->pressed();
+    if (HoldButton* b = boostButton.get()) touch.boost = b->pressed();
+    if (HoldButton* b = passLightButton.get()) touch.passLight = b->pressed();
+    if (Slider* w = steeringWheel.get()) touch.steeringWheel = w->normalizedValue() * 2 - 1;
+}
+
 VehicleController::Controls VehicleController::readControls() {
     Controls c;
     if (!canControl) {
         throttle_ = brake_ = 0;
         return c;
     }
+    readWidgets();
     const Input& in = world().input();
     if (pedalRouting) {
         pedalRouting(touch.accelerator, pedalThrottle_, pedalBrake_);
@@ -265,6 +277,14 @@ void VehicleController::reflect(TypeBuilder<VehicleController>& t) {
         .field("useAccelerometer", &VehicleController::useAccelerometer)
         .field("startEngineOnWake", &VehicleController::startEngineOnWake)
         .field("touch", &VehicleController::touch)
+        .field("acceleratorPedal", &VehicleController::acceleratorPedal)
+        .field("brakePedal", &VehicleController::brakePedal)
+        .field("steerLeftButton", &VehicleController::steerLeftButton)
+        .field("steerRightButton", &VehicleController::steerRightButton)
+        .field("handbrakeButton", &VehicleController::handbrakeButton)
+        .field("boostButton", &VehicleController::boostButton)
+        .field("passLightButton", &VehicleController::passLightButton)
+        .field("steeringWheel", &VehicleController::steeringWheel)
         .field("headLights", &VehicleController::headLights)
         .field("brakeLights", &VehicleController::brakeLights)
         .field("reverseLights", &VehicleController::reverseLights)

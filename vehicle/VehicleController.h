@@ -6,6 +6,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Slider.h"
 #include "vehicle/VehicleInput.h"
 #include "vehicle/WheelSpec.h"
 
@@ -42,7 +44,13 @@ public:
     // last read, so a rule may leave one as it was. Unset: the pedal is the
     // throttle and the brake pedal the brake.
     std::function<void(float pedal, float& throttle, float& brake)> pedalRouting;
-    VehicleInput touch;  // the on-screen controls
+    VehicleInput touch;  // the on-screen controls, as last read
+
+    // The driving HUD's controls. Each one that is set is read into touch
+    // every step; unset ones leave their part of touch to whoever writes it.
+    Ref<HoldButton> acceleratorPedal, brakePedal, steerLeftButton, steerRightButton;
+    Ref<HoldButton> handbrakeButton, boostButton, passLightButton;
+    Ref<Slider> steeringWheel;  // its range maps onto full left .. full right
 
     std::vector<Ref<GameObject>> headLights, brakeLights, reverseLights;
 
@@ -109,6 +117,7 @@ private:
         float throttle = 0, brake = 0, steer = 0;
         bool handbrake = false, boost = false, passLight = false;
     };
+    void readWidgets();
     Controls readControls();
     void drive(const Controls& c, float dt);
     void updateLamps(const Controls& c);

@@ -311,3 +311,42 @@ TEST(VehicleController, HiddenTruckLeavesTheWorldAndComesBackWherePlaced) {
 
 }  // namespace
 }  // namespace hl::test
+
+namespace hl::test {
+namespace {
+
+TEST(VehicleController, ReadsTheHudControls) {
+    DrivingScene s;
+    GameObject& hud = s.world.createObject("Hud");
+    auto& pedal = hud.addComponent<HoldButton>();
+    auto& right = hud.addComponent<HoldButton>();
+    pedal.sensitivity = 0;  // full at once, and back at once
+    pedal.gravity = 0;
+    right.sensitivity = 0;
+    s.truck->acceleratorPedal = &pedal;
+    s.truck->steerRightButton = &right;
+    pedal.press();
+    right.press(1);
+    s.run(2);
+    EXPECT_FLOAT_EQ(s.truck->throttleInput(), 1);
+    EXPECT_GT(s.truck->speed, 5);
+    EXPECT_GT(s.truck->steerAngle(), 5);
+    pedal.release();
+    s.run(0.1f);
+    EXPECT_FLOAT_EQ(s.truck->throttleInput(), 0);
+
+    // The wheel widget: a slider whose range spans full left to full right.
+    auto& wheel = hud.addComponent<Slider>();
+    wheel.setMinValue(-90);
+    wheel.setMaxValue(90);
+    wheel.setValue(-90);
+    right.release(1);
+    s.truck->steeringWheel = &wheel;
+    s.truck->steeringWheelControl = true;
+    s.run(1.5f);
+    EXPECT_FLOAT_EQ(s.truck->touch.steeringWheel, -1);
+    EXPECT_LT(s.truck->steerAngle(), -5);
+}
+
+}  // namespace
+}  // namespace hl::test
