@@ -146,11 +146,13 @@ VehicleController::Controls VehicleController::readControls() {
         pedalThrottle_ = touch.accelerator;
         pedalBrake_ = touch.brake;
     }
+    // Keyboard: the arrow keys, space for the hand-brake, shift for boost.
+    // Other layouts and gamepads come in through the axes the app fills.
     static const std::string kThrottle = "throttle", kBrake = "brake", kSteer = "steer", kHandbrake = "handbrake";
-    static const std::string kUp = "up", kW = "w", kDown = "down", kS = "s", kLeft = "left", kA = "a",
-                             kRight = "right", kD = "d", kSpace = "space", kShift = "shift";
-    c.throttle = clamp01(std::max({pedalThrottle_, in.axis(kThrottle), (in.key(kUp) || in.key(kW)) ? 1.0f : 0.0f}));
-    c.brake = clamp01(std::max({pedalBrake_, in.axis(kBrake), (in.key(kDown) || in.key(kS)) ? 1.0f : 0.0f}));
+    static const std::string kUp = "up", kDown = "down", kLeft = "left", kRight = "right", kSpace = "space",
+                             kShift = "shift";
+    c.throttle = clamp01(std::max({pedalThrottle_, in.axis(kThrottle), in.key(kUp) ? 1.0f : 0.0f}));
+    c.brake = clamp01(std::max({pedalBrake_, in.axis(kBrake), in.key(kDown) ? 1.0f : 0.0f}));
 
     float steer;
     if (useAccelerometer) {
@@ -162,8 +164,7 @@ VehicleController::Controls VehicleController::readControls() {
     } else {
         steer = touch.steerRight - touch.steerLeft;
     }
-    float keys = in.axis(kSteer) + ((in.key(kRight) || in.key(kD)) ? 1.0f : 0.0f) -
-                 ((in.key(kLeft) || in.key(kA)) ? 1.0f : 0.0f);
+    float keys = in.axis(kSteer) + (in.key(kRight) ? 1.0f : 0.0f) - (in.key(kLeft) ? 1.0f : 0.0f);
     if (std::fabs(keys) > std::fabs(steer)) steer = keys;
     c.steer = std::clamp(steer, -1.0f, 1.0f);
 

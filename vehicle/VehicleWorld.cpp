@@ -25,6 +25,9 @@ VehicleWorld::VehicleWorld(World& world)
     // A heavy tractor pulling a heavier trailer through one joint: a few more
     // solver passes keep the hitch tight without softening it.
     dynamics_->getSolverInfo().m_numIterations = 20;
+    // Scenery never moves: refreshing the bounds of every building each step
+    // was the largest single cost of a step in a city.
+    dynamics_->setForceUpdateAllAabbs(false);
 }
 
 VehicleWorld::~VehicleWorld() {
