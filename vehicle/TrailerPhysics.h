@@ -28,7 +28,8 @@ public:
     // The game switches this between its centre-of-mass points (a loaded
     // long trailer and a short one sit differently). Unset: defaultCenterOfMass.
     Ref<GameObject> centerOfMass;
-    // Which truck to hitch to. Unset: the controller on this object or a parent.
+    // Which truck to hitch to, asked whenever the trailer is shown and not yet
+    // hitched (null: none yet). Unset: the controller on this object or a parent.
     std::function<VehicleController*()> controllerSource;
 
     float mass = 12000;                       // kg, loaded

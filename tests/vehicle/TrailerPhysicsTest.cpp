@@ -208,7 +208,9 @@ TEST(TrailerPhysics, TruckGoingAwayFirstLeavesTheTrailerSafe) {
     DrivingScene s;
     GameObject& other = s.world.createObject("Trailer");
     auto& trailer = other.addComponent<TrailerPhysics>();
-    trailer.controllerSource = [&] { return s.truck; };
+    // As the game holds its truck: a reference that empties when it goes.
+    Ref<VehicleController> player = s.truck;
+    trailer.controllerSource = [&] { return player.get(); };
     s.step();
     ASSERT_TRUE(trailer.attached());
     s.world.destroy(*s.truckObject);
