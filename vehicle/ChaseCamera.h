@@ -1,0 +1,26 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Registry.h"
+
+namespace hl {
+
+// Follows a vehicle from behind and above, swinging round after it with a
+// lag so that turns read on screen. It moves its own object; wherever that
+// was put last (a camera point, another view) is where the chase starts.
+class ChaseCamera : public Behaviour {
+public:
+    Ref<GameObject> playerCar;   // the followed vehicle
+    float distance = 25;         // m behind
+    float height = 5;            // m above the vehicle's origin
+    float rotationDamping = 3;   // how quickly it swings round, per second
+    float heightDamping = 2;     // how quickly it climbs or sinks, per second
+    float lookHeight = 1.5f;     // aims this far above the vehicle's origin
+
+    static void reflect(TypeBuilder<ChaseCamera>& t);
+
+protected:
+    void onAfterFrame() override;
+};
+
+}  // namespace hl

@@ -1,0 +1,50 @@
+#include "vehicle/OrbitCamera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+
+namespace hl {
+
+void OrbitCamera::onEnable() {
+    // Take up the orbit from where the camera stands now.
+    Vec3 e = transform().eulerAngles();
+    yaw_ = e.y;
+    pitch_ = e.x > 180 ? e.x - 360 : e.x;
+    pitch_ = std::clamp(pitch_, yMinLimit, yMaxLimit);
+    dragging_ = false;
+}
+
+void OrbitCamera::onAfterFrame() {
+    GameObject* t = target.get();
+    if (!t) return;
+    const Input& in = world().input();
+    if (in.pointerHeld()) {
+        Vec2 p = in.pointer();
+        if (dragging_) {
+            yaw_ += (p.x - lastPointer_.x) * xSpeed;
+            pitch_ -= (p.y - lastPointer_.y) * ySpeed;
+        }
+        lastPointer_ = p;
+        dragging_ = true;
+    } else {
+        dragging_ = false;
+    }
+    yaw_ = std::fmod(yaw_, 360.0f);
+    pitch_ = std::clamp(pitch_, yMinLimit, yMaxLimit);
+    Quat rot = Quat::euler(pitch_, yaw_, 0);
+    Vec3 pos = t->transform().position() - rot * Vec3::forward() * distance;
+    transform().setPositionAndRotation(pos, rot);
+}
+
+void OrbitCamera::reflect(TypeBuilder<OrbitCamera>& t) {
+    t.field("target", &OrbitCamera::target)
+        .field("distance", &OrbitCamera::distance)
+        .field("xSpeed", &OrbitCamera::xSpeed)
+        .field("ySpeed", &OrbitCamera::ySpeed)
+        .field("yMinLimit", &OrbitCamera::yMinLimit)
+        .field("yMaxLimit", &OrbitCamera::yMaxLimit);
+}
+
+}  // namespace hl

@@ -1,0 +1,204 @@
+#include "vehicle/TrailerPhysics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "vehicle/BulletMath.h"
+#include "vehicle/VehicleBody.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleWorld.h"
+#include "vehicle/WheelSystem.h"
+
+namespace hl {
+
+TrailerPhysics::TrailerPhysics() = default;
+TrailerPhysics::~TrailerPhysics() = default;
+
+std::vector<WheelSpec> TrailerPhysics::defaultWheels() {
+    std::vector<WheelSpec> w;
+    for (float z : {-3.9f, -5.2f}) {
+        for (float x : {-1.05f, 1.05f}) {
+            WheelSpec s;
+            s.position = {x, -0.78f, z};
+            w.push_back(s);
+        }
+    }
+    return w;
+}
+
+Vec3 TrailerPhysics::kingpinWorld() const { return transform().transformPoint(kingpin); }
+
+float TrailerPhysics::articulation() const {
+    if (!truck_) return 0;
+    Vec3 f = truck_->transform().inverseTransformDirection(transform().forward());
+    return std::atan2(f.x, f.z) * Quat::kRadToDeg;
+}
+
+Vec3 TrailerPhysics::wantedCenterOfMass() const {
+    if (GameObject* c = centerOfMass.get()) return transform().inverseTransformPoint(c->transform().position());
+    return defaultCenterOfMass;
+}
+
+void TrailerPhysics::onCreate() {
+    if (wheels.empty()) wheels = defaultWheels();
+    VehicleBody::Shape shape;
+    shape.mass = mass;
+    shape.boxCenter = bodyCenter;
+    shape.boxHalfExtents = bodyHalfExtents;
+    shape.centerOfMass = wantedCenterOfMass();
+    body_ = std::make_unique<VehicleBody>(VehicleWorld::of(world()), gameObject(), shape);
+    wheels_ = std::make_unique<WheelSystem>(*body_, wheels, suspension);
+}
+
+void TrailerPhysics::onEnable() {
+    wantAttach_ = true;
+    tryAttach();
+}
+
+void TrailerPhysics::onDisable() {
+    wantAttach_ = false;
+    detach();
+    if (!body_) return;
+    wheels_->setInWorld(false);
+    body_->setInWorld(false);
+}
+
+void TrailerPhysics::onDestroy() {
+    wantAttach_ = false;
+    detach();
+    wheels_.reset();
+    body_.reset();
+}
+
+void TrailerPhysics::applyCenterOfMass() {
+    Vec3 c = wantedCenterOfMass();
+    if ((c - body_->centerOfMass()).lengthSquared() < 1e-8f) return;
+    body_->setCenterOfMass(c);
+    wheels_->centerOfMassChanged();
+    setJointFrames();
+}
+
+void TrailerPhysics::setJointFrames() {
+    if (!joint_ || !truck_) return;
+    btTransform a(btQuaternion::getIdentity(), toBt(truck_->fifthWheel - truck_->body()->centerOfMass()));
+    btTransform b(btQuaternion::getIdentity(), toBt(kingpin - body_->centerOfMass()));
+    joint_->setFrames(a, b);
+}
+
+bool TrailerPhysics::tryAttach() {
+    if (attached() || !body_) return attached();
+    VehicleController* t = controllerSource ? controllerSource() : gameObject().getComponentInParent<VehicleController>();
+    if (!t || !t->isActiveAndEnabled() || !t->body() || !t->body()->inWorld()) return false;
+    VehicleBody& tb = *t->body();
+
+    // Line the trailer up behind the truck with the kingpin on the fifth
+    // wheel, moving as the truck moves there: no jolt when it appears.
+    applyCenterOfMass();
+    // The trailer takes the truck's heading but not its pitch: the truck
+    // nodding by a degree would lift the trailer's tail ten centimetres
+    // off the road, and it would land with a thump.
+    Quat tr = tb.rotation();
+    Vec3 ahead = tr * Vec3::forward();
+    ahead.y = 0;
+    Quat r = ahead.lengthSquared() > 1e-6f ? Quat::lookRotation(ahead, tr * Vec3::up()) : tr;
+    Vec3 p = tb.position() + tr * t->fifthWheel - r * kingpin;
+    body_->place(p, r);
+    body_->place(p, r, tb.pointVelocity(body_->worldCenterOfMass()), tb.angularVelocity());
+    body_->setInWorld(true);
+    wheels_->vehicle().resetSuspension();
+    wheels_->setInWorld(true);
+
+    btTransform fa(btQuaternion::getIdentity(), toBt(t->fifthWheel - tb.centerOfMass()));
+    btTransform fb(btQuaternion::getIdentity(), toBt(kingpin - body_->centerOfMass()));
+    // Yaw first, then pitch, then roll: the pitch stays small, so the angle
+    // decomposition never meets its singular pose even deep in a jackknife.
+    joint_ = std::make_unique<btGeneric6DofSpring2Constraint>(tb.rigidBody(), body_->rigidBody(), fa, fb, RO_YXZ);
+    joint_->setLinearLowerLimit(btVector3(0, 0, 0));
+    joint_->setLinearUpperLimit(btVector3(0, 0, 0));
+    const float pitch = maxPitch * Quat::kDegToRad, yaw = maxYaw * Quat::kDegToRad;
+    joint_->setAngularLowerLimit(btVector3(-pitch, -yaw, 0));
+    joint_->setAngularUpperLimit(btVector3(pitch, yaw, 0));
+    body_->world().dynamics().addConstraint(joint_.get(), true);
+
+    t->wheelSystem()->ignore(&body_->rigidBody());
+    wheels_->ignore(&tb.rigidBody());
+    truck_ = t;
+    truckRef_ = t;
+    t->coupled(*this);
+    settle_ = 0;
+    return true;
+}
+
+void TrailerPhysics::easeNoseLoad(float dt) {
+    // Dropping the trailer's nose onto the fifth wheel at once would slam
+    // the truck's rear springs. Its weight there is handed over gradually:
+    // at first the nose is held up from outside, then let down.
+    if (settle_ >= 1 || !truck_) return;
+    settle_ = std::fmin(1.0f, settle_ + dt / 0.8f);
+    float axles = 0;
+    for (int i = 0; i < wheels_->count(); ++i) axles += wheels_->spec(i).position.z;
+    axles /= std::max(1, wheels_->count());
+    const Vec3 com = body_->centerOfMass();
+    float share = kingpin.z != axles ? std::clamp((com.z - axles) / (kingpin.z - axles), 0.0f, 1.0f) : 0.0f;
+    float ease = 1 - settle_ * settle_ * (3 - 2 * settle_);
+    btRigidBody& rb = body_->rigidBody();
+    btVector3 arm = toBt(kingpinWorld()) - rb.getWorldTransform().getOrigin();
+    rb.applyForce(btVector3(0, mass * 9.81f * share * ease, 0), arm);
+}
+
+void TrailerPhysics::detach() {
+    if (joint_) {
+        if (body_) body_->world().dynamics().removeConstraint(joint_.get());
+        joint_.reset();
+    }
+    if (truck_ && truckRef_) {
+        truck_->uncoupled(*this);
+        if (truck_->wheelSystem() && body_) truck_->wheelSystem()->unignore(&body_->rigidBody());
+        if (wheels_ && truck_->body()) wheels_->unignore(&truck_->body()->rigidBody());
+    }
+    truck_ = nullptr;
+    truckRef_.reset();
+}
+
+void TrailerPhysics::onFixedStep() {
+    if (!body_) return;
+    if (truck_ && !truckRef_) detach();  // the truck went away under us
+    if (!truck_ && wantAttach_) tryAttach();
+    applyCenterOfMass();
+    easeNoseLoad(world().deltaTime());
+
+    // Trailer brakes work with the truck's (one air line for both).
+    const int n = std::max(1, wheels_->count());
+    float level = truck_ ? truck_->brakeLevel() : 1.0f;
+    wheels_->setDrive(0, level * brakeForce / n, 0, world().deltaTime());
+    wheels_->setParked(!truck_ || truck_->wheelSystem()->parked());
+
+    btRigidBody& rb = body_->rigidBody();
+    btVector3 vel = rb.getLinearVelocity();
+    float vl = vel.length();
+    if (vl > 0.1f) rb.applyCentralForce(vel * (-rollingResistance * mass * 9.81f / vl));
+}
+
+void TrailerPhysics::onFrame() {
+    if (wheels_ && body_ && body_->inWorld()) wheels_->syncModels();
+}
+
+void TrailerPhysics::reflect(TypeBuilder<TrailerPhysics>& t) {
+    t.field("centerOfMass", &TrailerPhysics::centerOfMass)
+        .field("mass", &TrailerPhysics::mass)
+        .field("bodyCenter", &TrailerPhysics::bodyCenter)
+        .field("bodyHalfExtents", &TrailerPhysics::bodyHalfExtents)
+        .field("defaultCenterOfMass", &TrailerPhysics::defaultCenterOfMass)
+        .field("kingpin", &TrailerPhysics::kingpin)
+        .field("wheels", &TrailerPhysics::wheels)
+        .field("suspension", &TrailerPhysics::suspension)
+        .field("maxYaw", &TrailerPhysics::maxYaw)
+        .field("maxPitch", &TrailerPhysics::maxPitch)
+        .field("brakeForce", &TrailerPhysics::brakeForce)
+        .field("rollingResistance", &TrailerPhysics::rollingResistance);
+}
+
+}  // namespace hl

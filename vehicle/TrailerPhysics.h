@@ -1,0 +1,85 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/Registry.h"
+#include "vehicle/WheelSpec.h"
+
+class btGeneric6DofSpring2Constraint;
+
+namespace hl {
+
+class VehicleBody;
+class VehicleController;
+class WheelSystem;
+
+// A semi-trailer on its own axles, coupled to a truck's fifth wheel. The
+// coupling lets the trailer swing (yaw) and nod (pitch) within limits but
+// never roll against the truck. Showing the trailer's object hitches it
+// behind the truck, lined up and moving with it; hiding it unhitches.
+class TrailerPhysics : public Behaviour {
+public:
+    TrailerPhysics();
+    ~TrailerPhysics() override;
+
+    // The game switches this between its centre-of-mass points (a loaded
+    // long trailer and a short one sit differently). Unset: defaultCenterOfMass.
+    Ref<GameObject> centerOfMass;
+    // Which truck to hitch to, asked whenever the trailer is shown and not yet
+    // hitched (null: none yet). Unset: the controller on this object or a parent.
+    std::function<VehicleController*()> controllerSource;
+
+    float mass = 12000;                       // kg, loaded
+    Vec3 bodyCenter{0, 1.3f, -0.2f};          // collision box, object frame
+    Vec3 bodyHalfExtents{1.25f, 1.2f, 6.5f};
+    Vec3 defaultCenterOfMass{0, 1.0f, -0.5f};
+    Vec3 kingpin{0, 0, 5.6f};                 // coupling point, object frame
+    std::vector<WheelSpec> wheels;            // empty: two rear axles
+    SuspensionSpec suspension;
+    float maxYaw = 80;                        // degrees either way: the jackknife stop
+    float maxPitch = 12;                      // degrees either way
+    float brakeForce = 70000;                 // N, all wheels, at the truck's full brake
+    float rollingResistance = 0.008f;
+
+    bool attached() const { return truck_ != nullptr; }
+    VehicleController* truck() const { return truck_; }
+    VehicleBody* body() const { return body_.get(); }
+    WheelSystem* wheelSystem() const { return wheels_.get(); }
+    Vec3 kingpinWorld() const;
+    // Heading of the trailer relative to the truck, degrees, positive when
+    // the trailer points to the truck's right (its tail swings out left).
+    float articulation() const;
+
+    void detach();
+
+    static std::vector<WheelSpec> defaultWheels();
+    static void reflect(TypeBuilder<TrailerPhysics>& t);
+
+protected:
+    void onCreate() override;
+    void onEnable() override;
+    void onFixedStep() override;
+    void onFrame() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    bool tryAttach();
+    Vec3 wantedCenterOfMass() const;
+    void applyCenterOfMass();
+    void setJointFrames();
+    void easeNoseLoad(float dt);
+
+    std::unique_ptr<VehicleBody> body_;
+    std::unique_ptr<WheelSystem> wheels_;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> joint_;
+    VehicleController* truck_ = nullptr;
+    Ref<VehicleController> truckRef_;
+    bool wantAttach_ = false;
+    float settle_ = 1;  // 0 just hitched .. 1 the truck carries the full nose load
+};
+
+}  // namespace hl

@@ -1,0 +1,140 @@
+#include "vehicle/WheelSystem.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "vehicle/BulletMath.h"
+#include "vehicle/VehicleBody.h"
+#include "vehicle/VehicleWorld.h"
+#include "vehicle/WheelRaycaster.h"
+
+namespace hl {
+
+WheelSystem::WheelSystem(VehicleBody& body, const std::vector<WheelSpec>& wheels, const SuspensionSpec& s)
+    : body_(body), specs_(wheels), suspension_(s) {
+    raycaster_ = std::make_unique<WheelRaycaster>(body.world().dynamics());
+    raycaster_->ignore(&body.rigidBody());
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = s.stiffness;
+    tuning.m_suspensionCompression = s.compressionDamping;
+    tuning.m_suspensionDamping = s.relaxationDamping;
+    tuning.m_maxSuspensionTravelCm = s.maxTravel * 100.0f;
+    tuning.m_frictionSlip = s.friction;
+    tuning.m_maxSuspensionForce = s.maxForce;
+    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &body.rigidBody(), raycaster_.get());
+    // x right, y up, z forward. With the axle pointing left, Bullet's
+    // forward (up x axle) is +z.
+    vehicle_->setCoordinateSystem(0, 1, 2);
+    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+    for (const WheelSpec& w : specs_) {
+        btWheelInfo& info = vehicle_->addWheel(toBt(w.position - body.centerOfMass()), down, axle, s.restLength,
+                                               w.radius, tuning, w.steered);
+        info.m_rollInfluence = s.rollInfluence;
+        if (w.driven) ++driven_;
+    }
+    // An axle is a left and a right wheel at the same distance along the body.
+    for (int i = 0; i < count(); ++i) {
+        for (int j = i + 1; j < count(); ++j) {
+            const Vec3 &a = specs_[size_t(i)].position, &b = specs_[size_t(j)].position;
+            if (std::fabs(a.z - b.z) < 0.05f && a.x * b.x < 0) axles_.emplace_back(a.x < 0 ? i : j, a.x < 0 ? j : i);
+        }
+    }
+    vehicle_->resetSuspension();
+}
+
+WheelSystem::~WheelSystem() { setInWorld(false); }
+
+void WheelSystem::setInWorld(bool in) {
+    if (in == inWorld_) return;
+    inWorld_ = in;
+    if (in)
+        body_.world().dynamics().addAction(this);
+    else
+        body_.world().dynamics().removeAction(this);
+}
+
+void WheelSystem::ignore(const btCollisionObject* o) { raycaster_->ignore(o); }
+void WheelSystem::unignore(const btCollisionObject* o) { raycaster_->unignore(o); }
+
+void WheelSystem::setSteering(float radians) {
+    steering_ = radians;
+    for (int i = 0; i < count(); ++i)
+        if (specs_[size_t(i)].steered) vehicle_->setSteeringValue(radians, i);
+}
+
+void WheelSystem::setParked(bool parked) {
+    if (parked == parked_) return;
+    parked_ = parked;
+    body_.setGroundHold(parked);
+}
+
+void WheelSystem::setDrive(float force, float brake, float handbrake, float dt) {
+    for (int i = 0; i < count(); ++i) {
+        const WheelSpec& w = specs_[size_t(i)];
+        bool held = w.handbrake && handbrake > 0;
+        // Bullet takes the brake as the largest impulse the wheel may use in
+        // one step to stop rolling; engine force on a wheel overrides it.
+        vehicle_->applyEngineForce(w.driven && !held ? force : 0.0f, i);
+        vehicle_->setBrake((brake + (held ? handbrake : 0.0f)) * dt, i);
+    }
+}
+
+bool WheelSystem::wheelOnGround(int i) const {
+    return vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+}
+
+int WheelSystem::wheelsOnGround() const {
+    int n = 0;
+    for (int i = 0; i < count(); ++i) n += wheelOnGround(i);
+    return n;
+}
+
+float WheelSystem::suspensionLength(int i) const {
+    return vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength;
+}
+
+void WheelSystem::centerOfMassChanged() {
+    for (int i = 0; i < count(); ++i)
+        vehicle_->getWheelInfo(i).m_chassisConnectionPointCS = toBt(specs_[size_t(i)].position - body_.centerOfMass());
+}
+
+void WheelSystem::updateAction(btCollisionWorld*, btScalar dt) {
+    // A held (kinematic) body has no mass to push: Bullet's vehicle would
+    // divide by it.
+    if (body_.kinematic()) return;
+    vehicle_->updateVehicle(dt);
+    applyAntiRoll(dt);
+}
+
+void WheelSystem::applyAntiRoll(float dt) {
+    if (suspension_.antiRoll <= 0) return;
+    btRigidBody& rb = body_.rigidBody();
+    const btVector3 up = rb.getWorldTransform().getBasis().getColumn(1);
+    for (auto [l, r] : axles_) {
+        const btWheelInfo& wl = vehicle_->getWheelInfo(l);
+        const btWheelInfo& wr = vehicle_->getWheelInfo(r);
+        // A wheel in the air hangs at full droop, which is what a real bar
+        // sees too; only with both off the ground is there nothing to resist.
+        if (!wl.m_raycastInfo.m_isInContact && !wr.m_raycastInfo.m_isInContact) continue;
+        const float travel = wr.m_raycastInfo.m_suspensionLength - wl.m_raycastInfo.m_suspensionLength;
+        const btVector3 impulse = up * (travel * suspension_.antiRoll * dt);
+        // The more compressed side is lifted, the other pulled down: a couple
+        // against the roll, no net lift.
+        rb.applyImpulse(impulse, wl.m_raycastInfo.m_hardPointWS - rb.getWorldTransform().getOrigin());
+        rb.applyImpulse(-impulse, wr.m_raycastInfo.m_hardPointWS - rb.getWorldTransform().getOrigin());
+    }
+}
+
+void WheelSystem::syncModels() {
+    for (int i = 0; i < count(); ++i) {
+        GameObject* m = specs_[size_t(i)].model.get();
+        if (!m) continue;
+        vehicle_->updateWheelTransform(i, false);
+        const btTransform& t = vehicle_->getWheelTransformWS(i);
+        m->transform().setPositionAndRotation(fromBt(t.getOrigin()), fromBt(t.getRotation()));
+    }
+}
+
+}  // namespace hl

@@ -1,0 +1,80 @@
+#pragma once
+#include <BulletDynamics/Dynamics/btActionInterface.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+#include "vehicle/WheelSpec.h"
+
+class btRaycastVehicle;
+class btCollisionObject;
+
+namespace hl {
+
+class VehicleBody;
+class WheelRaycaster;
+
+// The wheels of one body on Bullet's raycast vehicle, plus what a heavy
+// vehicle needs on top of it: anti-roll bars per axle, wheel hard points
+// that follow a moving centre of mass, and the visible wheels.
+class WheelSystem : public btActionInterface {
+public:
+    WheelSystem(VehicleBody& body, const std::vector<WheelSpec>& wheels, const SuspensionSpec& suspension);
+    ~WheelSystem() override;
+
+    void setInWorld(bool in);
+    bool inWorld() const { return inWorld_; }
+
+    // Rays of this vehicle pass through o (a coupled truck or trailer).
+    void ignore(const btCollisionObject* o);
+    void unignore(const btCollisionObject* o);
+
+    int count() const { return static_cast<int>(specs_.size()); }
+    const WheelSpec& spec(int i) const { return specs_[static_cast<size_t>(i)]; }
+    int drivenCount() const { return driven_; }
+
+    void setSteering(float radians);  // steered wheels; positive turns right
+    float steering() const { return steering_; }
+    // Engine force in newtons on each driven wheel (wheels held by the hand
+    // brake get none), brake in newtons on every wheel, hand brake on the
+    // wheels that carry it.
+    void setDrive(float forcePerDrivenWheel, float brakePerWheel, float handbrakePerWheel, float dt);
+
+    // Parked: every wheel locked, the body held where it stands.
+    void setParked(bool parked);
+    bool parked() const { return parked_; }
+
+    int wheelsOnGround() const;
+    bool wheelOnGround(int i) const;
+    float suspensionLength(int i) const;
+
+    // The body's centre of mass moved (the wheels hang from the same places
+    // on the object).
+    void centerOfMassChanged();
+    // Moves the visible wheels to the simulated ones.
+    void syncModels();
+
+    btRaycastVehicle& vehicle() { return *vehicle_; }
+
+    // btActionInterface: runs inside the physics step.
+    void updateAction(btCollisionWorld* world, btScalar dt) override;
+    void debugDraw(btIDebugDraw*) override {}
+
+private:
+    void applyAntiRoll(float dt);
+
+    VehicleBody& body_;
+    std::vector<WheelSpec> specs_;
+    SuspensionSpec suspension_;
+    std::unique_ptr<WheelRaycaster> raycaster_;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+    std::vector<std::pair<int, int>> axles_;  // left, right wheel of each axle
+    int driven_ = 0;
+    float steering_ = 0;
+    bool inWorld_ = false;
+    bool parked_ = false;
+};
+
+}  // namespace hl
