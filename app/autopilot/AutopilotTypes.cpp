@@ -1,0 +1,22 @@
+#include "app/autopilot/AutopilotTypes.h"
+
+#include "app/autopilot/RoadLane.h"
+#include "app/autopilot/RoadNetwork.h"
+#include "app/autopilot/RoadNode.h"
+#include "engine/data/EngineTypes.h"
+#include "engine/data/Registry.h"
+
+namespace hl {
+
+void registerAutopilotTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerEngineTypes();
+    Registry& r = Registry::get();
+    r.record<RoadNode>("RoadNode");
+    r.record<RoadLane>("RoadLane");
+    r.component<RoadNetwork, Component>("RoadNetwork");
+}
+
+}  // namespace hl

@@ -1,0 +1,104 @@
+#include "app/autopilot/RoadGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/autopilot/PlaneMath.h"
+#include "engine/core/ConfigError.h"
+
+namespace hl {
+namespace {
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+}  // namespace
+
+RoadGraph::RoadGraph(const std::vector<RoadNode>& nodes, const std::vector<RoadLane>& lanes)
+    : nodes_(nodes), out_(nodes.size()) {
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (!finite(nodes_[i].position))
+            throw ConfigError("road node " + std::to_string(i) + ": position is not a number");
+    const int n = static_cast<int>(nodes_.size());
+    lanes_.reserve(lanes.size());
+    for (size_t i = 0; i < lanes.size(); ++i) {
+        const RoadLane& in = lanes[i];
+        std::string what = "road lane " + std::to_string(i) + ": ";
+        if (in.from < 0 || in.from >= n || in.to < 0 || in.to >= n)
+            throw ConfigError(what + "node " + std::to_string(in.from < 0 || in.from >= n ? in.from : in.to) +
+                              " outside the " + std::to_string(n) + " nodes");
+        if (in.from == in.to) throw ConfigError(what + "starts and ends at the same node");
+        if (!(in.speedLimit > 0) || !std::isfinite(in.speedLimit))
+            throw ConfigError(what + "speed limit must be positive");
+        Lane l;
+        l.from = in.from;
+        l.to = in.to;
+        l.speedLimit = in.speedLimit;
+        for (Vec2 p : in.points) {
+            if (!finite(p)) throw ConfigError(what + "a point is not a number");
+            if (!l.points.empty() && plane::distance(l.points.back(), p) < 1e-3f) continue;
+            l.points.push_back(p);
+        }
+        if (l.points.size() < 2) throw ConfigError(what + "needs at least two distinct points");
+        l.along.push_back(0);
+        for (size_t k = 1; k < l.points.size(); ++k)
+            l.along.push_back(l.along.back() + plane::distance(l.points[k - 1], l.points[k]));
+        l.length = l.along.back();
+        out_[static_cast<size_t>(l.from)].push_back(static_cast<int>(i));
+        lanes_.push_back(std::move(l));
+    }
+    for (Lane& l : lanes_)
+        for (int o : out_[static_cast<size_t>(l.to)])
+            if (lanes_[static_cast<size_t>(o)].to == l.from) {
+                l.reverse = o;
+                break;
+            }
+}
+
+int RoadGraph::segmentAt(const Lane& l, float s) const {
+    auto it = std::upper_bound(l.along.begin(), l.along.end(), s);
+    int k = static_cast<int>(it - l.along.begin()) - 1;
+    return std::clamp(k, 0, static_cast<int>(l.points.size()) - 2);
+}
+
+Vec2 RoadGraph::pointAt(int lane, float s) const {
+    const Lane& l = this->lane(lane);
+    s = std::clamp(s, 0.0f, l.length);
+    int k = segmentAt(l, s);
+    float seg = l.along[k + 1] - l.along[k];
+    float t = seg > 0 ? (s - l.along[k]) / seg : 0;
+    return plane::lerp(l.points[k], l.points[k + 1], t);
+}
+
+Vec2 RoadGraph::directionAt(int lane, float s) const {
+    const Lane& l = this->lane(lane);
+    int k = segmentAt(l, std::clamp(s, 0.0f, l.length));
+    return plane::normalized(l.points[k + 1] - l.points[k]);
+}
+
+RoadGraph::Position RoadGraph::nearest(Vec2 p, Vec2 heading) const {
+    Position best;
+    float bestScore = std::numeric_limits<float>::infinity();
+    Vec2 h = plane::normalized(heading);
+    bool useHeading = h.length() > 0.5f;
+    for (size_t i = 0; i < lanes_.size(); ++i) {
+        const Lane& l = lanes_[i];
+        for (size_t k = 0; k + 1 < l.points.size(); ++k) {
+            Vec2 a = l.points[k], b = l.points[k + 1];
+            float t = plane::projectOnSegment(p, a, b);
+            Vec2 q = plane::lerp(a, b, t);
+            float d = plane::distance(p, q);
+            float score = d;
+            // A lane across the truck is as good as 15 m farther, one against it 30 m.
+            if (useHeading) score += 15.0f * (1.0f - plane::dot(plane::normalized(b - a), h));
+            if (score < bestScore) {
+                bestScore = score;
+                best.lane = static_cast<int>(i);
+                best.s = l.along[k] + t * (l.along[k + 1] - l.along[k]);
+                best.point = q;
+                best.distance = d;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace hl

@@ -1,0 +1,57 @@
+#pragma once
+#include <limits>
+#include <vector>
+
+#include "app/autopilot/RoadLane.h"
+#include "app/autopilot/RoadNode.h"
+
+namespace hl {
+
+// The road network checked and indexed for driving: lanes with their arc
+// lengths, the lanes leaving each node, and the lane of the other direction.
+class RoadGraph {
+public:
+    struct Lane {
+        int from = -1, to = -1;
+        float speedLimit = 50;       // km/h
+        std::vector<Vec2> points;    // no two in a row at the same place
+        std::vector<float> along;    // arc length at each point
+        float length = 0;
+        int reverse = -1;            // the lane from `to` back to `from`, or -1
+    };
+    // A place on a lane.
+    struct Position {
+        int lane = -1;
+        float s = 0;       // metres from the lane's start
+        Vec2 point;        // the place itself
+        float distance = std::numeric_limits<float>::infinity();  // from the point asked about
+        bool valid() const { return lane >= 0; }
+    };
+
+    // Throws ConfigError naming the first bad entry (a node index out of
+    // range, a lane of fewer than two distinct points, a limit that is not
+    // positive, a coordinate that is not a number).
+    RoadGraph(const std::vector<RoadNode>& nodes, const std::vector<RoadLane>& lanes);
+
+    size_t nodeCount() const { return nodes_.size(); }
+    size_t laneCount() const { return lanes_.size(); }
+    const RoadNode& node(int i) const { return nodes_.at(static_cast<size_t>(i)); }
+    const Lane& lane(int i) const { return lanes_.at(static_cast<size_t>(i)); }
+    const std::vector<int>& outgoing(int node) const { return out_.at(static_cast<size_t>(node)); }
+
+    Vec2 pointAt(int lane, float s) const;
+    Vec2 directionAt(int lane, float s) const;
+
+    // The nearest lane place. With a heading (a direction, any length), lanes
+    // running across or against it count as farther away, so a truck finds
+    // the lane it drives in rather than the opposite one or a crossing street.
+    Position nearest(Vec2 p, Vec2 heading = {}) const;
+
+private:
+    int segmentAt(const Lane& l, float s) const;
+    std::vector<RoadNode> nodes_;
+    std::vector<Lane> lanes_;
+    std::vector<std::vector<int>> out_;
+};
+
+}  // namespace hl
