@@ -1,0 +1,135 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+
+namespace hl {
+
+// The plan of the game's world, worked out from a handful of numbers: the
+// cities as grids of two-way streets with buildings on the blocks, the
+// highways between them, the road network the autopilot and the minimap use,
+// and the places the game's objects stand (spawn points, job boards, pick-up
+// yards, drop points, intro camera points, speed signs). One unit is one
+// metre; the ground is y = 0; x is east, z is north.
+//
+// Everything is a pure function of the spec, so the generated files only
+// change when the plan does.
+class WorldLayout {
+public:
+    struct CitySpec {
+        std::string name;
+        Vec2 centre;
+    };
+    // A highway from one city's edge node to another's, through the given
+    // points (smoothed).
+    struct HighwaySpec {
+        int cityA = 0, nodeA = 0;  // node index within the city's grid
+        int cityB = 0, nodeB = 0;
+        std::vector<Vec2> via;
+    };
+    struct Spec {
+        std::vector<CitySpec> cities;
+        std::vector<HighwaySpec> highways;
+        int lines = 4;             // street lines each way per city
+        float spacing = 110;       // metres between street lines
+        float laneWidth = 4;       // one lane; streets have one each way
+        float sidewalk = 5;
+        float cornerClear = 26;    // no building nearer a junction than this, along the street
+        float townLimit = 50;      // km/h posted in the cities
+        float highwayLimit = 60;   // km/h posted between them
+        bool anchors = true;       // spawn, board, pick-up, drops, cameras
+        uint32_t seed = 20240601;
+    };
+
+    // A solid or painted box (or another primitive) of the static world.
+    struct Piece {
+        std::string name;
+        std::string group;       // the parent object it hangs under
+        std::string shape = "Box";
+        Vec3 center;
+        Vec3 size{1, 1, 1};
+        float yaw = 0;           // degrees, positive from north to east
+        std::string color;       // "#rrggbb"
+        bool solid = false;      // a static collider
+        bool emissive = false;
+    };
+    // A named place the game's objects take their pose from.
+    struct Anchor {
+        std::string name;
+        int city = -1;
+        Vec3 position;
+        Vec3 euler;              // degrees
+    };
+    struct Node {
+        Vec2 position;
+        int city = -1;
+    };
+    struct Lane {
+        int from = -1, to = -1;
+        float speedLimit = 50;
+        std::vector<Vec2> points;
+    };
+    // A street or highway as the minimap draws it: its centre line.
+    struct MapRoad {
+        std::vector<Vec2> points;
+        float width = 8;
+    };
+    // A place on a lane, for anchors that sit in the traffic.
+    struct LaneSpot {
+        Vec2 point;
+        Vec2 direction;
+        int lane = -1;
+    };
+
+    static Spec standard();      // the game's four cities
+    static Spec testDistrict();  // one small city, for tests
+
+    explicit WorldLayout(const Spec& spec);
+
+    const Spec& spec() const { return spec_; }
+    const std::vector<Node>& nodes() const { return nodes_; }
+    const std::vector<Lane>& lanes() const { return lanes_; }
+    const std::vector<Piece>& pieces() const { return pieces_; }
+    const std::vector<Anchor>& anchors() const { return anchors_; }
+    const std::vector<MapRoad>& mapRoads() const { return mapRoads_; }
+    const Anchor* anchor(const std::string& name) const;
+
+    // Node of a city's grid: column i (west to east), row j (south to north).
+    int gridNode(int city, int i, int j) const;
+    // The lane from one grid node to a neighbour, s metres from its start.
+    LaneSpot spotOnStreet(int city, int i0, int j0, int i1, int j1, float s) const;
+    int laneBetween(int from, int to) const;
+
+    float roadHalfWidth() const { return spec_.laneWidth; }
+    float laneOffset() const { return spec_.laneWidth * 0.5f; }
+    // Distance from a street's centre line to the building line.
+    float frontage() const { return spec_.laneWidth + spec_.sidewalk; }
+
+private:
+    void buildCity(int c);
+    void buildHighway(const HighwaySpec& h, int index);
+    void buildBlocks(int c);
+    void buildAnchors(int c);
+    void buildSigns();
+    int addNode(Vec2 p, int city);
+    void addTwoWay(int a, int b, float limit, const std::vector<Vec2>& centre);
+    void addStrip(const std::vector<Vec2>& centre, float width, float y, float thick, const std::string& color,
+                  const std::string& group, const std::string& name, float trimStart = 0, float trimEnd = 0);
+    uint32_t random();
+    float random(float lo, float hi);
+
+    Spec spec_;
+    std::vector<Node> nodes_;
+    std::vector<Lane> lanes_;
+    std::vector<Piece> pieces_;
+    std::vector<Anchor> anchors_;
+    std::vector<MapRoad> mapRoads_;
+    std::vector<int> cityFirstNode_;
+    std::vector<std::vector<float>> cityXs_, cityZs_;
+    uint32_t rng_;
+};
+
+}  // namespace hl
