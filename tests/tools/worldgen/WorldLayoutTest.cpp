@@ -118,9 +118,10 @@ TEST_F(WorldFile, LanesAndJunctionTurnsKeepClearOfBuildings) {
     auto blocks = buildings(world);
     ASSERT_GT(blocks.size(), 300u);
     RoutePath::Limits lim;
-    // Every way through every junction, as the autopilot drives it: the
-    // truck's half width plus the trailer cutting in on a turn must fit.
-    const float straightClear = 5.0f, turnClear = 6.0f;
+    // Every way through every junction, as the autopilot drives it with a
+    // long trailer: the trailer's axles follow its kingpin and cut inside
+    // a turn, and both must keep clear of the buildings with room to spare.
+    const float truckClear = 1.25f + 2.0f, trailerClear = 1.3f + 1.0f, trailerAxles = 8.5f;
     int turns = 0;
     for (size_t in = 0; in < g.laneCount(); ++in) {
         const auto& li = g.lane(static_cast<int>(in));
@@ -132,17 +133,18 @@ TEST_F(WorldFile, LanesAndJunctionTurnsKeepClearOfBuildings) {
             r.start = {static_cast<int>(in), std::max(0.0f, li.length - 40), li.points.back(), 0};
             r.goal = {out, std::min(40.0f, g.lane(out).length), g.pointAt(out, 40), 0};
             RoutePath path(g, r, lim);
-            float nearest = 1e9f;
-            std::string near;
-            for (const auto& s : path.samples())
-                for (const auto& b : blocks)
-                    if (float d = b.distance(s.point); d < nearest) {
-                        nearest = d;
-                        near = b.name;
-                    }
-            bool straight = plane::dot(g.directionAt(static_cast<int>(in), li.length), g.directionAt(out, 0)) > 0.9f;
-            ASSERT_GE(nearest, straight ? straightClear : turnClear)
-                << "lane " << in << " into lane " << out << " passes " << near;
+            ASSERT_FALSE(path.empty());
+            Vec2 axles = path.samples().front().point - g.directionAt(static_cast<int>(in), r.start.s) * trailerAxles;
+            for (const auto& s : path.samples()) {
+                Vec2 pull = plane::normalized(s.point - axles);
+                axles = s.point - pull * trailerAxles;
+                for (const auto& b : blocks) {
+                    ASSERT_GE(b.distance(s.point), truckClear)
+                        << "lane " << in << " into lane " << out << ": the truck touches " << b.name;
+                    ASSERT_GE(b.distance(axles), trailerClear)
+                        << "lane " << in << " into lane " << out << ": the trailer cuts into " << b.name;
+                }
+            }
             ++turns;
         }
     }
