@@ -1,5 +1,6 @@
 #include "app/autopilot/AutopilotTypes.h"
 
+#include "app/autopilot/Autopilot.h"
 #include "app/autopilot/RoadLane.h"
 #include "app/autopilot/RoadNetwork.h"
 #include "app/autopilot/RoadNode.h"
@@ -17,6 +18,7 @@ void registerAutopilotTypes() {
     r.record<RoadNode>("RoadNode");
     r.record<RoadLane>("RoadLane");
     r.component<RoadNetwork, Component>("RoadNetwork");
+    r.component<Autopilot, Behaviour>("Autopilot");
 }
 
 }  // namespace hl

@@ -8,7 +8,8 @@
 
 namespace hl {
 
-Route RoutePlanner::plan(const RoadGraph::Position& from, const RoadGraph::Position& to) const {
+Route RoutePlanner::plan(const RoadGraph::Position& from, const RoadGraph::Position& to,
+                         const std::vector<char>& blocked) const {
     Route r;
     r.start = from;
     r.goal = to;
@@ -53,6 +54,8 @@ Route RoutePlanner::plan(const RoadGraph::Position& from, const RoadGraph::Posit
         const RoadGraph::Lane& l = graph_.lane(e.lane);
         for (int next : graph_.outgoing(l.to)) {
             if (next == l.reverse) continue;
+            if (next != to.lane && static_cast<size_t>(next) < blocked.size() && blocked[static_cast<size_t>(next)])
+                continue;
             const RoadGraph::Lane& nl = graph_.lane(next);
             float g = e.g + l.length + plane::distance(l.points.back(), nl.points.front());
             if (next == to.lane) open.push({g + to.s, g + to.s, e.lane, true});

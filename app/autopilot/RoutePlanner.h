@@ -21,7 +21,10 @@ class RoutePlanner {
 public:
     explicit RoutePlanner(const RoadGraph& graph) : graph_(graph) {}
 
-    Route plan(const RoadGraph::Position& from, const RoadGraph::Position& to) const;
+    // `blocked` (one flag per lane, or empty) marks lanes not to be driven:
+    // the start and goal lanes are driven whatever it says.
+    Route plan(const RoadGraph::Position& from, const RoadGraph::Position& to,
+               const std::vector<char>& blocked = {}) const;
 
     // From a place on the ground heading somewhere, to the lane place nearest
     // a target point.

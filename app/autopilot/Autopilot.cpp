@@ -1,0 +1,322 @@
+#include "app/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/autopilot/PlaneMath.h"
+#include "app/autopilot/RoadGraph.h"
+#include "app/autopilot/RoadNetwork.h"
+#include "app/autopilot/RoutePlanner.h"
+#include "engine/core/ConfigError.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+
+namespace hl {
+namespace {
+
+constexpr float kRadToDeg = 57.2957795f;
+
+bool within(const Transform& t, const Transform& root) {
+    for (const Transform* p = &t; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+// A point inside a box collider, seen from above (heights do not matter to
+// a truck on the ground), with a margin all round.
+bool insideBox(const BoxCollider& box, Vec3 point, float margin) {
+    const Transform& t = box.transform();
+    Vec3 local = t.inverseTransformPoint(point) - box.center;
+    Vec3 scale = t.lossyScale();
+    float mx = scale.x != 0 ? margin / std::fabs(scale.x) : 0;
+    float mz = scale.z != 0 ? margin / std::fabs(scale.z) : 0;
+    return std::fabs(local.x) <= box.size.x * 0.5f + mx && std::fabs(local.z) <= box.size.z * 0.5f + mz;
+}
+
+}  // namespace
+
+void Autopilot::driveTo(GameObject& target) {
+    target_ = &target;
+    state_ = State::Driving;
+    failure_.clear();
+    stats_ = Stats{};
+    haveLast_ = false;
+    speed_ = 0;
+    stuckFor_ = reverseFor_ = throttleHold_ = arrivedFor_ = 0;
+    path_ = RoutePath();
+    if (!vehicle.get()) {
+        fail("no truck to drive");
+        return;
+    }
+    plan();
+}
+
+void Autopilot::stop() {
+    if (state_ == State::Driving) state_ = State::Idle;
+    setControls(0, 0, 0, false);
+}
+
+void Autopilot::fail(const std::string& why) {
+    state_ = State::Failed;
+    failure_ = why;
+    setControls(0, 0, 0, false);
+}
+
+void Autopilot::setControls(float throttle, float brake, float steer, bool handbrake) {
+    static const std::string kThrottle = "throttle", kBrake = "brake", kSteer = "steer", kHandbrake = "handbrake";
+    Input& in = world().input();
+    in.setAxis(kThrottle, throttle);
+    in.setAxis(kBrake, brake);
+    in.setAxis(kSteer, steer);
+    in.setAxis(kHandbrake, handbrake ? 1.0f : 0.0f);
+}
+
+void Autopilot::onDisable() {
+    if (state_ == State::Driving) stop();
+}
+
+void Autopilot::onDestroy() {}
+
+bool Autopilot::inside(const GameObject& target, Vec3 point, float margin) const {
+    bool hasBox = false;
+    for (BoxCollider* b : target.getComponents<BoxCollider>()) {
+        if (!b->enabled()) continue;
+        hasBox = true;
+        if (insideBox(*b, point, margin)) return true;
+    }
+    if (hasBox) return false;
+    return plane::distance(plane::ground(point), plane::ground(target.transform().position())) <= arriveRadius + margin;
+}
+
+std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
+    // Other trigger volumes on the way (another city's job board, a hitch
+    // point of no use now) would start things the drive is not about, so
+    // routes go round them.
+    std::vector<char> blocked(graph.laneCount(), 0);
+    GameObject* truck = vehicle.get();
+    GameObject* goal = target_.get();
+    std::vector<BoxCollider*> avoid;
+    for (BoxCollider* b : world().findAll<BoxCollider>()) {
+        if (!b->isTrigger || !b->enabled()) continue;
+        if (truck && within(b->transform(), truck->transform())) continue;
+        if (goal && within(b->transform(), goal->transform())) continue;
+        if (truck && insideBox(*b, truck->transform().position(), 2.0f)) continue;  // on the way out of it
+        avoid.push_back(b);
+    }
+    if (avoid.empty()) return blocked;
+    for (size_t i = 0; i < graph.laneCount(); ++i) {
+        const RoadGraph::Lane& l = graph.lane(static_cast<int>(i));
+        for (float s = 0; s <= l.length && !blocked[i]; s += 2.0f) {
+            Vec2 p = graph.pointAt(static_cast<int>(i), s);
+            for (BoxCollider* b : avoid)
+                if (insideBox(*b, {p.x, b->transform().position().y, p.y}, 2.5f)) {
+                    blocked[i] = 1;
+                    break;
+                }
+        }
+    }
+    return blocked;
+}
+
+bool Autopilot::plan() {
+    GameObject* truck = vehicle.get();
+    GameObject* goal = target_.get();
+    if (!truck || !goal) {
+        fail(truck ? "the target is gone" : "the truck is gone");
+        return false;
+    }
+    RoadNetwork* net = network.get();
+    if (!net) net = world().findFirst<RoadNetwork>();
+    if (!net) {
+        fail("the scene has no road network");
+        return false;
+    }
+    try {
+        const RoadGraph& graph = net->graph();
+        Vec3 fwd = truck->transform().forward();
+        Vec2 rear = plane::ground(truck->transform().position() + fwd * rearAxle);
+        Vec2 heading = plane::normalized({fwd.x, fwd.z});
+        // Aim at the middle of the target's volume.
+        Vec3 aim3 = goal->transform().position();
+        if (BoxCollider* b = goal->getComponent<BoxCollider>()) aim3 = b->transform().transformPoint(b->center);
+        Vec2 aim = plane::ground(aim3);
+        RoadGraph::Position from = graph.nearest(rear, heading);
+        RoadGraph::Position to = graph.nearest(aim);
+        RoutePlanner planner(graph);
+        Route route = planner.plan(from, to, blockedLanes(graph));
+        if (!route.found) route = planner.plan(from, to);
+        if (!route.found) {
+            fail("no road leads to " + goal->name);
+            return false;
+        }
+        const Vec2* end = to.distance < 3.0f ? &aim : nullptr;
+        path_ = RoutePath(graph, route, limits, end);
+        along_ = 0;
+        ++stats_.plans;
+        return true;
+    } catch (const ConfigError& e) {
+        fail(std::string("the road network is broken: ") + e.what());
+        return false;
+    }
+}
+
+float Autopilot::steerFor(Vec2 aim, Vec3 rear, Vec3 forward) const {
+    Vec2 f = plane::normalized({forward.x, forward.z});
+    Vec2 r = plane::rightOf(f);
+    Vec2 d = aim - plane::ground(rear);
+    float x = plane::dot(d, r), y = plane::dot(d, f);
+    float l2 = std::max(1.0f, x * x + y * y);
+    // Pure pursuit: the arc from the rear axles through the aim point.
+    float curvature = 2.0f * x / l2;
+    float wheels = std::atan(curvature * wheelBase) * kRadToDeg;
+    if (y < 0) wheels = x >= 0 ? maxSteerAngle : -maxSteerAngle;  // aim behind: full lock towards it
+    float v = std::fabs(speed_);
+    float lock = std::max(minSteerAngle, maxSteerAngle / (1.0f + v / std::max(1.0f, steerNarrowingSpeed)));
+    return std::clamp(wheels / lock, -1.0f, 1.0f);
+}
+
+void Autopilot::onFixedStep() {
+    if (state_ != State::Driving) return;
+    GameObject* truck = vehicle.get();
+    GameObject* goal = target_.get();
+    if (!truck) return fail("the truck is gone");
+    if (!goal) return fail("the target is gone");
+    const float dt = world().deltaTime();
+    if (dt <= 0) return;
+
+    // Measure the truck the way a player sees it move.
+    const Transform& t = truck->transform();
+    Vec3 pos = t.position();
+    Vec3 fwd = t.forward();
+    if (haveLast_) {
+        Vec3 d = pos - last_;
+        speed_ = (d.x * fwd.x + d.z * fwd.z) / dt * 3.6f;
+        stats_.distance += plane::ground(d).length();
+    }
+    haveLast_ = true;
+    last_ = pos;
+    stats_.seconds += dt;
+    stats_.topSpeed = std::max(stats_.topSpeed, std::fabs(speed_));
+    if (!path_.empty())
+        stats_.topOverLimit = std::max(stats_.topOverLimit,
+                                       std::fabs(speed_) - (path_.limitAt(along_) + limits.postedMargin));
+    const float v = speed_;
+
+    // Arrived when any part of the cab is in the target's volume; then stop.
+    const Vec3 right = t.right();
+    bool in = inside(*goal, pos, 0) || inside(*goal, pos + fwd * 3.2f, 0) ||
+              inside(*goal, pos + fwd * 3.2f + right * 1.2f, 0) || inside(*goal, pos + fwd * 3.2f - right * 1.2f, 0);
+    if (in) {
+        if (std::fabs(v) < 1.0f) {
+            setControls(0, 0, 0, true);
+            arrivedFor_ += dt;
+            if (arrivedFor_ >= 0.2f) {
+                state_ = State::Arrived;
+                setControls(0, 0, 0, false);
+            }
+        } else {
+            // Forwards the brake stops it; backwards the accelerator does.
+            setControls(v < 0 ? 0.8f : 0.0f, v > 0 ? 0.8f : 0.0f, 0, false);
+        }
+        return;
+    }
+    arrivedFor_ = 0;
+
+    // Backing out of a jam: straight back with the wheels turned the other
+    // way, then a fresh route from wherever that left the truck.
+    if (reverseFor_ > 0) {
+        reverseFor_ -= dt;
+        setControls(0, 0.7f, reverseSteer_, false);
+        if (reverseFor_ <= 0) {
+            stuckFor_ = 0;
+            plan();
+        }
+        return;
+    }
+
+    if (path_.empty()) return fail("no way to " + goal->name);
+    Vec3 rear3 = pos + fwd * rearAxle;
+    Vec2 rear = plane::ground(rear3);
+    along_ = path_.project(rear, along_, 30);
+    if (plane::distance(rear, path_.pointAt(along_)) > offRouteDistance) {
+        if (!plan()) return;
+        along_ = path_.project(rear, 0, path_.length());
+    }
+
+    float look = lookAheadMin + std::fabs(v) / 3.6f * lookAheadTime;
+    float ahead = along_ + look;
+    Vec2 aim;
+    if (ahead <= path_.length()) {
+        aim = path_.pointAt(ahead);
+    } else {
+        // Past the end, keep aiming along the last stretch.
+        const auto& s = path_.samples();
+        Vec2 dir = plane::normalized(s.back().point - s[s.size() - 2].point);
+        aim = s.back().point + dir * (ahead - path_.length());
+    }
+    float steer = steerFor(aim, rear3, fwd);
+
+    // Speed: what the plan allows a little ahead (the truck needs a moment
+    // to answer), slower still while the truck points well off its line.
+    float want = path_.speedAt(along_ + std::max(0.0f, v) / 3.6f * 0.8f);
+    want = std::min(want, path_.speedAt(along_ + 2.0f));
+    Vec2 toAim = plane::normalized(aim - rear);
+    float headingDot = plane::dot(toAim, plane::normalized({fwd.x, fwd.z}));
+    if (headingDot < 0.85f) want = std::min(want, 10.0f);
+    want = std::max(want, std::min(6.0f, path_.speedAt(along_)));  // never plan to stand short of the goal
+    const float cap = limits.maxSpeed;
+
+    float throttle = 0, brake = 0;
+    bool handbrake = false;
+    if (v < -1.0f) {
+        throttle = 0.8f;  // rolling backwards: the accelerator brakes first, then drives
+    } else {
+        float err = want - v;
+        if (err > -1.5f) {
+            throttleHold_ = std::clamp(throttleHold_ + 0.02f * err * dt, 0.0f, 0.4f);
+            throttle = std::clamp(0.08f + 0.06f * err + throttleHold_, 0.0f, 1.0f);
+            if (v > want) throttle = std::min(throttle, 0.08f);
+        } else {
+            throttleHold_ = std::max(0.0f, throttleHold_ - 0.2f * dt);
+            // The brake pedal at a standstill would reverse: only brake moving.
+            brake = v > 2.0f ? std::clamp(0.06f * -err, 0.1f, 1.0f) : 0.0f;
+        }
+        if (v > cap - 1.0f) throttle = 0;
+        if (v > cap) brake = std::max(brake, 0.4f);
+    }
+
+    // Stuck: pushing and not moving.
+    if (throttle > 0.3f && std::fabs(v) < 0.8f)
+        stuckFor_ += dt;
+    else
+        stuckFor_ = std::max(0.0f, stuckFor_ - dt);
+    if (stuckFor_ > stuckSeconds) {
+        if (++stats_.reverses > maxReverses) return fail("stuck on the way to " + goal->name);
+        reverseFor_ = reverseSeconds;
+        reverseSteer_ = -steer;
+        stuckFor_ = 0;
+        setControls(0, 0, 0, false);
+        return;
+    }
+    setControls(throttle, brake, steer, handbrake);
+}
+
+void Autopilot::reflect(TypeBuilder<Autopilot>& t) {
+    t.field("vehicle", &Autopilot::vehicle)
+        .field("network", &Autopilot::network)
+        .field("wheelBase", &Autopilot::wheelBase)
+        .field("rearAxle", &Autopilot::rearAxle)
+        .field("maxSteerAngle", &Autopilot::maxSteerAngle)
+        .field("steerNarrowingSpeed", &Autopilot::steerNarrowingSpeed)
+        .field("minSteerAngle", &Autopilot::minSteerAngle)
+        .field("lookAheadMin", &Autopilot::lookAheadMin)
+        .field("lookAheadTime", &Autopilot::lookAheadTime)
+        .field("stuckSeconds", &Autopilot::stuckSeconds)
+        .field("reverseSeconds", &Autopilot::reverseSeconds)
+        .field("maxReverses", &Autopilot::maxReverses)
+        .field("offRouteDistance", &Autopilot::offRouteDistance)
+        .field("arriveRadius", &Autopilot::arriveRadius);
+    t.method("Stop", &Autopilot::stop);
+}
+
+}  // namespace hl
