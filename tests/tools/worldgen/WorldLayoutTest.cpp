@@ -121,7 +121,7 @@ TEST_F(WorldFile, LanesAndJunctionTurnsKeepClearOfBuildings) {
     // Every way through every junction, as the autopilot drives it with a
     // long trailer: the trailer's axles follow its kingpin and cut inside
     // a turn, and both must keep clear of the buildings with room to spare.
-    const float truckClear = 1.25f + 2.0f, trailerClear = 1.3f + 1.0f, trailerAxles = 8.5f;
+    const float truckClear = 1.25f + 2.0f, trailerClear = 1.3f + 1.0f, trailerAxles = 10.2f;  // kingpin to the middle of the trailer axles
     int turns = 0;
     for (size_t in = 0; in < g.laneCount(); ++in) {
         const auto& li = g.lane(static_cast<int>(in));
