@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "app/autopilot/Autopilot.h"
-#include "app/autopilot/AutopilotTypes.h"
 #include "app/autopilot/PlaneMath.h"
+#include "app/autopilot/District.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/data/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "tools/worldgen/WorldLayout.h"
-#include "tools/worldgen/WorldScene.h"
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleTypes.h"
@@ -30,62 +27,17 @@ public:
     void onTriggerEnter(Collider& other) override { entered.push_back(other.gameObject().tag); }
 };
 
-struct Rect {
-    std::string name;
-    float x0, x1, z0, z1;
-    bool contains(Vec2 p, float margin) const {
-        return p.x > x0 - margin && p.x < x1 + margin && p.y > z0 - margin && p.y < z1 + margin;
-    }
-};
-
-// The generated test district loaded from its scene file, with a truck at
-// the spawn point and the autopilot at its wheel.
 class DistrictDrive : public ::testing::Test {
 protected:
     World world;
-    WorldLayout layout{WorldLayout::testDistrict()};
-    GameObject* truck = nullptr;
-    VehicleController* controller = nullptr;
-    GameObject* trailer = nullptr;
+    test::District district{world};
+    GameObject* truck = district.truck;
+    VehicleController* controller = district.controller;
+    GameObject* trailer = district.trailer;
     Autopilot* pilot = nullptr;
-    std::vector<Rect> buildings;
 
     void SetUp() override {
         Log::setEcho(false);
-        registerAutopilotTypes();
-        registerVehicleTypes();
-        world.makeCurrent();
-        SceneLoader::loadText(WorldScene::text(WorldScene::build(layout)), "district.json")(world);
-        // The truck's wheels and body meet the scenery in the vehicle world.
-        VehicleWorld& vw = VehicleWorld::of(world);
-        for (BoxCollider* b : world.findAll<BoxCollider>()) {
-            if (b->isTrigger) continue;
-            const Transform& t = b->transform();
-            Vec3 half = b->size.scaled(t.lossyScale()) * 0.5f;
-            vw.addStaticBox(t.transformPoint(b->center), half, t.rotation());
-            if (b->gameObject().name != "Ground") {
-                Vec3 c = t.position();
-                buildings.push_back({b->gameObject().name, c.x - half.x, c.x + half.x, c.z - half.z, c.z + half.z});
-            }
-        }
-        GameObject* spawn = world.findByName("SpawnPoints0");
-        truck = &world.createObject("Truck");
-        truck->tag = "Player";
-        truck->transform().setPosition(spawn->transform().position());
-        truck->transform().setRotation(spawn->transform().rotation());
-        controller = &truck->addComponent<VehicleController>();
-        // What the game's triggers see of the truck.
-        GameObject& contact = world.createObject("TruckContact", truck);
-        contact.tag = "mainTruck";
-        contact.transform().setLocalPosition({0, 1.35f, 0.2f});
-        auto& box = contact.addComponent<BoxCollider>();
-        box.size = {2.5f, 2.0f, 6.6f};
-        contact.addComponent<Rigidbody>().isKinematic = true;
-        trailer = &world.createObject("Trailer", truck);
-        trailer->setActive(false);
-        trailer->addComponent<TrailerPhysics>();
-        for (int i = 0; i < 75; ++i) world.tick(World::kFixedStep);
-
         pilot = &world.createObject("Autopilot").addComponent<Autopilot>();
         pilot->vehicle = truck;
     }
@@ -119,7 +71,7 @@ protected:
                 corners(trailer->transform(), tp->bodyCenter, tp->bodyHalfExtents, outline);
             }
             for (Vec2 p : outline)
-                for (const Rect& b : buildings)
+                for (const auto& b : district.buildings)
                     if (d.touched.empty() && b.contains(p, 0.3f)) d.touched = b.name;
         }
         d.arrived = pilot->state() == Autopilot::State::Arrived;
@@ -131,12 +83,7 @@ protected:
 TEST_F(DistrictDrive, ReachesEachTriggerVolumeWithoutTouchingABuildingOrSpeeding) {
     // As a job goes: the job board ahead, the hitch point round the blocks,
     // and a drop point placed from its template.
-    GameObject* dropTemplate = nullptr;
-    for (const auto& o : world.objects())
-        if (o->name == "DropPoint") dropTemplate = o.get();
-    ASSERT_NE(dropTemplate, nullptr);
-    GameObject& drop = world.instantiate(*dropTemplate, world.findByName("DropPosition1")->transform().position(), Quat{});
-    drop.name = "PlacedDrop";
+    test::District::placeDrop(world, "DropPosition1", "PlacedDrop");
     struct Case {
         const char* target;
         bool hitchFirst;
