@@ -63,8 +63,8 @@ const char* kBuildingColors[] = {"#b8a48c", "#9c8f80", "#c9c2b2", "#8a9aa6", "#a
 
 }  // namespace
 
-WorldLayout::Spec WorldLayout::standard() {
-    Spec s;
+WorldLayout::Settings WorldLayout::standard() {
+    Settings s;
     s.cities = {{"City0", {0, 0}}, {"City1", {1200, 0}}, {"City2", {1200, 1200}}, {"City3", {0, 1200}}};
     // Grid nodes are numbered i + 4 j; the ring joins each city to the next
     // through a gentle bend.
@@ -77,21 +77,21 @@ WorldLayout::Spec WorldLayout::standard() {
     return s;
 }
 
-WorldLayout::Spec WorldLayout::testDistrict() {
-    Spec s;
+WorldLayout::Settings WorldLayout::testDistrict() {
+    Settings s;
     s.cities = {{"City0", {0, 0}}};
     s.lines = 3;
     s.spacing = 110;
     return s;
 }
 
-WorldLayout::WorldLayout(const Spec& spec) : spec_(spec), rng_(spec.seed ? spec.seed : 1) {
-    if (spec_.lines < 2) throw std::invalid_argument("a city needs at least two street lines each way");
-    for (size_t c = 0; c < spec_.cities.size(); ++c) buildCity(static_cast<int>(c));
-    for (size_t h = 0; h < spec_.highways.size(); ++h) buildHighway(spec_.highways[h], static_cast<int>(h));
-    for (size_t c = 0; c < spec_.cities.size(); ++c) buildBlocks(static_cast<int>(c));
-    if (spec_.anchors)
-        for (size_t c = 0; c < spec_.cities.size(); ++c) buildAnchors(static_cast<int>(c));
+WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(settings.seed ? settings.seed : 1) {
+    if (settings_.lines < 2) throw std::invalid_argument("a city needs at least two street lines each way");
+    for (size_t c = 0; c < settings_.cities.size(); ++c) buildCity(static_cast<int>(c));
+    for (size_t h = 0; h < settings_.highways.size(); ++h) buildHighway(settings_.highways[h], static_cast<int>(h));
+    for (size_t c = 0; c < settings_.cities.size(); ++c) buildBlocks(static_cast<int>(c));
+    if (settings_.anchors)
+        for (size_t c = 0; c < settings_.cities.size(); ++c) buildAnchors(static_cast<int>(c));
     buildSigns();
 
     // The ground under everything, with a margin.
@@ -138,10 +138,10 @@ int WorldLayout::addNode(Vec2 p, int city) {
 }
 
 int WorldLayout::gridNode(int city, int i, int j) const {
-    if (city < 0 || city >= static_cast<int>(cityFirstNode_.size()) || i < 0 || j < 0 || i >= spec_.lines ||
-        j >= spec_.lines)
+    if (city < 0 || city >= static_cast<int>(cityFirstNode_.size()) || i < 0 || j < 0 || i >= settings_.lines ||
+        j >= settings_.lines)
         throw std::out_of_range("no such grid node");
-    return cityFirstNode_[static_cast<size_t>(city)] + i + spec_.lines * j;
+    return cityFirstNode_[static_cast<size_t>(city)] + i + settings_.lines * j;
 }
 
 int WorldLayout::laneBetween(int from, int to) const {
@@ -174,7 +174,7 @@ void WorldLayout::addTwoWay(int a, int b, float limit, const std::vector<Vec2>& 
     lane(b, a, reversed(centre));
     MapRoad r;
     for (Vec2 p : centre) r.points.push_back(round3(p));
-    r.width = 2 * spec_.laneWidth;
+    r.width = 2 * settings_.laneWidth;
     mapRoads_.push_back(std::move(r));
 }
 
@@ -204,11 +204,11 @@ void WorldLayout::addStrip(const std::vector<Vec2>& centre, float width, float y
 }
 
 void WorldLayout::buildCity(int c) {
-    const CitySpec& city = spec_.cities[static_cast<size_t>(c)];
-    const int n = spec_.lines;
+    const CitySettings& city = settings_.cities[static_cast<size_t>(c)];
+    const int n = settings_.lines;
     std::vector<float> xs, zs;
     for (int i = 0; i < n; ++i) {
-        float off = (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * spec_.spacing;
+        float off = (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * settings_.spacing;
         xs.push_back(city.centre.x + off);
         zs.push_back(city.centre.y + off);
     }
@@ -219,7 +219,7 @@ void WorldLayout::buildCity(int c) {
         for (int i = 0; i < n; ++i) addNode({xs[static_cast<size_t>(i)], zs[static_cast<size_t>(j)]}, c);
 
     const std::string roads = city.name + "/Roads";
-    const float half = spec_.laneWidth;  // carriageway half width
+    const float half = settings_.laneWidth;  // carriageway half width
     const float walk = frontage();
     // Paved city floor, the pavements, then the carriageways and their lines.
     Piece floor;
@@ -232,7 +232,7 @@ void WorldLayout::buildCity(int c) {
     pieces_.push_back(floor);
     auto street = [&](int a, int b, const std::string& name) {
         std::vector<Vec2> centre{nodes_[static_cast<size_t>(a)].position, nodes_[static_cast<size_t>(b)].position};
-        addTwoWay(a, b, spec_.townLimit, centre);
+        addTwoWay(a, b, settings_.townLimit, centre);
         addStrip(centre, 2 * half, 0.006f, 0.004f, "#3b3d40", roads, name, half, half);
         addStrip(centre, 0.2f, 0.01f, 0.004f, "#e8c547", roads, name + "Line", -walk - 2, -walk - 2);
         addStrip(offsetRight(centre, half - 0.3f), 0.15f, 0.01f, 0.004f, "#e6e6e6", roads, name + "Edge",
@@ -248,13 +248,13 @@ void WorldLayout::buildCity(int c) {
             street(gridNode(c, i, j), gridNode(c, i, j + 1), "StreetNS" + std::to_string(i) + "_" + std::to_string(j));
 }
 
-void WorldLayout::buildHighway(const HighwaySpec& h, int index) {
-    int a = gridNode(h.cityA, h.nodeA % spec_.lines, h.nodeA / spec_.lines);
-    int b = gridNode(h.cityB, h.nodeB % spec_.lines, h.nodeB / spec_.lines);
+void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
+    int a = gridNode(h.cityA, h.nodeA % settings_.lines, h.nodeA / settings_.lines);
+    int b = gridNode(h.cityB, h.nodeB % settings_.lines, h.nodeB / settings_.lines);
     Vec2 pa = nodes_[static_cast<size_t>(a)].position, pb = nodes_[static_cast<size_t>(b)].position;
     // Leave each city straight out of its grid, square to the edge street.
     auto outward = [&](int city, Vec2 p) {
-        Vec2 c = spec_.cities[static_cast<size_t>(city)].centre;
+        Vec2 c = settings_.cities[static_cast<size_t>(city)].centre;
         Vec2 d = p - c;
         return std::fabs(d.x) > std::fabs(d.y) ? Vec2{d.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, d.y > 0 ? 1.0f : -1.0f};
     };
@@ -267,14 +267,14 @@ void WorldLayout::buildHighway(const HighwaySpec& h, int index) {
     line.push_back(pb);
     std::vector<Vec2> rounded;
     for (Vec2 p : line) rounded.push_back(round3(p));
-    addTwoWay(a, b, spec_.highwayLimit, rounded);
+    addTwoWay(a, b, settings_.highwayLimit, rounded);
 
     const std::string group = "Highways";
     const std::string name = "Highway" + std::to_string(index);
-    const float half = spec_.laneWidth + 0.5f;
+    const float half = settings_.laneWidth + 0.5f;
     std::vector<Vec2> open(rounded.begin() + 1, rounded.end() - 1);
-    open.insert(open.begin(), pa + outward(h.cityA, pa) * spec_.laneWidth);
-    open.push_back(pb + outward(h.cityB, pb) * spec_.laneWidth);
+    open.insert(open.begin(), pa + outward(h.cityA, pa) * settings_.laneWidth);
+    open.push_back(pb + outward(h.cityB, pb) * settings_.laneWidth);
     addStrip(open, 2 * half, 0.006f, 0.004f, "#35373a", group, name, 0, 0);
     addStrip(open, 0.2f, 0.01f, 0.004f, "#e8c547", group, name + "Line", 0, 0);
     addStrip(offsetRight(open, half - 0.4f), 0.15f, 0.01f, 0.004f, "#e6e6e6", group, name + "Edge", 0, 0);
@@ -282,12 +282,12 @@ void WorldLayout::buildHighway(const HighwaySpec& h, int index) {
 }
 
 void WorldLayout::buildBlocks(int c) {
-    const CitySpec& city = spec_.cities[static_cast<size_t>(c)];
+    const CitySettings& city = settings_.cities[static_cast<size_t>(c)];
     const auto& xs = cityXs_[static_cast<size_t>(c)];
     const auto& zs = cityZs_[static_cast<size_t>(c)];
     const std::string group = city.name + "/Buildings";
     const float f = frontage();
-    const float clear = spec_.cornerClear;
+    const float clear = settings_.cornerClear;
     const float maxDepth = 22;
     int count = 0;
     auto building = [&](float x0, float x1, float z0, float z1) {
@@ -336,7 +336,7 @@ void WorldLayout::buildBlocks(int c) {
 
 void WorldLayout::buildAnchors(int c) {
     const std::string cs = std::to_string(c);
-    const int cityCount = static_cast<int>(spec_.cities.size());
+    const int cityCount = static_cast<int>(settings_.cities.size());
     auto add = [&](const std::string& name, Vec2 p, float y, Vec3 euler) {
         anchors_.push_back({name, c, {round3(p.x), round3(y), round3(p.y)}, euler});
     };
@@ -362,7 +362,7 @@ void WorldLayout::buildAnchors(int c) {
         int cityStep, i0, j0, i1, j1;
         float s;
     };
-    const int last = spec_.lines - 1;
+    const int last = settings_.lines - 1;
     const Drop drops[5] = {
         {0, last, 0, last, 1, 55}, {0, 1, last, 0, last, 55}, {1, 1, 0, 2, 0, 55},
         {1, 0, 2, 0, 1, 55},       {2, 2, last, 1, last, 55},
@@ -392,7 +392,7 @@ void WorldLayout::buildSigns() {
     // changes: leaving a city onto a highway, and entering a city from one.
     int count = 0;
     auto sign = [&](Vec2 lanePoint, Vec2 dir, float limit, const std::string& group) {
-        Vec2 p = lanePoint + rightOf(dir) * (laneOffset() + spec_.sidewalk * 0.5f + 0.5f);
+        Vec2 p = lanePoint + rightOf(dir) * (laneOffset() + settings_.sidewalk * 0.5f + 0.5f);
         std::string name = "SpeedLimit" + std::to_string(static_cast<int>(limit));
         float yaw = round3(yawOf(dir * -1.0f));  // the face looks at the traffic
         Piece pole;
@@ -408,7 +408,7 @@ void WorldLayout::buildSigns() {
         ring.shape = "Cylinder";
         ring.center.y = 2.9f;
         ring.size = {0.9f, 0.06f, 0.9f};
-        ring.color = limit > spec_.townLimit ? "#2a5db0" : "#d22b2b";
+        ring.color = limit > settings_.townLimit ? "#2a5db0" : "#d22b2b";
         ring.yaw = yaw;
         pieces_.push_back(ring);
         ++count;
@@ -416,14 +416,14 @@ void WorldLayout::buildSigns() {
     for (const Lane& l : lanes_) {
         const Node& from = nodes_[static_cast<size_t>(l.from)];
         const Node& to = nodes_[static_cast<size_t>(l.to)];
-        if (l.speedLimit == spec_.highwayLimit && from.city >= 0 && to.city >= 0 && from.city != to.city) {
+        if (l.speedLimit == settings_.highwayLimit && from.city >= 0 && to.city >= 0 && from.city != to.city) {
             // Out of town: the highway limit once clear of the junction.
             Vec2 d = unit(l.points[2] - l.points[1]);
-            sign(l.points[1] + d * 0.0f, d, spec_.highwayLimit, "Highways/Signs");
+            sign(l.points[1] + d * 0.0f, d, settings_.highwayLimit, "Highways/Signs");
             // Into town: the town limit before the junction.
             size_t n = l.points.size();
             Vec2 e = unit(l.points[n - 2] - l.points[n - 3]);
-            sign(l.points[n - 2], e, spec_.townLimit, spec_.cities[static_cast<size_t>(to.city)].name + "/Signs");
+            sign(l.points[n - 2], e, settings_.townLimit, settings_.cities[static_cast<size_t>(to.city)].name + "/Signs");
         }
     }
     // And at each spawn point, so the limit is in sight from the start.
@@ -431,8 +431,8 @@ void WorldLayout::buildSigns() {
         if (a.name.rfind("SpawnPoints", 0) == 0) {
             float yaw = a.euler.y * kPi / 180.0f;
             Vec2 d{std::sin(yaw), std::cos(yaw)};
-            sign(Vec2{a.position.x, a.position.z} + d * 12.0f, d, spec_.townLimit,
-                 spec_.cities[static_cast<size_t>(a.city)].name + "/Signs");
+            sign(Vec2{a.position.x, a.position.z} + d * 12.0f, d, settings_.townLimit,
+                 settings_.cities[static_cast<size_t>(a.city)].name + "/Signs");
         }
     (void)count;
 }

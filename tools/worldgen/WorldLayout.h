@@ -15,24 +15,24 @@ namespace hl {
 // yards, drop points, intro camera points, speed signs). One unit is one
 // metre; the ground is y = 0; x is east, z is north.
 //
-// Everything is a pure function of the spec, so the generated files only
+// Everything is a pure function of these settings, so the generated files only
 // change when the plan does.
 class WorldLayout {
 public:
-    struct CitySpec {
+    struct CitySettings {
         std::string name;
         Vec2 centre;
     };
     // A highway from one city's edge node to another's, through the given
     // points (smoothed).
-    struct HighwaySpec {
+    struct HighwaySettings {
         int cityA = 0, nodeA = 0;  // node index within the city's grid
         int cityB = 0, nodeB = 0;
         std::vector<Vec2> via;
     };
-    struct Spec {
-        std::vector<CitySpec> cities;
-        std::vector<HighwaySpec> highways;
+    struct Settings {
+        std::vector<CitySettings> cities;
+        std::vector<HighwaySettings> highways;
         int lines = 4;             // street lines each way per city
         float spacing = 110;       // metres between street lines
         float laneWidth = 4;       // one lane; streets have one each way
@@ -84,12 +84,12 @@ public:
         int lane = -1;
     };
 
-    static Spec standard();      // the game's four cities
-    static Spec testDistrict();  // one small city, for tests
+    static Settings standard();      // the game's four cities
+    static Settings testDistrict();  // one small city, for tests
 
-    explicit WorldLayout(const Spec& spec);
+    explicit WorldLayout(const Settings& settings);
 
-    const Spec& spec() const { return spec_; }
+    const Settings& settings() const { return settings_; }
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<Lane>& lanes() const { return lanes_; }
     const std::vector<Piece>& pieces() const { return pieces_; }
@@ -103,14 +103,14 @@ public:
     LaneSpot spotOnStreet(int city, int i0, int j0, int i1, int j1, float s) const;
     int laneBetween(int from, int to) const;
 
-    float roadHalfWidth() const { return spec_.laneWidth; }
-    float laneOffset() const { return spec_.laneWidth * 0.5f; }
+    float roadHalfWidth() const { return settings_.laneWidth; }
+    float laneOffset() const { return settings_.laneWidth * 0.5f; }
     // Distance from a street's centre line to the building line.
-    float frontage() const { return spec_.laneWidth + spec_.sidewalk; }
+    float frontage() const { return settings_.laneWidth + settings_.sidewalk; }
 
 private:
     void buildCity(int c);
-    void buildHighway(const HighwaySpec& h, int index);
+    void buildHighway(const HighwaySettings& h, int index);
     void buildBlocks(int c);
     void buildAnchors(int c);
     void buildSigns();
@@ -121,7 +121,7 @@ private:
     uint32_t random();
     float random(float lo, float hi);
 
-    Spec spec_;
+    Settings settings_;
     std::vector<Node> nodes_;
     std::vector<Lane> lanes_;
     std::vector<Piece> pieces_;

@@ -126,7 +126,7 @@ nlohmann::json WorldScene::build(const WorldLayout& layout) {
                                                       {"fields", {{"nodes", nodes}, {"lanes", lanes}}}}})}});
 
     // The game's places.
-    const float laneW = layout.spec().laneWidth;
+    const float laneW = layout.settings().laneWidth;
     for (const WorldLayout::Anchor& a : layout.anchors()) {
         std::string city = "Places/City" + std::to_string(a.city);
         json o = {{"id", a.name}, {"name", a.name}, {"transform", {{"position", vec(a.position)}}}};
