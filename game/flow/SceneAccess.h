@@ -3,7 +3,6 @@
 // use a panel, text or slider leaves its reference empty, and the game's
 // operations then simply skip it; required references are dereferenced
 // directly instead, so their absence is reported as a configuration fault.
-#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -38,16 +37,13 @@ inline void setInteractable(const Ref<Button>& b, bool on) {
     if (Button* x = b.get()) x->interactable = on;
 }
 
-inline float value(const Ref<Slider>& s) { return s ? s->value : 0.0f; }
-inline float maxValue(const Ref<Slider>& s) { return s ? s->maxValue : 0.0f; }
+inline float value(const Ref<Slider>& s) { return s ? s->value() : 0.0f; }
+inline float maxValue(const Ref<Slider>& s) { return s ? s->maxValue() : 0.0f; }
 inline void setValue(const Ref<Slider>& s, float v) {
-    if (Slider* x = s.get()) x->value = std::clamp(v, x->minValue, std::max(x->minValue, x->maxValue));
+    if (Slider* x = s.get()) x->setValue(v);
 }
 inline void setMaxValue(const Ref<Slider>& s, float v) {
-    if (Slider* x = s.get()) {
-        x->maxValue = v;
-        x->value = std::clamp(x->value, x->minValue, std::max(x->minValue, x->maxValue));
-    }
+    if (Slider* x = s.get()) x->setMaxValue(v);
 }
 
 // The image of an object that "carries" one (buttons, arrows, markers).
