@@ -27,7 +27,7 @@ public:
     Ref<TrafficViolationCharges> _trafficInstance;
     Ref<GoodDamageCharges> _goodsDamage;
     Ref<TotalTImeBonus> _tymBonusInstance;
-    Ref<JobMoneyBonus> _jbInstance;
+    Ref<hl::JobMoneyBonus> _jbInstance;
     Ref<DistanceBonus> _distInstance;
     Ref<TotalRevenueBonus> _totRvInstance;
     Ref<GameObject> _currentMissionTriggerPoint;

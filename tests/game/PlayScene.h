@@ -50,6 +50,9 @@ struct PlaySceneOptions {
     bool game = true;
     PlayManager::SceneNameType kind = PlayManager::SceneNameType::Play;
     bool freshStore = true;
+    // Positions 0 to 4 of the scene list hold empty scenes, so that the
+    // scene changes have somewhere to go.
+    bool sceneList = true;
 };
 
 class PlayScene {
@@ -98,6 +101,8 @@ public:
         if (o.freshStore) Prefs::deleteAll();
         registerGameTypes();
         world.makeCurrent();
+        if (o.sceneList)
+            for (int i = 0; i < 5; ++i) world.sceneList().addBuilder("empty " + std::to_string(i), [](World&) {});
         VehicleWorld::of(world).addGroundPlane(0);
         if (o.game) buildGame();
         buildTrucks();

@@ -23,7 +23,9 @@ void RewardCounter::onFrame() {
             _startCounter = false;
         }
     }
-    scene::setText(_thistext, "$" + GameText::general(printed()));
+    std::string shown(1, '$');
+    shown += GameText::general(printed());
+    scene::setText(_thistext, shown);
 }
 
 void RewardCounter::reflect(TypeBuilder<RewardCounter>& t) {

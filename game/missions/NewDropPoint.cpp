@@ -70,7 +70,7 @@ Routine NewDropPoint::levelFinishRoutine() {
     EarnedXpPoints();
     XpPointsAndLevelUp();
     scene::setText(_exPointsTextRty, std::to_string(Prefs::getInt("xpPoints")));
-    scene::setText(_levelText, "Level " + std::to_string(Prefs::getInt("curLvl")));
+    scene::setText(_levelText, std::string("Level ") + std::to_string(Prefs::getInt("curLvl")));
     co_await waitSeconds(0.05f);
 
     _toytymBonus->start(timeBonus);
