@@ -225,6 +225,8 @@ private:
     void drivingHud();
     void signInAtStart();
     void installVehicleHooks();
+    void holdBody(bool kinematic);
+    void freezePosition(bool frozen);
     Routine IndecatorOn();
     Routine LoadingImage();
     Routine BoardReturn();
