@@ -24,6 +24,22 @@ GameObject& objectOf(TweenAnimation& t) { return t.gameObject(); }
 void activate(TweenAnimation& t) {
     if (!objectOf(t).activeInHierarchy()) objectOf(t).setActive(true);
 }
+
+// The single fades and the info tween are decoration: a scene without one
+// still changes pages.
+void forward(const Ref<TweenAnimation>& t) {
+    if (TweenAnimation* x = t.get()) x->playForward();
+}
+void backward(const Ref<TweenAnimation>& t) {
+    if (TweenAnimation* x = t.get()) x->playBackward();
+}
+void setObjectActive(const Ref<TweenAnimation>& t, bool on) {
+    if (TweenAnimation* x = t.get()) x->gameObject().setActive(on);
+}
+bool completes(const Ref<TweenAnimation>& t) {
+    TweenAnimation* x = t.get();
+    return x && x->hasCompletionAction;
+}
 }  // namespace
 
 void UIAnimation::onCreate() { instance = this; }
@@ -40,7 +56,7 @@ void UIAnimation::sendOut(const std::vector<Ref<TweenAnimation>>& page) {
 }
 
 void UIAnimation::GameStart() {
-    FadePanel->playForward();
+    forward(FadePanel);
     const Kind k = manager().SceneName;
     if (k == Kind::Home || k == Kind::Garage || k == Kind::Play) HomeToPage();
 }
@@ -59,9 +75,9 @@ void UIAnimation::PageToHome() {
         activate(*t);
         t->playBackward();
     }
-    objectOf(*FadePanel).setActive(true);
-    FadePanel->playBackward();
-    if (FadePanel->hasCompletionAction) objectOf(*FadePanel).setActive(false);
+    setObjectActive(FadePanel, true);
+    backward(FadePanel);
+    if (completes(FadePanel)) setObjectActive(FadePanel, false);
 }
 
 void UIAnimation::DoReset() {
@@ -76,14 +92,14 @@ void UIAnimation::exitMenuOpen() {
         DoReset();
         if (!scene::shown(pm.ExitPanel)) scene::show(pm.ExitPanel, true);
     }
-    objectOf(*FadeSettingPanel).setActive(true);
-    FadeSettingPanel->playForward();
+    setObjectActive(FadeSettingPanel, true);
+    forward(FadeSettingPanel);
     bringIn(ExitMenu);
 }
 
 void UIAnimation::ExitOnButton() {
     exitMenuOpen();
-    if (FadeSettingPanel->hasCompletionAction && manager().SceneName == Kind::Play) {
+    if (completes(FadeSettingPanel) && manager().SceneName == Kind::Play) {
         Time::setTimeScale(0);
         Log::write("unknown read");
     }
@@ -101,8 +117,8 @@ void UIAnimation::onFrame() {
 void UIAnimation::InfoActive() {
     PlayManager& pm = manager();
     scene::show(pm.InfoPanel, scene::shown(pm.InfoPanel));
-    InfoPanel->playForward();
-    if (InfoPanel->hasCompletionAction) scene::show(pm.InfoPanel, scene::shown(pm.InfoPanel));
+    forward(InfoPanel);
+    if (completes(InfoPanel)) scene::show(pm.InfoPanel, scene::shown(pm.InfoPanel));
 }
 
 void UIAnimation::GarageToSettings() {
@@ -113,8 +129,8 @@ void UIAnimation::GarageToSettings() {
         if (objectOf(*t).activeInHierarchy()) objectOf(*t).setActive(false);
         t->playBackward();
     }
-    objectOf(*FadeSettingPanel).setActive(true);
-    FadeSettingPanel->playForward();
+    setObjectActive(FadeSettingPanel, true);
+    forward(FadeSettingPanel);
     if (!scene::shown(pm.SettingPanel)) {
         scene::show(pm.SettingPanel, true);
         if (pm.SceneName == Kind::Play) {
@@ -140,13 +156,13 @@ void UIAnimation::SettingsToGarage() {
     pm.PauseGame = false;
     Time::setTimeScale(1);
     sendOut(SettingsPage);
-    FadeSettingPanel->playBackward();
+    backward(FadeSettingPanel);
     if (pm.SceneName == Kind::Play) {
-        objectOf(*FadeSettingPanel).setActive(false);
+        setObjectActive(FadeSettingPanel, false);
         miniMapActive(false);
     }
-    if (FadeSettingPanel->hasCompletionAction) {
-        objectOf(*FadeSettingPanel).setActive(false);
+    if (completes(FadeSettingPanel)) {
+        setObjectActive(FadeSettingPanel, false);
         if (pm.SceneName == Kind::Play) scene::show(pm.PausePanel, false);
     }
     bringIn(HomePage);
@@ -201,19 +217,19 @@ void UIAnimation::FreeModeSelected() {
 void UIAnimation::GarageToMap() {
     scene::show(manager().CityMapPanel, true);
     sendOut(HomePage);
-    objectOf(*FadePanel).setActive(true);
-    FadePanel->playForward();
-    if (FadePanel->hasCompletionAction) objectOf(*FadePanel).setActive(false);
+    setObjectActive(FadePanel, true);
+    forward(FadePanel);
+    if (completes(FadePanel)) setObjectActive(FadePanel, false);
     bringIn(CityMap);
     screenNum = 3;
 }
 
 void UIAnimation::CityMapToGarage() {
     sendOut(CityMap);
-    objectOf(*FadePanel).setActive(true);
-    FadePanel->playForward();
-    if (FadePanel->hasCompletionAction) {
-        objectOf(*FadePanel).setActive(false);
+    setObjectActive(FadePanel, true);
+    forward(FadePanel);
+    if (completes(FadePanel)) {
+        setObjectActive(FadePanel, false);
         scene::show(manager().CityMapPanel, false);
     }
     bringIn(HomePage);
@@ -222,8 +238,8 @@ void UIAnimation::CityMapToGarage() {
 
 void UIAnimation::ExitMenuToGarage() {
     DoReset();
-    FadeSettingPanel->playBackward();
-    if (FadeSettingPanel->hasCompletionAction) objectOf(*FadeSettingPanel).setActive(false);
+    backward(FadeSettingPanel);
+    if (completes(FadeSettingPanel)) setObjectActive(FadeSettingPanel, false);
     switch (manager().SceneName) {
         case Kind::Home: manager().PanelSettings(16); break;
         case Kind::Garage: manager().PanelSettings(0); break;

@@ -9,12 +9,14 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/GameTypes.h"
+#include "game/flow/GameText.h"
 #include "game/flow/LightManager.h"
 #include "game/flow/ManagerOnTruck.h"
 #include "game/flow/NewUIManager.h"
@@ -36,10 +38,12 @@
 #include "game/missions/TotalTImeBonus.h"
 #include "game/missions/TrafficViolationCharges.h"
 #include "game/missions/TrailerManager.h"
+#include "services/AchievementService.h"
 #include "services/MiniMapComponent.h"
 #include "services/MiniMapItem.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/TrailerPhysics.h"
+#include "vehicle/VehicleBody.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleSwitcher.h"
 #include "vehicle/VehicleWorld.h"
@@ -97,8 +101,11 @@ public:
     static Vec3 spawnPosition(int city) { return {1000.0f * city, 0.75f, 0.0f}; }
 
     explicit PlayScene(PlaySceneOptions o = {}) : options_(o) {
-        Prefs::openInMemory();
-        if (o.freshStore) Prefs::deleteAll();
+        // A test that keeps the store has opened and filled it already.
+        if (o.freshStore) {
+            Prefs::openInMemory();
+            Prefs::deleteAll();
+        }
         registerGameTypes();
         world.makeCurrent();
         if (o.sceneList)
@@ -284,7 +291,7 @@ inline void PlayScene::buildTrucks() {
     if (options_.game) {
         rig.addComponent<ChaseCamera>();
         rig.addComponent<VehicleSwitcher>();
-        make("MiniMap").addComponent<MiniMapComponent>();
+        make("MiniMapView").addComponent<MiniMapComponent>();
     }
     for (int t = 0; t < kTrucks; ++t) {
         const bool chosen = t == 3;
@@ -379,6 +386,7 @@ inline void PlayScene::wireManager() {
     m.GFI->setActive(true);
     m.GBI = panelRef("GBI");
     m.HandBrake_UI = imageObject("HandBrake_UI");
+    m.HandBrake_UI->setActive(false);  // the start-up shows it, released
     m.HeadLight_On_UI = imageObject("HeadLight_On_UI");
     m.LeftIn = imageObject("LeftIn");
     m.RightIn = imageObject("RightIn");
