@@ -46,6 +46,8 @@ public:
     void DisableStartButtons();
     void EnableLoadingPannel();
     void DisableLoadingPannel();
+    // The showroom's drive hand-over (game/garage/NewUIManagerGarage.cpp).
+    void Drive();
 
     // ---- tally
     float CalculateTimeBonus();
@@ -70,6 +72,7 @@ protected:
 private:
     void setSteeringControl(bool on);
     Routine continueRoutine();
+    Routine DriveRoutine();
 };
 
 }  // namespace hl

@@ -199,6 +199,23 @@ public:
     void FreeCoinPromptActive(bool Active);
     void NoAdNotificationActive(bool Active);
 
+    // ---- garage, profile and reward prompts (game/garage/PlayManagerGarage.cpp)
+    static constexpr float kShortOfGoldSeconds = 3.0f;
+    void SetGold();
+    void GetMoreGold(int money);
+    void TruckNext();
+    void TruckPrev();
+    void BuyTruck();
+    void beShortOfGoldCoinsActiveFalse();
+    void TruckPanelDone();
+    void GoogleIniti();
+    void showMyAchievement();
+    void ResetSaveData();
+    void DoublePromptActive(bool Active);
+    void MoreGames(const std::string& AppLink);
+    // Registers the fields and operations of that file.
+    static void reflectGarage(TypeBuilder<PlayManager>& t);
+
     // Whether a saved truck may be driven: its price record reads 0.
     bool truckOwned(int truck) const;
     static std::string truckKey(int truck);
@@ -220,6 +237,7 @@ private:
     void GetSpeedFine();
     void CheckTruckPrice();
     void CheckTruckPrefs(bool CheckOn);
+    void AchivementCheck();
     void chargeFine(float fine);
     void controlPage(int Num);
     void drivingHud();
