@@ -287,12 +287,12 @@ inline void PlayScene::buildGame() {
 }
 
 inline void PlayScene::buildTrucks() {
+    // The camera rig and the minimap belong to the vehicle package and the
+    // services: both worlds have them.
     GameObject& rig = make("CameraRig");
-    if (options_.game) {
-        rig.addComponent<ChaseCamera>();
-        rig.addComponent<VehicleSwitcher>();
-        make("MiniMapView").addComponent<MiniMapComponent>();
-    }
+    rig.addComponent<ChaseCamera>();
+    rig.addComponent<VehicleSwitcher>();
+    make("MiniMapView").addComponent<MiniMapComponent>();
     for (int t = 0; t < kTrucks; ++t) {
         const bool chosen = t == 3;
         GameObject& root = make("Truck " + std::to_string(t), nullptr, false);
@@ -324,6 +324,8 @@ inline void PlayScene::buildTrucks() {
         if (!options_.game && chosen) {
             root.setActive(true);
             trailer.setActive(true);
+            rig.getComponent<ChaseCamera>()->playerCar = &root;
+            world.findFirst<MiniMapComponent>()->target = &root;
         }
     }
 }
