@@ -5,6 +5,8 @@
 #include "../PlayScene.h"
 #include "game/flow/Purse.h"
 
+#include <cmath>
+
 namespace hl::test {
 namespace {
 
@@ -214,6 +216,55 @@ TEST(Delivery, WithoutTheTrailerOrWithAnotherObjectTheDropPointWaits) {
     s.frame();
     EXPECT_EQ(s.dropTrigger(), nullptr) << "the trigger removes itself at the end of the frame";
     EXPECT_TRUE(NewDropPoint::instance) << "the drop point stays until the level-complete continue";
+}
+
+}  // namespace
+}  // namespace hl::test
+
+namespace hl::test {
+namespace {
+
+// The completion sequence's waits: each line starts at its moment, and the
+// purse is paid 2.88 s after arrival, not before.
+TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
+    PlayScene s;
+    Prefs::setInt("MyMoney", 0);
+    s.frame();
+    s.enterBoard(0);
+    s.selectJob(0);
+    s.accept();
+    s.hitch(0);
+    s.run(0.6f);
+    // Every line with something to show, so each start can be seen.
+    s.slider("GoodsDamageSlider").setValue(90);
+    s.gm->_trafficTickets = 1;
+    s.arrive();
+    struct Line {
+        const char* name;
+        RewardCounter* counter;
+        float startsAt;
+    } lines[] = {{"time bonus", s.timeLine, 0.30f}, {"distance", s.distanceLine, 0.62f},
+                 {"job money", s.moneyLine, 2.09f}, {"goods", s.goodsLine, 2.41f},
+                 {"traffic", s.trafficLine, 2.73f}, {"total", s.totalLine, 2.88f}};
+    // The counters start from rest, so "started" shows as a target set or
+    // the flag raised.
+    auto started = [](RewardCounter* c) { return c->_startCounter || c->_earnedRewards != 0; };
+    const float dt = 0.01f;
+    float t = 0;
+    for (int i = 0; i < 300; ++i) {
+        s.frame(dt);
+        t += dt;
+        for (const auto& l : lines) {
+            if (std::fabs(t - l.startsAt) > 0.015f) {
+                EXPECT_EQ(started(l.counter), t > l.startsAt) << l.name << " at " << t;
+            }
+        }
+        if (std::fabs(t - 2.88f) > 0.015f) {
+            EXPECT_EQ(Prefs::getInt("MyMoney") > 0, t > 2.88f) << t;
+        }
+    }
+    EXPECT_TRUE(s.experience->_startCounter);
+    EXPECT_EQ(s.experience->_earnedRewards, 400);
 }
 
 }  // namespace
