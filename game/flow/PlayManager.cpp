@@ -608,7 +608,11 @@ Routine PlayManager::IndecatorOn() {
     } while (*keepGoing);
 }
 
-void PlayManager::HornPlay() { componentOn<SoundManager>(*playerIns)->PlayHorn(); }
+void PlayManager::HornPlay() {
+    SoundManager* sound = componentOn<SoundManager>(*playerIns);
+    if (!sound) throw ConfigError("the player's truck has no SoundManager");
+    sound->PlayHorn();
+}
 
 void PlayManager::MiniMapCall() {
     auto* map = world().findFirst<MiniMapComponent>(true);

@@ -11,6 +11,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -115,6 +116,10 @@ public:
         buildTrucks();
         if (o.game) wireManager();
     }
+
+    // The drawn buttons' switch outlives worlds: the completion sequence
+    // turns it off, so a scene leaves it on for the next test.
+    ~PlayScene() { Gui::enabled = true; }
 
     void frame(float dt = World::kFixedStep) { world.tick(dt); }
     void run(float seconds, float dt = World::kFixedStep) {
