@@ -1,6 +1,7 @@
 #include "app/runner/AppTypes.h"
 
 #include "engine/data/EngineTypes.h"
+#include "game/GameTypes.h"
 #include "game/GarageTypes.h"
 #include "services/ServiceTypes.h"
 
@@ -10,6 +11,7 @@ void registerAppTypes() {
     registerEngineTypes();
     registerServiceTypes();
     registerGarageTypes();
+    registerGameTypes();
 }
 
 }  // namespace hl

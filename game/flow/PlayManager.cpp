@@ -1,0 +1,1233 @@
+#include "game/flow/PlayManager.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/TweenAnimation.h"
+#include "engine/ui/RectTransform.h"
+#include "game/cameras/CamManager.h"
+#include "game/flow/GameText.h"
+#include "game/flow/Purse.h"
+#include "game/flow/LightManager.h"
+#include "game/flow/ManagerOnTruck.h"
+#include "game/flow/SceneAccess.h"
+#include "game/flow/SoundManager.h"
+#include "game/menus/UIAnimation.h"
+#include "game/missions/NewGameManager.h"
+#include "game/missions/TImerScript.h"
+#include "game/missions/TrailerManager.h"
+#include "game/startup/AgreementHealth.h"
+#include "services/AchievementService.h"
+#include "services/MiniMapComponent.h"
+#include "services/MiniMapItem.h"
+#include "vehicle/ChaseCamera.h"
+#include "vehicle/TrailerPhysics.h"
+#include "vehicle/VehicleBody.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleSwitcher.h"
+
+namespace hl {
+
+Ref<PlayManager> PlayManager::instance;
+
+namespace {
+void debugLog(bool on, const std::string& line, const Object* context = nullptr) {
+    if (on) Log::write(line, context);
+}
+void setPose(GameObject& o, const GameObject& from) {
+    o.transform().setPositionAndRotation(from.transform().position(), from.transform().rotation());
+}
+template <class T>
+T* componentOn(GameObject& o) {
+    return o.getComponentInChildren<T>(true);
+}
+}  // namespace
+
+void PlayManager::onCreate() { instance = this; }
+
+// ------------------------------------------------------------ start-up
+
+void PlayManager::onStart() {
+    UIAnimation* ui = UIAnimation::instance.get();
+    if (ui && ui->FadePanel) ui->FadePanel->playForward();
+    switch (SceneName) {
+        case SceneNameType::Play:
+            if (ui) ui->HomeToPage();
+            PanelSettings(1);
+            break;
+        case SceneNameType::Garage:
+            PanelSettings(0);
+            if (ui) ui->SettingsToGarage();
+            break;
+        case SceneNameType::Home:
+            if (ui) ui->HomeToPage();
+            PanelSettings(16);
+            break;
+    }
+    GameStart();
+}
+
+std::string PlayManager::truckKey(int truck) {
+    return truck >= 0 && truck <= 3 ? "Truck" + std::to_string(truck) : std::string();
+}
+
+bool PlayManager::truckOwned(int truck) const {
+    const std::string key = truckKey(truck);
+    if (Prefs::hasKey(key)) return Prefs::getInt(key) == 0;
+    // Never written: the truck has its factory price, known from the scene;
+    // without one only the free starter truck counts as owned.
+    if (truck >= 0 && truck < static_cast<int>(TruckPrice.size())) return TruckPrice[static_cast<size_t>(truck)] == 0;
+    return truck == 3;
+}
+
+void PlayManager::GameStart() {
+    scene::show(ExitPanel, false);
+    scene::show(LoadingScreen, false);
+    if (HandBrake_UI && !HandBrake_UI->activeSelf()) {
+        HandBrake_UI->setActive(true);
+        scene::setImageEnabled(scene::imageOf(HandBrake_UI), false);
+    }
+
+    // Spawn city. A stored index outside the spawn points (an old or edited
+    // save) is treated as absent rather than used.
+    if (Prefs::hasKey("SpawnPoint")) {
+        const int stored = Prefs::getInt("SpawnPoint");
+        if (!SpawnPoints.empty() && (stored < 0 || stored >= static_cast<int>(SpawnPoints.size()))) {
+            Log::write("SpawnPoint " + std::to_string(stored) + " is not a spawn point of this scene; using 0");
+            SpawnPoint = at(SpawnPoints, 0, "SpawnPoints");
+            Prefs::setInt("SpawnPoint", 0);
+        } else {
+            SpawnPoint = at(SpawnPoints, stored, "SpawnPoints");
+            debugLog(debugOn, "SpawnPoint " + std::to_string(stored));
+        }
+    } else {
+        SpawnPoint = at(SpawnPoints, 0, "SpawnPoints");
+        Prefs::setInt("SpawnPoint", 0);
+    }
+
+    // Truck.
+    if (Prefs::hasKey("ThisTruck")) {
+        CurrentTruck = Prefs::getInt("ThisTruck");
+        if (!playerTruck.empty() && (CurrentTruck < 0 || CurrentTruck >= static_cast<int>(playerTruck.size()))) {
+            Log::write("ThisTruck " + std::to_string(CurrentTruck) + " is not a truck of this scene; using 3");
+            CurrentTruck = 3;
+            Prefs::setInt("ThisTruck", 3);
+        }
+    } else {
+        Prefs::setInt("ThisTruck", 3);
+        CurrentTruck = 3;
+        debugLog(debugOn, "Truck Pref Set");
+    }
+    // The garage lets the player look at trucks they do not own; only an
+    // owned truck is ever driven.
+    if (SceneName == SceneNameType::Play && CurrentTruck != 3 && !truckOwned(CurrentTruck)) {
+        Log::write("ThisTruck " + std::to_string(CurrentTruck) + " is not owned; driving truck 3");
+        CurrentTruck = 3;
+        Prefs::setInt("ThisTruck", 3);
+    }
+
+    if (Prefs::hasKey("Tutorial"))
+        TutorialOn = Prefs::getInt("Tutorial");
+    else
+        Prefs::setInt("Tutorial", TutorialOn);
+
+    PlayerUpdate();
+    CurrentSelectTruck();
+    GetMapTartget();
+
+    Time::setTimeScale(1);
+    PauseGame = false;
+    GetGold();
+    AccelActive = false;
+
+    if (SceneName == SceneNameType::Play) {
+        PickPointActive(0, 1);
+        GameObject& spawn = *at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints");
+        if (playerIns) setPose(*playerIns, spawn);
+        JobPanelStatus();
+        IsFreeMode();
+    }
+    if (SceneName == SceneNameType::Garage) scene::setText(VersionText, "Version " + world().application().version);
+    if (SceneName == SceneNameType::Home || SceneName == SceneNameType::Garage) signInAtStart();
+    SpeedLimitFifty = SpeedLimitEighty = false;
+}
+
+void PlayManager::signInAtStart() {
+    AchievementService& service = AchievementService::current();
+    if (service.isSignedIn()) {
+        Prefs::setString("name", service.userName());
+        PlayerName = Prefs::getString("name");
+        scene::setText(PlayerNameText, PlayerName);
+        return;
+    }
+    // The answer comes on a later frame; it is dropped if this scene is gone.
+    service.requestSignIn(
+        [this](bool) {
+        PlayManager* pm = this;
+        AchievementService& s = AchievementService::current();
+        std::string chosen;
+        if (s.isSignedIn()) {
+            Prefs::setString("name", s.userName());
+            chosen = Prefs::getString("name");
+        } else {
+            pm->PlayerName = Prefs::getString("name");
+            scene::setText(pm->PlayerNameText, pm->PlayerName);
+            chosen = Prefs::getString("name").empty() ? "Guest" : Prefs::getString("name");
+        }
+        pm->PlayerName = chosen;
+        scene::setText(pm->PlayerNameText, pm->PlayerName);
+        },
+        this);
+}
+
+// ------------------------------------------------------------ panels
+
+void PlayManager::drivingHud() {
+    scene::show(QualityPanel, MissionActive);
+    for (auto* p : {&MinMapObj, &PlayPanel, &TimerPanel, &MiniMap, &MiniButton}) scene::show(*p, true);
+}
+
+void PlayManager::PanelSettings(int Num) {
+    for (auto* p : {&PlayPanel, &TimerPanel, &MiniMap, &MiniButton, &GoodsPanel, &TimeOutPanel, &PausePanel,
+                    &SettingPanel, &InfoPanel, &CompletePanel, &HomeGarage, &GarageMiddlePanel, &JobPanel,
+                    &ProfileTopPanel, &ProfileBottomPanel, &FinePanel, &GoodsInfoPanel, &CityMapPanel, &LoadingScreen,
+                    &MinMapObj})
+        scene::show(*p, false);
+    scene::show(SettingBack, true);
+    scene::show(TruckPanel, false);
+    scene::show(TrailerPanel, false);
+
+    switch (Num) {
+        case 0:
+            for (auto* p : {&HomeGarage, &GarageMiddlePanel, &ProfileTopPanel, &ProfileBottomPanel})
+                scene::show(*p, true);
+            break;
+        case 1:
+            if (TutorialOn == 1) TutorialSetting(0);
+            drivingHud();
+            break;
+        case 4:
+            Time::setTimeScale(0);
+            PauseGame = true;
+            scene::show(SettingPanel, true);
+            scene::show(SettingBack, false);
+            scene::show(PausePanel, true);
+            break;
+        case 5:
+        case 18:
+            scene::show(SettingPanel, true);
+            break;
+        case 6:
+            Time::setTimeScale(0);
+            scene::show(TimeOutPanel, true);
+            break;
+        case 7:
+            Time::setTimeScale(0);
+            scene::show(GoodsPanel, true);
+            break;
+        case 9:
+            scene::show(JobPanel, true);
+            break;
+        case 11:
+            InfoPanelON = !InfoPanelON;
+            scene::show(InfoPanel, InfoPanelON);
+            for (auto* p : {&GarageMiddlePanel, &HomeGarage, &ProfileTopPanel, &ProfileBottomPanel})
+                scene::show(*p, true);
+            break;
+        case 13:
+        case 14:
+        case 15:
+            controlPage(Num);
+            break;
+        case 16:
+            scene::show(ProfileTopPanel, true);
+            TruckPanelC();
+            break;
+        case 19:
+            if (!MissionActive) {
+                Time::setTimeScale(1);
+                scene::show(QualityPanel, false);
+            } else if (scene::value(GoodsDamageSlider) <= 0) {
+                Time::setTimeScale(0);
+                scene::show(QualityPanel, true);
+            }
+            for (auto* p : {&GoodsPanel, &PlayPanel, &TimerPanel}) scene::show(*p, true);
+            for (auto* p : {&MiniMap, &MiniButton, &MinMapObj}) scene::show(*p, false);
+            break;
+        case 20:
+            if (MissionActive) {
+                Time::setTimeScale(0);
+                scene::show(QualityPanel, true);
+            } else {
+                Time::setTimeScale(1);
+                scene::show(QualityPanel, false);
+            }
+            for (auto* p : {&TimeOutPanel, &PlayPanel, &MinMapObj}) scene::show(*p, true);
+            for (auto* p : {&TimerPanel, &MiniMap, &MiniButton}) scene::show(*p, false);
+            break;
+        case 21:
+            drivingHud();
+            break;
+        case 22:
+            Time::setTimeScale(1);
+            scene::setValue(FuelSlider, scene::value(FuelSlider) + scene::maxValue(FuelSlider) / 2);
+            drivingHud();
+            break;
+        case 23: {
+            Time::setTimeScale(1);
+            // A quarter of the job's time limit, as whole minutes and seconds,
+            // and the clock running again so that it can time out once more.
+            TImerScript& clock = *TImerScript::instance;
+            const float limit = NewGameManager::get().currentJob()._timers;
+            const float thetaken = clock._thetimetaken;
+            clock.ConvertSecondsToMinutes(limit * 0.25f);
+            clock._thetimetaken = thetaken;
+            if (MissionActive) clock.startCounter = true;
+            drivingHud();
+            break;
+        }
+        case 24:
+            scene::show(CityMapPanel, true);
+            break;
+        case 26:
+            scene::show(LoadingScreen, true);
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayManager::controlPage(int Num) {
+    scene::show(SettingPanel, true);
+    scene::show(SettingBack, !PauseGame);
+    scene::show(PausePanel, PauseGame);
+    scene::show(SteerOn, Num == 13);
+    scene::show(TouchOn, Num == 14);
+    scene::show(AccelerometerOn, Num == 15);
+    if (VehicleController* vc = PlayerControle.get()) {
+        if (Num == 13) {
+            vc->useAccelerometer = false;
+            vc->steeringWheelControl = true;
+        } else if (Num == 14) {
+            vc->useAccelerometer = false;
+            vc->steeringWheelControl = false;
+        } else {
+            vc->useAccelerometer = true;
+        }
+    }
+    if (Num == 13) SteeringGet = true;
+    if (Num == 14) SteeringGet = false;
+}
+
+void PlayManager::TutorialSetting(int) {
+    debugLog(debugOn, "Tutorial Time");
+    for (auto* p : {&TutorialPanel, &StartTut, &AcceleratorTut, &TrailerTut, &MapTut, &NewTut}) scene::show(*p, false);
+}
+
+// ------------------------------------------------------------ truck references
+
+void PlayManager::RetryTransform() { SpawnOnStart(); }
+
+void PlayManager::SpawnOnStart() {
+    if (!playerIns) {
+        debugLog(debugOn, "Not Able to Spawn, PlayerIns is empty");
+        return;
+    }
+    playerIns = at(playerTruck, CurrentTruck, "playerTruck");
+    if (SpawnPoint) {
+        SpawnPoint = at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints");
+        debugLog(debugOn, "SpawnPoint ", SpawnPoint.get());
+    } else {
+        debugLog(debugOn, "Not Able to Spawn, Spawnpoint is empty");
+    }
+    setPose(*playerIns, *at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints"));
+    if (SceneName == SceneNameType::Play) {
+        PlayerHolt();
+        Time::setTimeScale(1);
+        PanelSettings(1);
+        invoke("PlayerHoltGo", 1.0f);
+    }
+}
+
+void PlayManager::PlayerUpdate() {
+    CheckReference();
+    if (SceneName != SceneNameType::Play) return;
+    if (auto* map = world().findFirst<MiniMapComponent>(true)) map->target = playerIns;
+    if (auto* chase = world().findFirst<ChaseCamera>(true)) chase->playerCar = playerIns;
+    if (auto* sw = world().findFirst<VehicleSwitcher>(true)) {
+        if (sw->vehicles.empty())
+            sw->vehicles.push_back(PlayerControle);
+        else
+            sw->vehicles.front() = PlayerControle;
+    }
+}
+
+void PlayManager::CheckReference() {
+    if (SceneName != SceneNameType::Play) return;
+    Prefs::setInt("ThisTruck", CurrentTruck);
+    playerIns = at(playerTruck, CurrentTruck, "playerTruck");
+    GameObject& truck = *playerIns;
+    PlayerRB = componentOn<Rigidbody>(truck);
+    TManager = componentOn<TrailerManager>(truck);
+    TruckManager = componentOn<ManagerOnTruck>(truck);
+    PlayerControle = componentOn<VehicleController>(truck);
+    CamManager = world().findFirst<hl::CamManager>(true);
+    installVehicleHooks();
+}
+
+void PlayManager::installVehicleHooks() {
+    // The single on-screen pedal drives in forward gear and brakes in reverse;
+    // which gear is in is the indicator that is shown.
+    if (VehicleController* vc = PlayerControle.get()) {
+        vc->pedalRouting = [](float pedal, float& throttle, float& brake) {
+            PlayManager* pm = PlayManager::instance.get();
+            if (!pm) return;
+            if (scene::activeSelf(pm->GFI)) {
+                throttle = pedal;
+                brake = 0;
+            } else if (scene::activeSelf(pm->GBI)) {
+                brake = pedal;
+            }
+        };
+    }
+    // The hitched trailer takes the driven truck's controller.
+    if (TrailerManager* tm = TManager.get(); tm && tm->Trailer) {
+        if (auto* physics = tm->Trailer->getComponent<TrailerPhysics>()) {
+            physics->controllerSource = []() -> VehicleController* {
+                PlayManager* pm = PlayManager::instance.get();
+                return pm ? pm->PlayerControle.get() : nullptr;
+            };
+        }
+    }
+}
+
+// ------------------------------------------------------------ drive monitor
+
+void PlayManager::onFixedStep() {
+    if (SceneName != SceneNameType::Play) return;
+    VehicleController* vc = playerIns ? PlayerControle.get() : nullptr;
+    if (vc) EngineStartOn = vc->engineRunning;
+    if (EngineStartOn) {
+        if (scene::shown(PausePanel)) {
+            scene::setImageEnabled(EngineStart_UIImage, false);
+        } else {
+            scene::show(EngineStart_UI, true);
+            scene::setImageEnabled(EngineStart_UIImage, true);
+        }
+        if (TutorialOn == 1 && !AccelActive) {
+            AccelActive = true;
+            TutorialSetting(0);
+        }
+    } else {
+        scene::setImageEnabled(EngineStart_UIImage, false);
+    }
+    if (vc) speed = vc->speed;
+    CheckMissionStatus();
+    // The fine watches the speed every step; its episode flags keep it to
+    // one fine per speeding episode.
+    GetSpeedFine();
+    CheckCamView();
+    if (VehicleController* c = PlayerControle.get()) c->steeringWheelControl = SteeringGet && !scene::shown(PausePanel);
+}
+
+void PlayManager::CheckMissionStatus() {
+    const bool running = MissionActive;
+    GetDistance();
+    if (running) GetFuel();
+}
+
+void PlayManager::GetFuel() {
+    if (!MissionActive || !FuelSlider) return;
+    const float v = scene::value(FuelSlider);
+    const float max = scene::maxValue(FuelSlider);
+    if (v <= max)
+        scene::setValue(FuelSlider, v + Time::deltaTime());
+    else
+        scene::setValue(FuelSlider, max);
+}
+
+void PlayManager::GetDistance() {
+    if (MissionActive && playerIns) {
+        Missions& job = NewGameManager::get().currentJob();
+        const float d = Vec3::distance(playerIns->transform().position(), job._dropPoint->transform().position());
+        debugLog(debugOn, "Distance = " + GameText::general(d));
+        scene::setText(DistaceText, GameText::distance(d));
+    }
+    scene::setText(SpeedText, GameText::whole(speed) + " Km/h");
+}
+
+void PlayManager::CheckCamView() {
+    GameObject* driver = TruckManager ? TruckManager->Driver.get() : nullptr;
+    if (CameraCount == 6) {
+        for (auto* p : {&MiniMap, &MiniButton, &Meter1, &Meter2, &Meter3, &Meter4, &Meter5}) scene::show(*p, false);
+        if (driver && driver->activeSelf()) driver->setActive(false);
+    } else if (!PauseGame && scene::shown(PlayPanel)) {
+        for (auto* p : {&MiniMap, &MiniButton, &Meter1, &Meter2, &Meter3, &Meter4, &Meter5}) scene::show(*p, true);
+        if (driver && !driver->activeSelf()) driver->setActive(true);
+    }
+}
+
+void PlayManager::StartCameraUI() { PanelSettings(CameraCount == 1 ? 25 : 1); }
+
+void PlayManager::GetDamageFine() {
+    const float p = NewGameManager::get().currentJob()._cashPoints;
+    const float q = scene::value(GoodsDamageSlider);
+    GoodsDamage = p * q / 100 - p;
+}
+
+void PlayManager::GetGoodsInfo() {
+    scene::show(GoodsInfoPanel, !scene::activeSelf(GoodsInfoPanel));
+    if (!MissionActive) return;
+    Missions& m = NewGameManager::get().currentJob();
+    scene::setText(GoodsInfoText, "后勤 = " + m.CouriorCompany + "\n产品 = " + m.CouriorType + "\n目的地 = " +
+                                      m.CouriorCity + "\n薪水 = " + GameText::general(m._cashPoints) +
+                                      " $\n旅行距离 = " + m.ShowDistance + "\n" + m.ShowTime);
+}
+
+void PlayManager::chargeFine(float fine) {
+    CurruntFine = fine;
+    if (static_cast<float>(Gold) < fine)
+        Gold = 0;
+    else
+        Gold = Purse::add(Gold, -static_cast<long long>(fine));
+    Prefs::setInt("MyMoney", Gold);
+    debugLog(debugOn, "Limit Fine Current Gold = " + std::to_string(Gold));
+}
+
+void PlayManager::GetSpeedFine() {
+    if (!MissionActive) return;
+    const float s = speed;
+    const bool lower = s > 60 && s < 80;
+    const bool upper = s > 80;
+    if (lower || upper) {
+        if (scene::shown(FinePanel)) return;
+        if (!SpeedLimitFifty && !SpeedLimitEighty) chargeFine(lower ? 100.0f : 500.0f);
+        SpeedLimitFifty = lower;
+        SpeedLimitEighty = upper;
+        scene::show(FinePanel, true);
+        scene::setText(SpeedFineText, "Regular speed limit = " + GameText::general(lower ? InCityLimit : OutCityLimit) +
+                                          " KMPH\nTotal Fine = " + GameText::general(CurruntFine) + " $");
+        return;
+    }
+    SpeedLimitFifty = SpeedLimitEighty = false;
+    scene::show(FinePanel, false);
+    scene::setText(SpeedFineText, "No Mission Active Now");
+}
+
+void PlayManager::onAfterFrame() {
+    if (scene::shown(TruckPanel)) CheckTruckPrice();
+}
+
+// ------------------------------------------------------------ driver controls
+
+void PlayManager::GearChange() {
+    if (scene::activeSelf(GFI)) {
+        scene::show(GBI, true);
+        scene::show(GFI, false);
+    } else {
+        scene::show(GBI, false);
+        scene::show(GFI, true);
+    }
+}
+
+void PlayManager::HandBreackButton() {
+    Image* image = scene::imageOf(HandBrake_UI);
+    const bool on = !scene::imageEnabled(image);
+    scene::setImageEnabled(image, on);
+    freezePosition(on);
+}
+
+// The truck's physics body is a Rigidbody where the truck has one, otherwise
+// the body its vehicle controller drives.
+void PlayManager::holdBody(bool kinematic) {
+    if (Rigidbody* rb = PlayerRB.get()) {
+        rb->isKinematic = kinematic;
+        return;
+    }
+    VehicleBody* body = PlayerControle ? PlayerControle->body() : nullptr;
+    if (!body) throw ConfigError("the player's truck has no physics body");
+    body->setKinematic(kinematic);
+}
+
+void PlayManager::freezePosition(bool frozen) {
+    if (Rigidbody* rb = PlayerRB.get()) {
+        rb->constraints = frozen ? RigidbodyConstraints::FreezePosition : RigidbodyConstraints::None;
+        return;
+    }
+    VehicleBody* body = PlayerControle ? PlayerControle->body() : nullptr;
+    if (!body) throw ConfigError("the player's truck has no physics body");
+    body->setPositionFrozen(frozen);
+}
+
+void PlayManager::HeadLightON() {
+    VehicleController& vc = *PlayerControle;
+    vc.headLightsOn = !vc.headLightsOn;
+    scene::setImageEnabled(scene::imageOf(HeadLight_On_UI), vc.headLightsOn);
+}
+
+void PlayManager::TurnLeft() {
+    turnLeftOn = !turnLeftOn;
+    turnRightOn = turnBothOn = false;
+    startRoutine(IndecatorOn());
+}
+
+void PlayManager::TurnRight() {
+    turnRightOn = !turnRightOn;
+    turnLeftOn = turnBothOn = false;
+    startRoutine(IndecatorOn());
+}
+
+void PlayManager::TurnBothOn() {
+    turnBothOn = !turnBothOn;
+    turnLeftOn = turnRightOn = turnBothOn;
+    startRoutine(IndecatorOn());
+}
+
+Routine PlayManager::IndecatorOn() {
+    const bool left = turnLeftOn, right = turnRightOn;
+    if (!left && !right) co_return;
+    auto lamps = [this](bool leftSide, bool on) {
+        LightManager* lights = playerIns ? componentOn<LightManager>(*playerIns) : nullptr;
+        if (lights)
+            for (auto& l : leftSide ? lights->LightLeft : lights->LightRight) scene::show(l, on);
+        scene::setImageEnabled(scene::imageOf(leftSide ? LeftIn : RightIn), on);
+    };
+    const bool* keepGoing = right && !left ? &turnRightOn : &turnLeftOn;
+    do {
+        co_await waitSeconds(0.5f);
+        if (left) lamps(true, true);
+        if (right) lamps(false, true);
+        co_await waitSeconds(0.5f);
+        if (left) lamps(true, false);
+        if (right) lamps(false, false);
+    } while (*keepGoing);
+}
+
+void PlayManager::HornPlay() {
+    SoundManager* sound = componentOn<SoundManager>(*playerIns);
+    if (!sound) throw ConfigError("the player's truck has no SoundManager");
+    sound->PlayHorn();
+}
+
+void PlayManager::MiniMapCall() {
+    auto* map = world().findFirst<MiniMapComponent>(true);
+    auto* rect = MiniMap ? MiniMap->getComponent<RectTransform>() : nullptr;
+    if (!rect) throw ConfigError("MiniMap has no RectTransform");
+    if (map && map->fullScreen) {
+        rect->anchorMin = Vec2{0.5f, 0.5f};
+        rect->anchorMax = Vec2{0.5f, 0.5f};
+    } else {
+        rect->anchorMin = MapMin;
+        rect->anchorMax = MapMax;
+    }
+}
+
+// ------------------------------------------------------------ scene changes
+
+void PlayManager::SceneOne() {
+    Camera* cam = Camera::main(world());
+    if (!cam) return;
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = Color{0, 0, 0, 1};
+}
+
+void PlayManager::SceneTwo() {
+    AgreementHealth::ADCallNative();
+    PanelSettings(26);
+    startRoutine(LoadingImage());
+    if (SceneName == SceneNameType::Home || SceneName == SceneNameType::Garage) {
+        instance->ShowPreview = 1;
+        Prefs::setInt("Preview", 1);
+    }
+    world().loadScene(3);
+}
+
+void PlayManager::SceneThree() {
+    if (SceneName == SceneNameType::Home || SceneName == SceneNameType::Garage) {
+        ShowPreview = 1;
+        Prefs::setInt("Preview", 1);
+    } else {
+        MissionActive = false;
+        ShowPreview = 0;
+        Prefs::setInt("Preview", 0);
+    }
+    PanelSettings(26);
+    startRoutine(LoadingImage());
+    world().loadScene(4);
+}
+
+void PlayManager::Retry() { SceneTwo(); }
+
+void PlayManager::HomeCall() {
+    AgreementHealth::ADCallNative();
+    if (SceneName == SceneNameType::Play) DoublePromptCase = 1;
+    HomeCallAfter();
+}
+
+void PlayManager::HomeCallAfter() {
+    Time::setTimeScale(1);
+    PauseGame = false;
+    if (UIAnimation* ui = UIAnimation::instance.get(); ui && ui->FadePanel) ui->FadePanel->playBackward();
+    PanelSettings(26);
+    startRoutine(LoadingImage());
+    world().loadSceneAsync(1);
+}
+
+void PlayManager::QuitGame() { world().application().quit(); }
+
+Routine PlayManager::LoadingImage() {
+    auto dots = [this](bool a, bool b, bool c) {
+        Transform& t = LoadingScreen->transform();
+        t.child(0)->gameObject().setActive(a);
+        t.child(1)->gameObject().setActive(b);
+        t.child(2)->gameObject().setActive(c);
+    };
+    co_await waitSeconds(1);
+    dots(false, false, false);
+    co_await waitSeconds(1);
+    dots(true, false, false);
+    co_await waitSeconds(1);
+    dots(true, true, false);
+    co_await waitSeconds(1);
+    dots(true, true, true);
+    startRoutine(LoadingImage());
+}
+
+void PlayManager::ExitToGame() {
+    scene::show(ExitPanel, false);
+    if (UIAnimation* ui = UIAnimation::instance.get()) {
+        ui->DoReset();
+        switch (ui->screenNum) {
+            case 0:
+            case 2: ui->ExitMenuToGarage(); break;
+            case 3: ui->GarageToCityMap(); break;
+            case 4: ui->GameToJobPage(); break;
+            case 5: ui->CompleteJob(); break;
+            default: break;
+        }
+        if (TweenAnimation* fade = ui->FadeSettingPanel.get()) {
+            fade->gameObject().setActive(false);
+            fade->playBackward();
+        }
+        for (auto& t : ui->ExitMenu) t->playBackward();
+    }
+    Time::setTimeScale(1);
+    PauseGame = false;
+}
+
+void PlayManager::GameContinue() {
+    Time::setTimeScale(1);
+    PauseGame = false;
+}
+
+void PlayManager::MissionContinue() {
+    DoublePromptCase = 2;
+    CompleteToGamePage();
+}
+
+void PlayManager::CompleteToGamePage() {
+    if (UIAnimation* ui = UIAnimation::instance.get()) ui->CompleteToGame();
+    scene::show(QualityPanel, false);
+    scene::show(MiniMap, true);
+    scene::show(MiniButton, true);
+    PlayManager& pm = *instance;
+    scene::show(pm.currentMissionTrigger, true);
+    pm.PlayerHoltGo();
+    TrailerUnload();
+    if (TutorialOn == 1) TutorialSetting(0);
+    PickPointActive(0, 1);
+}
+
+// ------------------------------------------------------------ job board and panel
+
+void PlayManager::MissionPanelActivate() {
+    if (scene::shown(JobPanel)) return;
+    scene::show(MiniMap, false);
+    scene::show(MiniButton, false);
+    if (UIAnimation* ui = UIAnimation::instance.get()) ui->GameToJobPage();
+}
+
+namespace {
+bool jobUnlocked(const Missions& m, int row, int defaultUnlocked) {
+    return Prefs::getInt("job" + std::to_string(m._keyIndex)) == 1 || row < defaultUnlocked;
+}
+}  // namespace
+
+void PlayManager::JobPanelStatus() {
+    NewGameManager& gm = NewGameManager::get();
+    TrailerNum = gm.currentJob()._trailerIndex;
+    for (size_t i = 0; i < CourierCompany.size(); ++i) SelectedMissionDetails(static_cast<int>(i), gm._currentCityNo);
+    CityName = at(CurCityName, gm._currentCityNo, "CurCityName");
+    scene::setText(CityNameText, "选择城市 " + CityName);
+    // The rows each set the accept button; what counts is the job that is
+    // current, so a locked job can never be accepted after a refresh.
+    scene::setInteractable(AcceptButton, jobUnlocked(gm.currentJob(), gm._currMissionIndex, DefaultUnlockedJob));
+}
+
+void PlayManager::SelectedMissionDetails(int i, int city) {
+    Missions& m = NewGameManager::get().rowJob(city, i);
+    scene::setSprite(at(TrailerImage, i, "TrailerImage"), at(TrailerSprite, m._trailerIndex, "TrailerSprite"));
+    scene::setText(at(CourierCompany, i, "CourierCompany"), m.CouriorCompany);
+    scene::setText(at(CourierName, i, "CourierName"), m.CityName);
+    scene::setText(at(CourierType, i, "CourierType"), m.CouriorType);
+    scene::setText(at(TypeName, i, "TypeName"), m.CouriorCity);
+    scene::setText(at(CourierDest, i, "CourierDest"), m.ShowDistance);
+    scene::setText(at(CourierTime, i, "CourierTime"), m.ShowTime);
+    scene::setText(at(CostText, i, "CostText"), "$" + GameText::general(m._cashPoints));
+    const bool unlocked = jobUnlocked(m, i, DefaultUnlockedJob);
+    Ref<Image>& lock = at(LockImage, i, "LockImage");
+    scene::setImageEnabled(lock, !unlocked);
+    scene::setSprite(lock, unlocked ? UnLockSprite : LockSprite);
+    scene::setInteractable(AcceptButton, unlocked);
+}
+
+void PlayManager::SelectedJob(int num) {
+    NewGameManager& gm = NewGameManager::get();
+    gm._currMissionIndex = num;
+    Missions& m = gm.rowJob(gm._currentCityNo, num);
+    const bool unlocked = jobUnlocked(m, num, DefaultUnlockedJob);
+    Ref<Image>& lock = at(LockImage, num, "LockImage");
+    scene::setImageEnabled(lock, !unlocked);
+    scene::setSprite(lock, unlocked ? UnLockSprite : LockSprite);
+    scene::setInteractable(AcceptButton, unlocked);
+}
+
+void PlayManager::JobStatus() { JobPanelStatus(); }
+
+void PlayManager::AcceptMission() {
+    NewGameManager& gm = NewGameManager::get();
+    Missions& m = gm.currentJob();
+    const int n = gm._currentCityNo;
+    world().instantiate(*gm._dropPoint, m._dropPoint->transform().position(), Quat::identity());
+    TImerScript::instance->ConvertSecondsToMinutes(m._timers);
+    for (auto& o : Mission) scene::show(o, false);
+    if (n >= 0 && n <= 3) {
+        const int index = gm._currMissionIndex + 5 * n;
+        scene::show(at(Mission, index, "Mission"), true);
+        PickPointActive(n, 0);
+        MissionNum = index;
+    }
+    PlayerHoltGo();
+    scene::show(at(PlayerTrailer, n, "PlayerTrailer"), true);
+    MissionActive = true;
+    scene::setMaxValue(FuelSlider, m._timers);
+    TImerScript::instance->startCounter = true;
+    TutorialSetting(0);
+    scene::setMaxValue(GoodsDamageSlider, 100);
+    scene::setValue(GoodsDamageSlider, 100);
+    scene::show(QualityPanel, true);
+    if (scene::shown(JobPanel)) {
+        scene::show(JobPanel, false);
+        for (auto* p : {&MiniMap, &MiniButton, &PlayPanel, &MinMapObj}) scene::show(*p, true);
+    }
+    if (UIAnimation* ui = UIAnimation::instance.get()) ui->JobPageToGame();
+    TrailerNum = m._trailerIndex;
+    GameObject& waiting = *at(PlayerTrailer, n, "PlayerTrailer");
+    TrailerManager* holder = componentOn<TrailerManager>(waiting);
+    if (!holder) throw ConfigError("the waiting trailer of city " + std::to_string(n) + " has no TrailerManager");
+    holder->GetTrailer(TrailerNum);
+}
+
+Routine PlayManager::BoardReturn() {
+    co_await waitSeconds(10);
+    scene::show(currentMissionTrigger, true);
+}
+
+void PlayManager::DeclineMission() {
+    Time::setTimeScale(1);
+    PlayerHoltGo();
+    if (scene::shown(JobPanel)) {
+        scene::show(MiniMap, true);
+        scene::show(MiniButton, true);
+        startRoutine(BoardReturn());
+    }
+    if (UIAnimation* ui = UIAnimation::instance.get()) ui->JobPageToGame();
+}
+
+void PlayManager::PlayerHolt() { holdBody(true); }
+void PlayManager::PlayerHoltGo() { holdBody(false); }
+void PlayManager::HoltGo() { PlayerHoltGo(); }
+
+// ------------------------------------------------------------ pick-up and trailers
+
+void PlayManager::PickPointActive(int num, int done) {
+    auto marker = [](GameObject& point) { return point.getComponentInChildren<MiniMapItem>(true); };
+    if (done == 0) {
+        for (auto& p : PickPoints) {
+            if (!p) continue;
+            p->setActive(false);
+            if (MiniMapItem* m = marker(*p)) m->Hide();
+        }
+        GameObject& chosen = *at(PickPoints, num, "PickPoints");
+        chosen.setActive(true);
+        if (MiniMapItem* m = marker(chosen)) m->Show();
+        return;
+    }
+    for (auto& p : PickPoints) {
+        if (!p) continue;
+        p->setActive(true);
+        if (MiniMapItem* m = marker(*p)) m->Show();
+        debugLog(debugOn, "Point Active true " + p->describe());
+    }
+}
+
+void PlayManager::PickPointsActive() {
+    for (auto& p : PickPoints) scene::show(p, true);
+}
+
+void PlayManager::TrailerLoad() {
+    debugLog(debugOn, "Load player trailer");
+    Ref<GameObject> remembered = playerIns;
+    PlayerUpdate();
+    PlayerHolt();
+    if (remembered) setPose(*at(playerTruck, CurrentTruck, "playerTruck"), *remembered);
+    if (TutorialOn == 1) TutorialSetting(0);
+    invoke("HoltGo", 0.5f);
+}
+
+void PlayManager::TrailerSet(int Num) {
+    CurrentTrailer = Num;
+    TManager->TrailerOn();
+    TManager->GetTrailer(CurrentTrailer);
+}
+
+void PlayManager::TrailerUnload() {
+    debugLog(debugOn, "Unload player trailer");
+    Ref<GameObject> remembered = playerIns;
+    PlayerUpdate();
+    if (remembered) setPose(*at(playerTruck, CurrentTruck, "playerTruck"), *remembered);
+    scene::show(at(PlayerTrailer, NewGameManager::get()._currentCityNo, "PlayerTrailer"), false);
+}
+
+void PlayManager::TrailerNext() {
+    const int count = static_cast<int>(TManager->PlayerTrailer.size());
+    if (count == 0) return;
+    CurrentTrailer = CurrentTrailer < count - 1 ? CurrentTrailer + 1 : 0;
+    TManager->GetTrailer(CurrentTrailer);
+}
+
+void PlayManager::TrailerPre() {
+    const int count = static_cast<int>(TManager->PlayerTrailer.size());
+    if (count == 0) return;
+    CurrentTrailer = CurrentTrailer > 0 ? CurrentTrailer - 1 : count - 1;
+    TManager->GetTrailer(CurrentTrailer);
+}
+
+void PlayManager::TrailerPanelC() { scene::show(TrailerPanel, true); }
+
+// ------------------------------------------------------------ delivery
+
+void PlayManager::MissionUiTrigger() {
+    NewGameManager& gm = NewGameManager::get();
+    if (Missions* next = gm.nextJob()) Prefs::setInt("job" + std::to_string(next->_keyIndex), 1);
+    scene::setInteractable(DoubleClaim, true);
+    if (UIAnimation* ui = UIAnimation::instance.get()) ui->CompleteJob();
+    scene::show(MiniMap, false);
+    scene::show(MiniButton, false);
+    TManager->TrailerOff();
+    scene::setInteractable(AcceptButton, false);
+    // One more delivery.
+    const long long drops = static_cast<long long>(Prefs::getInt("DropCount")) + 1;
+    dropCount = static_cast<int>(std::min<long long>(drops, Purse::kMax));
+    Prefs::setInt("DropCount", dropCount);
+    if (!Prefs::hasKey("DropCountCity")) Prefs::setInt("DropCountCity", 0);
+}
+
+// ------------------------------------------------------------ city map and mode
+
+void PlayManager::CitySelected(int num) {
+    SpawnPoint = at(SpawnPoints, num, "SpawnPoints");
+    Prefs::setInt("SpawnPoint", num);
+}
+
+void PlayManager::IsFreeMode() {
+    const int mode = Prefs::getInt("FreeMode");
+    TManager->GameStart();
+    if (mode == 2) {
+        ActiveFreeModeObject(false);
+        TrailerSet(1);
+    } else {
+        ActiveFreeModeObject(true);
+    }
+}
+
+void PlayManager::ActiveFreeModeObject(bool Active) {
+    for (auto& o : FreeModeObjects) scene::show(o, Active);
+}
+
+void PlayManager::GetMapTartget() {
+    if (SceneName != SceneNameType::Play) return;
+    if (auto* map = world().findFirst<MiniMapComponent>(true)) {
+        map->target = world().findWithTag("Player");
+        // The map plane and camera height are the manager's scene data.
+        map->setInputSource([] {
+            PlayManager* pm = PlayManager::instance.get();
+            return pm ? MiniMapInputs{pm->MapTransform, pm->MapHight_T} : MiniMapInputs{};
+        });
+    }
+}
+
+void PlayManager::MapClick() { MiniMapCall(); }
+
+void PlayManager::getDirection() { cangoreverse = !cangoreverse; }
+
+// ------------------------------------------------------------ purse, truck choice, hand-over
+
+void PlayManager::GetGold() {
+    if (!Prefs::hasKey("MyMoney")) {
+        Gold = 200;
+        Prefs::setInt("MyMoney", 200);
+    }
+    Gold = Prefs::getInt("MyMoney");
+    scene::setText(GoldText, std::to_string(Gold));
+    debugLog(debugOn, "Save Gold = " + std::to_string(Gold));
+}
+
+void PlayManager::CurrentSelectTruck() {
+    for (auto& t : playerTruck) scene::show(t, false);
+    Prefs::setInt("ThisTruck", CurrentTruck);
+    scene::show(at(playerTruck, CurrentTruck, "playerTruck"), true);
+    if (SceneName == SceneNameType::Play) {
+        CheckReference();
+        TManager->GetTrailer(CurrentTrailer);
+    }
+}
+
+void PlayManager::CheckTruckPrefs(bool CheckOn) {
+    for (size_t i = 0; i < TruckPrice.size(); ++i) {
+        const std::string key = truckKey(static_cast<int>(i));
+        if (!CheckOn) {
+            if (Prefs::hasKey(key))
+                TruckPrice[i] = Prefs::getInt(key);
+            else
+                Prefs::setInt(key, TruckPrice[i]);
+        } else {
+            debugLog(debugOn, "New key is set");
+            Prefs::setInt(key, TruckPrice[i]);
+        }
+    }
+}
+
+void PlayManager::CheckTruckPrice() {
+    if (!scene::shown(TruckPanel)) return;
+    GetGold();
+    CheckTruckPrefs(false);
+    scene::setText(NameText, at(TruckName, CurrentTruck, "TruckName"));
+    const int price = at(TruckPrice, CurrentTruck, "TruckPrice");
+    scene::setText(PriceText, "$ " + std::to_string(price));
+    scene::show(BuyInGarage, price != 0);
+    scene::show(PriceTextButton, price != 0);
+    scene::setInteractable(DriveButton, price == 0);
+}
+
+void PlayManager::TruckPanelC() {
+    if (scene::shown(TruckPanel)) {
+        PanelSettings(1);
+        return;
+    }
+    scene::show(TruckPanel, true);
+    if (SceneName != SceneNameType::Home) SpawnOnStart();
+}
+
+void PlayManager::PlayGame() {
+    if (auto* sw = world().findFirst<VehicleSwitcher>(true)) sw->Select();
+}
+
+// ------------------------------------------------------------ prompts
+
+void PlayManager::FreeCoinPromptActive(bool Active) {
+    scene::show(FreeCoinPrompt, Active);
+    if (!Active) UIAnimation::instance->ModeSelectNum(0);
+}
+
+void PlayManager::NoAdNotificationActive(bool Active) {
+    scene::show(NoAdNotification, Active);
+    UIAnimation::instance->NoAdPromptAnimate();
+}
+
+void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
+    // The purse, truck and prompt fields are registered with the garage
+    // operations (reflectGarage).
+    t.field("SceneName", &PlayManager::SceneName);
+    t.field("CurrentTrailer", &PlayManager::CurrentTrailer);
+    t.field("CurrentTruck", &PlayManager::CurrentTruck);
+    t.field("MissionActive", &PlayManager::MissionActive);
+    t.field("PauseGame", &PlayManager::PauseGame);
+    t.field("CameraCount", &PlayManager::CameraCount);
+    t.field("ShowPreview", &PlayManager::ShowPreview);
+    t.field("TutorialOn", &PlayManager::TutorialOn);
+    t.field("debugOn", &PlayManager::debugOn);
+    t.field("DoublePromptCase", &PlayManager::DoublePromptCase);
+    t.field("ModeSelectNum", &PlayManager::ModeSelectNum);
+    t.field("MissionNum", &PlayManager::MissionNum);
+    t.field("TrailerNum", &PlayManager::TrailerNum);
+    t.field("DefaultUnlockedJob", &PlayManager::DefaultUnlockedJob);
+    t.field("dropCount", &PlayManager::dropCount);
+    t.field("xp", &PlayManager::xp);
+    t.field("cangoreverse", &PlayManager::cangoreverse);
+    t.field("TrailerPanel", &PlayManager::TrailerPanel);
+    t.field("HandBrake_UI", &PlayManager::HandBrake_UI);
+    t.field("VersionText", &PlayManager::VersionText);
+    t.field("PlayerNameText", &PlayManager::PlayerNameText);
+    t.field("PlayerName", &PlayManager::PlayerName);
+    t.field("playerIns", &PlayManager::playerIns);
+    t.field("SpawnPoint", &PlayManager::SpawnPoint);
+    t.field("SpawnPoints", &PlayManager::SpawnPoints);
+    t.field("currentMissionTrigger", &PlayManager::currentMissionTrigger);
+    t.field("PlayerRB", &PlayManager::PlayerRB);
+    t.field("TruckManager", &PlayManager::TruckManager);
+    t.field("CamManager", &PlayManager::CamManager);
+    t.field("PlayerControle", &PlayManager::PlayerControle);
+    t.field("TManager", &PlayManager::TManager);
+    t.field("T1", &PlayManager::T1);
+    t.field("T2", &PlayManager::T2);
+    t.field("T3", &PlayManager::T3);
+    t.field("T4", &PlayManager::T4);
+    t.field("JobPanel", &PlayManager::JobPanel);
+    t.field("TimerPanel", &PlayManager::TimerPanel);
+    t.field("MiniMap", &PlayManager::MiniMap);
+    t.field("MiniButton", &PlayManager::MiniButton);
+    t.field("PlayPanel", &PlayManager::PlayPanel);
+    t.field("CompletePanel", &PlayManager::CompletePanel);
+    t.field("PausePanel", &PlayManager::PausePanel);
+    t.field("ExitPanel", &PlayManager::ExitPanel);
+    t.field("SteerOn", &PlayManager::SteerOn);
+    t.field("TouchOn", &PlayManager::TouchOn);
+    t.field("AccelerometerOn", &PlayManager::AccelerometerOn);
+    t.field("TutorialPanel", &PlayManager::TutorialPanel);
+    t.field("StartTut", &PlayManager::StartTut);
+    t.field("AcceleratorTut", &PlayManager::AcceleratorTut);
+    t.field("TrailerTut", &PlayManager::TrailerTut);
+    t.field("MapTut", &PlayManager::MapTut);
+    t.field("NewTut", &PlayManager::NewTut);
+    t.field("EngineStart_UI", &PlayManager::EngineStart_UI);
+    t.field("EngineStart_UIImage", &PlayManager::EngineStart_UIImage);
+    t.field("FuelSlider", &PlayManager::FuelSlider);
+    t.field("Meter1", &PlayManager::Meter1);
+    t.field("Meter2", &PlayManager::Meter2);
+    t.field("Meter3", &PlayManager::Meter3);
+    t.field("Meter4", &PlayManager::Meter4);
+    t.field("Meter5", &PlayManager::Meter5);
+    t.field("GoodsDamageSlider", &PlayManager::GoodsDamageSlider);
+    t.field("DistaceText", &PlayManager::DistaceText);
+    t.field("SpeedText", &PlayManager::SpeedText);
+    t.field("SpeedFineText", &PlayManager::SpeedFineText);
+    t.field("GoodsInfoText", &PlayManager::GoodsInfoText);
+    t.field("speed", &PlayManager::speed);
+    t.field("InCityLimit", &PlayManager::InCityLimit);
+    t.field("OutCityLimit", &PlayManager::OutCityLimit);
+    t.field("CurruntFine", &PlayManager::CurruntFine);
+    t.field("GoodsDamage", &PlayManager::GoodsDamage);
+    t.field("GBI", &PlayManager::GBI);
+    t.field("GFI", &PlayManager::GFI);
+    t.field("EffectSlider", &PlayManager::EffectSlider);
+    t.field("MusicSlider", &PlayManager::MusicSlider);
+    t.field("LeftIn", &PlayManager::LeftIn);
+    t.field("RightIn", &PlayManager::RightIn);
+    t.field("HeadLight_On_UI", &PlayManager::HeadLight_On_UI);
+    t.field("MapTransform", &PlayManager::MapTransform);
+    t.field("MapHight_T", &PlayManager::MapHight_T);
+    t.field("Mission", &PlayManager::Mission);
+    t.field("PlayerTrailer", &PlayManager::PlayerTrailer);
+    t.field("PickPoints", &PlayManager::PickPoints);
+    t.field("FreeModeObjects", &PlayManager::FreeModeObjects);
+    t.field("CourierCompany", &PlayManager::CourierCompany);
+    t.field("CourierName", &PlayManager::CourierName);
+    t.field("CourierType", &PlayManager::CourierType);
+    t.field("TypeName", &PlayManager::TypeName);
+    t.field("CourierDest", &PlayManager::CourierDest);
+    t.field("CourierTime", &PlayManager::CourierTime);
+    t.field("CostText", &PlayManager::CostText);
+    t.field("TrailerImage", &PlayManager::TrailerImage);
+    t.field("LockImage", &PlayManager::LockImage);
+    t.field("TrailerSprite", &PlayManager::TrailerSprite);
+    t.field("LockSprite", &PlayManager::LockSprite);
+    t.field("UnLockSprite", &PlayManager::UnLockSprite);
+    t.field("AcceptButton", &PlayManager::AcceptButton);
+    t.field("CityNameText", &PlayManager::CityNameText);
+    t.field("CityName", &PlayManager::CityName);
+    t.field("CurCityName", &PlayManager::CurCityName);
+    t.field("SettingPanel", &PlayManager::SettingPanel);
+    t.field("InfoPanel", &PlayManager::InfoPanel);
+    t.field("HomeGarage", &PlayManager::HomeGarage);
+    t.field("GarageMiddlePanel", &PlayManager::GarageMiddlePanel);
+    t.field("GoodsPanel", &PlayManager::GoodsPanel);
+    t.field("TimeOutPanel", &PlayManager::TimeOutPanel);
+    t.field("ProfileTopPanel", &PlayManager::ProfileTopPanel);
+    t.field("ProfileBottomPanel", &PlayManager::ProfileBottomPanel);
+    t.field("SettingBack", &PlayManager::SettingBack);
+    t.field("FinePanel", &PlayManager::FinePanel);
+    t.field("GoodsInfoPanel", &PlayManager::GoodsInfoPanel);
+    t.field("CityMapPanel", &PlayManager::CityMapPanel);
+    t.field("LoadingScreen", &PlayManager::LoadingScreen);
+    t.field("MinMapObj", &PlayManager::MinMapObj);
+    t.field("QualityPanel", &PlayManager::QualityPanel);
+    t.field("ModeSelectPanel", &PlayManager::ModeSelectPanel);
+    t.method("GameStart", &PlayManager::GameStart);
+    t.method("PanelSettings", &PlayManager::PanelSettings);
+    t.method("TutorialSetting", &PlayManager::TutorialSetting);
+    t.method("RetryTransform", &PlayManager::RetryTransform);
+    t.method("SpawnOnStart", &PlayManager::SpawnOnStart);
+    t.method("PlayerUpdate", &PlayManager::PlayerUpdate);
+    t.method("CheckReference", &PlayManager::CheckReference);
+    t.method("GetFuel", &PlayManager::GetFuel);
+    t.method("CheckCamView", &PlayManager::CheckCamView);
+    t.method("StartCameraUI", &PlayManager::StartCameraUI);
+    t.method("GetDamageFine", &PlayManager::GetDamageFine);
+    t.method("GetGoodsInfo", &PlayManager::GetGoodsInfo);
+    t.method("GearChange", &PlayManager::GearChange);
+    t.method("HandBreackButton", &PlayManager::HandBreackButton);
+    t.method("HeadLightON", &PlayManager::HeadLightON);
+    t.method("TurnLeft", &PlayManager::TurnLeft);
+    t.method("TurnRight", &PlayManager::TurnRight);
+    t.method("TurnBothOn", &PlayManager::TurnBothOn);
+    t.method("HornPlay", &PlayManager::HornPlay);
+    t.method("MiniMapCall", &PlayManager::MiniMapCall);
+    t.method("SceneOne", &PlayManager::SceneOne);
+    t.method("SceneTwo", &PlayManager::SceneTwo);
+    t.method("SceneThree", &PlayManager::SceneThree);
+    t.method("Retry", &PlayManager::Retry);
+    t.method("HomeCall", &PlayManager::HomeCall);
+    t.method("HomeCallAfter", &PlayManager::HomeCallAfter);
+    t.method("QuitGame", &PlayManager::QuitGame);
+    t.method("ExitToGame", &PlayManager::ExitToGame);
+    t.method("GameContinue", &PlayManager::GameContinue);
+    t.method("MissionContinue", &PlayManager::MissionContinue);
+    t.method("CompleteToGamePage", &PlayManager::CompleteToGamePage);
+    t.method("MissionPanelActivate", &PlayManager::MissionPanelActivate);
+    t.method("JobPanelStatus", &PlayManager::JobPanelStatus);
+    t.method("SelectedJob", &PlayManager::SelectedJob);
+    t.method("JobStatus", &PlayManager::JobStatus);
+    t.method("AcceptMission", &PlayManager::AcceptMission);
+    t.method("DeclineMission", &PlayManager::DeclineMission);
+    t.method("PlayerHolt", &PlayManager::PlayerHolt);
+    t.method("PlayerHoltGo", &PlayManager::PlayerHoltGo);
+    t.method("HoltGo", &PlayManager::HoltGo);
+    t.method("PickPointsActive", &PlayManager::PickPointsActive);
+    t.method("TrailerLoad", &PlayManager::TrailerLoad);
+    t.method("TrailerSet", &PlayManager::TrailerSet);
+    t.method("TrailerUnload", &PlayManager::TrailerUnload);
+    t.method("TrailerNext", &PlayManager::TrailerNext);
+    t.method("TrailerPre", &PlayManager::TrailerPre);
+    t.method("TrailerPanelC", &PlayManager::TrailerPanelC);
+    t.method("MissionUiTrigger", &PlayManager::MissionUiTrigger);
+    t.method("CitySelected", &PlayManager::CitySelected);
+    t.method("IsFreeMode", &PlayManager::IsFreeMode);
+    t.method("ActiveFreeModeObject", &PlayManager::ActiveFreeModeObject);
+    t.method("GetMapTartget", &PlayManager::GetMapTartget);
+    t.method("MapClick", &PlayManager::MapClick);
+    t.method("getDirection", &PlayManager::getDirection);
+    t.method("GetGold", &PlayManager::GetGold);
+    t.method("CurrentSelectTruck", &PlayManager::CurrentSelectTruck);
+    t.method("TruckPanelC", &PlayManager::TruckPanelC);
+    t.method("PlayGame", &PlayManager::PlayGame);
+    t.method("FreeCoinPromptActive", &PlayManager::FreeCoinPromptActive);
+    t.method("NoAdNotificationActive", &PlayManager::NoAdNotificationActive);
+}
+
+}  // namespace hl

@@ -1,0 +1,261 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
+#include "engine/data/Registry.h"
+#include "engine/math/Vec2.h"
+
+namespace hl {
+
+class Button;
+class Image;
+class Rigidbody;
+class Slider;
+class Text;
+class CamManager;
+class ManagerOnTruck;
+class TrailerManager;
+class VehicleController;
+
+// The hub of every scene: which scene it is, the panel layouts, the saved
+// truck and spawn city, the player's truck and the job under way. One per
+// scene; the newest is PlayManager::instance.
+class PlayManager : public Behaviour {
+public:
+    enum class SceneNameType { Home = 0, Garage = 1, Play = 2 };
+
+    static Ref<PlayManager> instance;
+
+    // ---- state
+    SceneNameType SceneName = SceneNameType::Home;
+    int CurrentTrailer = 0;
+    int CurrentTruck = 0;
+    bool MissionActive = false;
+    bool PauseGame = false;
+    int CameraCount = 0;
+    int ShowPreview = 1;
+    int TutorialOn = 1;
+    bool debugOn = false;
+    int DoublePromptCase = 0;
+    int ModeSelectNum = 0;
+    int MissionNum = 0;
+    int TrailerNum = 0;
+    int DefaultUnlockedJob = 2;
+    int dropCount = 0;
+    float xp = 0;  // share of a job's experience that is withheld
+    bool cangoreverse = false;
+
+    // ---- purse and trucks
+    int Gold = 200;
+    Ref<Text> GoldText;
+    std::vector<Ref<GameObject>> playerTruck;
+    std::vector<std::string> TruckName;
+    std::vector<int> TruckPrice;
+    Ref<GameObject> TruckPanel, TrailerPanel;
+    Ref<Text> NameText, PriceText;
+    Ref<GameObject> BuyInGarage, PriceTextButton, beShortOfGoldCoins;
+    Ref<Button> DriveButton;
+
+    // ---- truck and scene references
+    Ref<GameObject> HandBrake_UI;
+    Ref<Text> VersionText;
+    Ref<Text> PlayerNameText;
+    std::string PlayerName;
+    Ref<GameObject> playerIns;
+    Ref<GameObject> SpawnPoint;
+    std::vector<Ref<GameObject>> SpawnPoints;
+    Ref<GameObject> currentMissionTrigger;
+    Ref<Rigidbody> PlayerRB;
+    Ref<ManagerOnTruck> TruckManager;
+    Ref<hl::CamManager> CamManager;
+    Ref<VehicleController> PlayerControle;
+    Ref<TrailerManager> TManager;
+    std::vector<Ref<GameObject>> T1, T2, T3, T4;  // camera points per spawn city
+
+    // ---- panels
+    Ref<GameObject> JobPanel, TimerPanel, MiniMap, MiniButton, PlayPanel, CompletePanel, PausePanel, ExitPanel,
+        SettingPanel, InfoPanel, HomeGarage, GarageMiddlePanel, GoodsPanel, TimeOutPanel, ProfileTopPanel,
+        ProfileBottomPanel, SettingBack, FinePanel, GoodsInfoPanel, CityMapPanel, LoadingScreen, MinMapObj,
+        QualityPanel, ModeSelectPanel;
+    Ref<GameObject> SteerOn, TouchOn, AccelerometerOn;
+    Ref<GameObject> TutorialPanel, StartTut, AcceleratorTut, TrailerTut, MapTut, NewTut;
+    Ref<GameObject> DoublePrompt, FreeCoinPrompt, NoAdNotification;
+    Ref<Button> DoubleClaim;
+
+    // ---- drive monitor
+    Ref<GameObject> EngineStart_UI;
+    Ref<Image> EngineStart_UIImage;
+    Ref<Slider> FuelSlider;
+    Ref<GameObject> Meter1, Meter2, Meter3, Meter4, Meter5;
+    Ref<Slider> GoodsDamageSlider;
+    Ref<Text> DistaceText, SpeedText, SpeedFineText, GoodsInfoText;
+    float speed = 0;
+    float InCityLimit = 0, OutCityLimit = 0;
+    float CurruntFine = 100.0f;
+    float GoodsDamage = 0;
+
+    // ---- driver controls
+    Ref<GameObject> GBI, GFI;
+    Ref<Slider> EffectSlider, MusicSlider;
+    Ref<GameObject> LeftIn, RightIn, HeadLight_On_UI;
+    Ref<GameObject> MapTransform;
+    float MapHight_T = 1.0f;
+
+    // ---- jobs
+    std::vector<Ref<GameObject>> Mission;  // city x 5 + job index
+    std::vector<Ref<GameObject>> PlayerTrailer;  // waiting trailer per city
+    std::vector<Ref<GameObject>> PickPoints;
+    std::vector<Ref<GameObject>> FreeModeObjects;
+    std::vector<Ref<Text>> CourierCompany, CourierName, CourierType, TypeName, CourierDest, CourierTime, CostText;
+    std::vector<Ref<Image>> TrailerImage, LockImage;
+    std::vector<std::string> TrailerSprite;
+    std::string LockSprite, UnLockSprite;
+    Ref<Button> AcceptButton;
+    Ref<Text> CityNameText;
+    std::string CityName;
+    std::vector<std::string> CurCityName;
+
+    // ---- start-up and panels
+    void GameStart();
+    void PanelSettings(int Num);
+    void TutorialSetting(int num);
+    void RetryTransform();
+    void SpawnOnStart();
+    void PlayerUpdate();
+    void CheckReference();
+
+    // ---- drive monitor
+    void GetFuel();
+    void CheckCamView();
+    void StartCameraUI();
+    void GetDamageFine();
+    void GetGoodsInfo();
+
+    // ---- driver controls
+    void GearChange();
+    void HandBreackButton();
+    void HeadLightON();
+    void TurnLeft();
+    void TurnRight();
+    void TurnBothOn();
+    void HornPlay();
+    void MiniMapCall();
+
+    // ---- scene changes and return paths
+    void SceneOne();
+    void SceneTwo();
+    void SceneThree();
+    void Retry();
+    void HomeCall();
+    void HomeCallAfter();
+    void QuitGame();
+    void ExitToGame();
+    void GameContinue();
+    void MissionContinue();
+    void CompleteToGamePage();
+
+    // ---- job board and panel
+    void MissionPanelActivate();
+    void JobPanelStatus();
+    void SelectedMissionDetails(int i, int city);
+    void SelectedJob(int num);
+    void JobStatus();
+    void AcceptMission();
+    void DeclineMission();
+    void PlayerHolt();
+    void PlayerHoltGo();
+    void HoltGo();
+
+    // ---- pick-up and trailers
+    void PickPointActive(int num, int done);
+    void PickPointsActive();
+    void TrailerLoad();
+    void TrailerSet(int Num);
+    void TrailerUnload();
+    void TrailerNext();
+    void TrailerPre();
+    void TrailerPanelC();
+
+    // ---- delivery
+    void MissionUiTrigger();
+
+    // ---- city map and mode
+    void CitySelected(int num);
+    void IsFreeMode();
+    void ActiveFreeModeObject(bool Active);
+    void GetMapTartget();
+    void MapClick();
+    void getDirection();
+
+    // ---- purse, truck choice and hand-over (the parts the flow relies on)
+    void GetGold();
+    void CurrentSelectTruck();
+    void TruckPanelC();
+    void PlayGame();
+
+    // ---- prompts the menus open
+    void FreeCoinPromptActive(bool Active);
+    void NoAdNotificationActive(bool Active);
+
+    // ---- garage, profile and reward prompts (game/garage/PlayManagerGarage.cpp)
+    static constexpr float kShortOfGoldSeconds = 3.0f;
+    void SetGold();
+    void GetMoreGold(int money);
+    void TruckNext();
+    void TruckPrev();
+    void BuyTruck();
+    void beShortOfGoldCoinsActiveFalse();
+    void TruckPanelDone();
+    void GoogleIniti();
+    void showMyAchievement();
+    void ResetSaveData();
+    void DoublePromptActive(bool Active);
+    void MoreGames(const std::string& AppLink);
+    // Registers the fields and operations of that file.
+    static void reflectGarage(TypeBuilder<PlayManager>& t);
+
+    // Whether a saved truck may be driven: its price record reads 0.
+    bool truckOwned(int truck) const;
+    static std::string truckKey(int truck);
+    bool steeringSelected() const { return SteeringGet; }
+    bool indicatorLeft() const { return turnLeftOn; }
+    bool indicatorRight() const { return turnRightOn; }
+
+    static void reflect(TypeBuilder<PlayManager>& t);
+
+protected:
+    void onCreate() override;
+    void onStart() override;
+    void onFixedStep() override;
+    void onAfterFrame() override;
+
+private:
+    void CheckMissionStatus();
+    void GetDistance();
+    void GetSpeedFine();
+    void CheckTruckPrice();
+    void CheckTruckPrefs(bool CheckOn);
+    void AchivementCheck();
+    void chargeFine(float fine);
+    void controlPage(int Num);
+    void drivingHud();
+    void signInAtStart();
+    void installVehicleHooks();
+    void holdBody(bool kinematic);
+    void freezePosition(bool frozen);
+    Routine IndecatorOn();
+    Routine LoadingImage();
+    Routine BoardReturn();
+
+    bool InfoPanelON = false;
+    bool AccelActive = false;
+    bool SpeedLimitFifty = false, SpeedLimitEighty = false;
+    bool SteeringGet = false;
+    bool EngineStartOn = false;
+    bool turnLeftOn = false, turnRightOn = false, turnBothOn = false;
+    Vec2 MapMin{0, 0}, MapMax{0, 0};
+};
+
+}  // namespace hl

@@ -1,0 +1,20 @@
+#include "game/missions/ExperiencePts.h"
+
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Text.h"
+
+namespace hl {
+
+void ExperiencePts::onCreate() {
+    if (!Prefs::hasKey("curLvl")) Prefs::setInt("curLvl", 0);
+    _thistext = gameObject().getComponent<Text>();
+}
+
+void ExperiencePts::reflect(TypeBuilder<ExperiencePts>& t) {
+    t.field("_startCounter", &ExperiencePts::_startCounter);
+    t.field("_rewards", &ExperiencePts::_rewards);
+    t.field("_earnedRewards", &ExperiencePts::_earnedRewards);
+    t.field("_thistext", &ExperiencePts::_thistext);
+}
+
+}  // namespace hl

@@ -1,0 +1,27 @@
+#include "game/missions/Missions.h"
+
+namespace hl {
+
+void Missions::reflect(TypeBuilder<Missions>& t) {
+    t.field("_pickUpPoint", &Missions::_pickUpPoint);
+    t.field("_dropPoint", &Missions::_dropPoint);
+    t.field("_timers", &Missions::_timers);
+    t.field("_trailerIndex", &Missions::_trailerIndex);
+    t.field("_keyIndex", &Missions::_keyIndex);
+    t.field("_expPoints", &Missions::_expPoints);
+    t.field("_cashPoints", &Missions::_cashPoints);
+    t.field("_cityNo", &Missions::_cityNo);
+    t.field("_shipMentTitle", &Missions::_shipMentTitle);
+    t.field("_destination", &Missions::_destination);
+    t.field("_product", &Missions::_product);
+    t.field("_time", &Missions::_time);
+    t.field("_distance", &Missions::_distance);
+    t.field("CouriorCompany", &Missions::CouriorCompany);
+    t.field("CityName", &Missions::CityName);
+    t.field("CouriorType", &Missions::CouriorType);
+    t.field("CouriorCity", &Missions::CouriorCity);
+    t.field("ShowDistance", &Missions::ShowDistance);
+    t.field("ShowTime", &Missions::ShowTime);
+}
+
+}  // namespace hl

@@ -1,0 +1,59 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
+#include "engine/data/Registry.h"
+
+namespace hl {
+
+class Text;
+class TotalTImeBonus;
+class DistanceBonus;
+class JobMoneyBonus;
+class TotalRevenueBonus;
+class GoodDamageCharges;
+class TrafficViolationCharges;
+class ExperiencePts;
+
+// The drop point placed for the accepted job. Arrival opens the completion
+// page and runs the timed tally: counters one by one, experience and level,
+// and finally the pay into the purse.
+class NewDropPoint : public Behaviour {
+public:
+    static Ref<NewDropPoint> instance;
+
+    Ref<TotalTImeBonus> _toytymBonus;
+    Ref<DistanceBonus> _dstb;
+    Ref<JobMoneyBonus> _jbInst;
+    Ref<TotalRevenueBonus> _toRb;
+    Ref<GoodDamageCharges> _gdch;
+    Ref<TrafficViolationCharges> _traffcVic;
+    Ref<TotalRevenueBonus> _totalrvnInst;
+    Ref<ExperiencePts> _experInts;
+    Ref<Text> _levelText;
+    Ref<Text> _exPointsTextRty;
+    Ref<Text> _timetakentextminutes;
+    Ref<Text> _distancetakentext;
+    int _xpthisMission = 0;
+
+    void JobDoneTrigger();
+    void EarnedXpPoints();
+    float ReducedXpPoints(float _earnedXP);
+    void XpPointsAndLevelUp();
+    void UnlockNextMission();
+    Routine levelFinishRoutine();
+
+    // The time-taken line: whole seconds below a minute, else whole minutes.
+    static std::string timeTakenText(float seconds);
+
+    static void reflect(TypeBuilder<NewDropPoint>& t);
+
+protected:
+    void onCreate() override;
+
+private:
+    void computeTally();
+
+    float timeBonus = 0, trafficPenalty = 0, goodsDamagePenalty = 0, jbMnbonus = 0, dstBonus = 0;
+};
+
+}  // namespace hl

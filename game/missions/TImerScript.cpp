@@ -1,0 +1,67 @@
+#include "game/missions/TImerScript.h"
+
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "game/flow/GameText.h"
+#include "game/flow/PlayManager.h"
+#include "game/flow/SceneAccess.h"
+
+namespace hl {
+
+Ref<TImerScript> TImerScript::instance;
+
+void TImerScript::onCreate() { instance = this; }
+
+void TImerScript::ConvertSecondsToMinutes(float _totalSeconds) {
+    const double n = std::trunc(static_cast<double>(_totalSeconds));
+    const double m = std::floor(n / 60.0);
+    seconds = static_cast<float>(n - m * 60.0);
+    minutes = static_cast<float>(m);
+    _thetimetaken = 0;
+}
+
+void TImerScript::ResetTImer() {
+    scene::setText(timerText, "00 : 00");
+    seconds = 0;
+    minutes = 0;
+}
+
+void TImerScript::onFrame() {
+    if (startCounter) {
+        PlayManager* pm = PlayManager::instance.get();
+        if (seconds > 0) {
+            const float dt = Time::deltaTime();
+            seconds -= dt;
+            _thetimetaken += dt;
+        } else if (minutes > 0) {
+            seconds = 60;
+            minutes -= 1;
+        } else if (minutes == 0) {
+            startCounter = false;
+            scene::setText(timerText, "00 : 00");
+            if (pm && pm->MissionActive) pm->PanelSettings(20);
+        }
+        if (!pm || !pm->MissionActive) {
+            startCounter = false;
+            scene::setText(timerText, "00 : 00");
+        }
+    }
+    ms = std::trunc(seconds * 1000.0f);
+    scene::setText(timerText, GameText::clock(minutes, seconds));
+}
+
+void TImerScript::reflect(TypeBuilder<TImerScript>& t) {
+    t.field("timerText", &TImerScript::timerText);
+    t.field("startCounter", &TImerScript::startCounter);
+    t.field("goTimer", &TImerScript::goTimer);
+    t.field("realSeconds", &TImerScript::realSeconds);
+    t.field("seconds", &TImerScript::seconds);
+    t.field("minutes", &TImerScript::minutes);
+    t.field("once", &TImerScript::once);
+    t.field("_thetimetaken", &TImerScript::_thetimetaken);
+    t.method("ConvertSecondsToMinutes", &TImerScript::ConvertSecondsToMinutes);
+    t.method("ResetTImer", &TImerScript::ResetTImer);
+}
+
+}  // namespace hl
