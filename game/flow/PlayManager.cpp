@@ -1,5 +1,6 @@
 #include "game/flow/PlayManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -452,13 +453,29 @@ void PlayManager::GetFuel() {
 }
 
 void PlayManager::GetDistance() {
+    // Both texts are rebuilt only when what they show changes: the monitor
+    // runs every physics step.
     if (MissionActive && playerIns) {
         Missions& job = NewGameManager::get().currentJob();
         const float d = Vec3::distance(playerIns->transform().position(), job._dropPoint->transform().position());
         debugLog(debugOn, "Distance = " + GameText::general(d));
-        scene::setText(DistaceText, GameText::distance(d));
+        if (Text* t = DistaceText.get()) {
+            const double units = std::trunc(static_cast<double>(d));
+            if (units != shownDistanceUnits_ || t->text != shownDistance_) {
+                t->text = GameText::distance(d);
+                shownDistanceUnits_ = units;
+                shownDistance_ = t->text;
+            }
+        }
     }
-    scene::setText(SpeedText, GameText::whole(speed) + " Km/h");
+    if (Text* t = SpeedText.get()) {
+        const double shown = GameText::roundHalfEven(speed);
+        if (shown != shownSpeedValue_ || t->text != shownSpeed_) {
+            t->text = GameText::whole(shown) + " Km/h";
+            shownSpeedValue_ = shown;
+            shownSpeed_ = t->text;
+        }
+    }
 }
 
 void PlayManager::CheckCamView() {

@@ -256,6 +256,9 @@ private:
     bool EngineStartOn = false;
     bool turnLeftOn = false, turnRightOn = false, turnBothOn = false;
     Vec2 MapMin{0, 0}, MapMax{0, 0};
+    // What the distance and speed texts show, to skip rewriting them.
+    double shownDistanceUnits_ = -1, shownSpeedValue_ = -1;
+    std::string shownDistance_, shownSpeed_;
 };
 
 }  // namespace hl

@@ -26,7 +26,7 @@ inline bool activeSelf(const Ref<GameObject>& o) {
     return g && g->activeSelf();
 }
 inline void setText(const Ref<Text>& t, const std::string& s) {
-    if (Text* x = t.get()) x->text = s;
+    if (Text* x = t.get(); x && x->text != s) x->text = s;
 }
 inline std::string text(const Ref<Text>& t) {
     Text* x = t.get();

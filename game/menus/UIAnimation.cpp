@@ -107,11 +107,13 @@ void UIAnimation::ExitOnButton() {
 
 void UIAnimation::onAfterFrame() {
     PlayManager* pm = PlayManager::instance.get();
-    if (pm && pm->SceneName == Kind::Garage && world().input().key("back")) exitMenuOpen();
+    static const std::string backKey = "back";
+    if (pm && pm->SceneName == Kind::Garage && world().input().key(backKey)) exitMenuOpen();
 }
 
 void UIAnimation::onFrame() {
-    if (world().input().keyDown("q")) GarageToSettings();
+    static const std::string debugKey = "q";
+    if (world().input().keyDown(debugKey)) GarageToSettings();
 }
 
 void UIAnimation::InfoActive() {

@@ -23,9 +23,15 @@ void RewardCounter::onFrame() {
             _startCounter = false;
         }
     }
+    Text* text = _thistext.get();
+    if (!text) return;
+    const float value = printed();
+    if (!lastText_.empty() && value == lastPrinted_ && text->text == lastText_) return;
     std::string shown(1, '$');
-    shown += GameText::general(printed());
-    scene::setText(_thistext, shown);
+    shown += GameText::general(value);
+    text->text = shown;
+    lastPrinted_ = value;
+    lastText_ = std::move(shown);
 }
 
 void RewardCounter::reflect(TypeBuilder<RewardCounter>& t) {

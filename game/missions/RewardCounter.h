@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Behaviour.h"
 #include "engine/data/Registry.h"
 
@@ -31,6 +33,12 @@ protected:
     // One step while the value is below the target; the default jumps there.
     virtual void advance() { _rewards = _earnedRewards; }
     virtual float printed() const { return _rewards; }
+
+private:
+    // The text last written, so a line standing still is not reformatted
+    // every frame.
+    float lastPrinted_ = 0;
+    std::string lastText_;
 };
 
 }  // namespace hl

@@ -6,6 +6,7 @@
 #include "game/flow/GameText.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/SceneAccess.h"
+#include "engine/ui/Text.h"
 
 namespace hl {
 
@@ -48,7 +49,18 @@ void TImerScript::onFrame() {
         }
     }
     ms = std::trunc(seconds * 1000.0f);
-    scene::setText(timerText, GameText::clock(minutes, seconds));
+    Text* face = timerText.get();
+    if (!face) return;
+    // The padding is chosen by the unrounded values; the face changes only
+    // when that choice, the minutes or the rounded seconds do.
+    const int form = (minutes < 10 ? 1 : 0) | (minutes > 9 ? 2 : 0) | (seconds > 9 ? 4 : 0) | (seconds < 10 ? 8 : 0);
+    const double shownSeconds = GameText::roundHalfEven(seconds);
+    if (form == faceForm_ && minutes == faceMinutes_ && shownSeconds == faceSeconds_ && face->text == faceText_) return;
+    face->text = GameText::clock(minutes, seconds);
+    faceForm_ = form;
+    faceMinutes_ = minutes;
+    faceSeconds_ = shownSeconds;
+    faceText_ = face->text;
 }
 
 void TImerScript::reflect(TypeBuilder<TImerScript>& t) {

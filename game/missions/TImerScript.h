@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Behaviour.h"
 #include "engine/data/Registry.h"
 
@@ -34,6 +36,12 @@ protected:
 
 private:
     float ms = 0;
+    // The face last written and what it was made from, so a face that reads
+    // the same is not rebuilt every frame.
+    float faceMinutes_ = 0;
+    double faceSeconds_ = 0;
+    int faceForm_ = -1;
+    std::string faceText_;
 };
 
 }  // namespace hl

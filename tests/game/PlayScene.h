@@ -2,8 +2,7 @@
 // A small play scene built in code: four cities of five jobs, one job board,
 // pick point, waiting trailer and spawn point per city, four trucks (truck 3
 // free), the HUD panels, the mission clock, the level-complete counters and
-// a drop-point template. With `game` false the same world is built without
-// the game's behaviours (ground, truck and trailer only), for comparison.
+// a drop-point template.
 #include <string>
 #include <vector>
 
@@ -52,7 +51,6 @@
 namespace hl::test {
 
 struct PlaySceneOptions {
-    bool game = true;
     PlayManager::SceneNameType kind = PlayManager::SceneNameType::Play;
     bool freshStore = true;
     // Positions 0 to 4 of the scene list hold empty scenes, so that the
@@ -112,9 +110,9 @@ public:
         if (o.sceneList)
             for (int i = 0; i < 5; ++i) world.sceneList().addBuilder("empty " + std::to_string(i), [](World&) {});
         VehicleWorld::of(world).addGroundPlane(0);
-        if (o.game) buildGame();
+        buildGame();
         buildTrucks();
-        if (o.game) wireManager();
+        wireManager();
     }
 
     // The drawn buttons' switch outlives worlds: the completion sequence
@@ -293,13 +291,12 @@ inline void PlayScene::buildGame() {
 
 inline void PlayScene::buildTrucks() {
     // The camera rig and the minimap belong to the vehicle package and the
-    // services: both worlds have them.
+    // services.
     GameObject& rig = make("CameraRig");
     rig.addComponent<ChaseCamera>();
     rig.addComponent<VehicleSwitcher>();
     make("MiniMapView").addComponent<MiniMapComponent>();
     for (int t = 0; t < kTrucks; ++t) {
-        const bool chosen = t == 3;
         GameObject& root = make("Truck " + std::to_string(t), nullptr, false);
         root.tag = "Player";
         root.transform().setPosition(spawnPosition(0));
@@ -312,26 +309,18 @@ inline void PlayScene::buildTrucks() {
         GameObject& trailer = make("Trailer", &root, false);
         trailer.addComponent<TrailerPhysics>();
         truckTrailers.push_back(&trailer);
-        if (options_.game) {
-            auto& holder = root.addComponent<TrailerManager>();
-            holder.Trailer = &trailer;
-            for (int v = 0; v < 3; ++v) holder.PlayerTrailer.push_back(&make("Variant " + std::to_string(v), &trailer));
-            holder.LongTrailer.push_back(&make("Long", &trailer));
-            holder.SmallTrailer.push_back(&make("Small", &trailer));
-            holder.Com.push_back(&make("ComLong", &trailer));
-            holder.Com.push_back(&make("ComSmall", &trailer));
-            root.addComponent<ManagerOnTruck>().Driver = &make("Driver", &root);
-            auto& lights = root.addComponent<LightManager>();
-            lights.LightLeft.push_back(&make("LampL", &root, false));
-            lights.LightRight.push_back(&make("LampR", &root, false));
-        }
+        auto& holder = root.addComponent<TrailerManager>();
+        holder.Trailer = &trailer;
+        for (int v = 0; v < 3; ++v) holder.PlayerTrailer.push_back(&make("Variant " + std::to_string(v), &trailer));
+        holder.LongTrailer.push_back(&make("Long", &trailer));
+        holder.SmallTrailer.push_back(&make("Small", &trailer));
+        holder.Com.push_back(&make("ComLong", &trailer));
+        holder.Com.push_back(&make("ComSmall", &trailer));
+        root.addComponent<ManagerOnTruck>().Driver = &make("Driver", &root);
+        auto& lights = root.addComponent<LightManager>();
+        lights.LightLeft.push_back(&make("LampL", &root, false));
+        lights.LightRight.push_back(&make("LampR", &root, false));
         trucks.push_back(&root);
-        if (!options_.game && chosen) {
-            root.setActive(true);
-            trailer.setActive(true);
-            rig.getComponent<ChaseCamera>()->playerCar = &root;
-            world.findFirst<MiniMapComponent>()->target = &root;
-        }
     }
 }
 
