@@ -1,0 +1,499 @@
+#include "app/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+#include "app/render/ShaderProgram.h"
+#include "app/render/ShapeMesh.h"
+#include "app/render/StaticBatcher.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderRegistry.h"
+
+namespace hl {
+namespace {
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_emissive;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+uniform mat4 u_viewProj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out float v_emissive;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    vec4 world = model * vec4(a_position, 1.0);
+    // Normals go through the inverse transpose; for a pose with scale that
+    // is the matrix itself with each axis divided by its squared length.
+    mat3 m = mat3(model);
+    vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    v_normal = m * (a_normal / max(s2, vec3(1e-12)));
+    v_world = world.xyz;
+    v_color = a_color;
+    v_emissive = a_emissive;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in float v_emissive;
+uniform vec3 u_eye;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+uniform int u_lampCount;
+uniform vec4 u_lampPos[8];    // xyz, range
+uniform vec4 u_lampColor[8];  // rgb x intensity, cosine of the cone's edge (-2: all round)
+uniform vec4 u_lampDir[8];    // xyz, cosine where the cone is at full strength
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+out vec4 o_color;
+void main() {
+    vec3 c = v_color.rgb;
+    if (v_emissive < 0.5) {
+        vec3 n = normalize(v_normal);
+        vec3 light = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+        light += u_sunColor * max(dot(n, -u_sunDir), 0.0);
+        for (int i = 0; i < u_lampCount; ++i) {
+            vec3 d = u_lampPos[i].xyz - v_world;
+            float dist = length(d);
+            vec3 l = d / max(dist, 1e-4);
+            float fall = clamp(1.0 - dist / u_lampPos[i].w, 0.0, 1.0);
+            float spot = 1.0;
+            if (u_lampColor[i].w > -1.5)
+                spot = smoothstep(u_lampColor[i].w, u_lampDir[i].w, dot(-l, u_lampDir[i].xyz));
+            light += u_lampColor[i].rgb * (max(dot(n, l), 0.0) * fall * fall * spot);
+        }
+        c *= light;
+    }
+    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+    o_color = vec4(mix(c, u_fogColor, fog), 1.0);
+}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_eye;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+out vec4 o_color;
+void main() {
+    vec4 p = u_invViewProj * vec4(v_ndc, 0.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - u_eye);
+    vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_zenith, pow(dir.y, 0.6))
+                          : mix(u_horizon, u_ground, clamp(-dir.y * 12.0, 0.0, 1.0));
+    o_color = vec4(c, 1.0);
+}
+)";
+
+// The sky the skybox clear paints; the fog fades into its horizon.
+constexpr Vec3 kZenith{0.28f, 0.48f, 0.80f};
+constexpr Vec3 kHorizon{0.74f, 0.84f, 0.93f};
+constexpr Vec3 kGroundFar{0.40f, 0.43f, 0.38f};
+
+struct Frustum {
+    std::array<std::array<float, 4>, 6> planes;
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int s = 0; s < 2; ++s) {
+                auto& p = planes[i * 2 + s];
+                float sign = s == 0 ? 1.0f : -1.0f;
+                for (int c = 0; c < 4; ++c) p[c] = m.at(3, c) + sign * m.at(i, c);
+            }
+    }
+    bool boxVisible(const Vec3& lo, const Vec3& hi) const {
+        for (const auto& p : planes) {
+            Vec3 v{p[0] >= 0 ? hi.x : lo.x, p[1] >= 0 ? hi.y : lo.y, p[2] >= 0 ? hi.z : lo.z};
+            if (p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3] < 0) return false;
+        }
+        return true;
+    }
+    bool sphereVisible(const Vec3& c, float r) const {
+        for (const auto& p : planes) {
+            float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r * len) return false;
+        }
+        return true;
+    }
+};
+
+void uniform3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+Vec3 rgb(const Color& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
+
+}  // namespace
+
+struct SceneRenderer::GpuChunk {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    Vec3 lo, hi;
+};
+
+struct SceneRenderer::ShapeBuffers {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+struct SceneRenderer::Instance {
+    float model[16];
+    float color[4];
+    float emissive;
+    int shape;
+    bool mirrored;
+};
+
+namespace {
+// What goes to the instance buffer per renderer: the model matrix, colour and glow.
+struct GpuInstance {
+    float model[16];
+    float color[4];
+    float emissive;
+};
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+    lit_ = std::make_unique<ShaderProgram>(kLitVertex, kLitFragment, "lit");
+    sky_ = std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, "sky");
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+    shapes_.resize(ShapeMesh::kShapeCount);
+    for (int s = 0; s < ShapeMesh::kShapeCount; ++s) {
+        const ShapeMesh& mesh = ShapeMesh::of(static_cast<PrimitiveShape>(s));
+        ShapeBuffers& b = shapes_[s];
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ibo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        b.count = static_cast<GLsizei>(mesh.indices.size());
+        for (GLuint loc = 2; loc <= 7; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+    }
+    glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& c : chunks_) {
+        glDeleteVertexArrays(1, &c.vao);
+        glDeleteBuffers(1, &c.vbo);
+        glDeleteBuffers(1, &c.ibo);
+    }
+    for (auto& s : shapes_) {
+        glDeleteVertexArrays(1, &s.vao);
+        glDeleteBuffers(1, &s.vbo);
+        glDeleteBuffers(1, &s.ibo);
+    }
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &skyVao_);
+}
+
+std::vector<Camera*> SceneRenderer::camerasToDraw(RenderRegistry& registry) {
+    std::vector<Camera*> cams;
+    for (Camera* c : registry.camerasInDrawOrder())
+        if (!c->gameObject().compareTag("miniMapCamera")) cams.push_back(c);
+    // A camera that clears the screen paints over everything drawn before it.
+    for (size_t i = cams.size(); i-- > 0;)
+        if (cams[i]->clearFlags != CameraClearFlags::DepthOnly) {
+            cams.erase(cams.begin(), cams.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    return cams;
+}
+
+void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
+    for (auto& c : chunks_) {
+        glDeleteVertexArrays(1, &c.vao);
+        glDeleteBuffers(1, &c.vbo);
+        glDeleteBuffers(1, &c.ibo);
+    }
+    chunks_.clear();
+    for (const BatchChunk& b : StaticBatcher::build(registry.renderers())) {
+        GpuChunk g;
+        g.lo = b.boundsMin;
+        g.hi = b.boundsMax;
+        g.count = static_cast<GLsizei>(b.indices.size());
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(BatchVertex)),
+                     b.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                              reinterpret_cast<void*>(offsetof(BatchVertex, nx)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                              reinterpret_cast<void*>(offsetof(BatchVertex, r)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                              reinterpret_cast<void*>(offsetof(BatchVertex, emissive)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint32_t)),
+                     b.indices.data(), GL_STATIC_DRAW);
+        chunks_.push_back(g);
+    }
+    glBindVertexArray(0);
+    ++stats_.staticBuilds;
+}
+
+void SceneRenderer::render(World& world, int width, int height) {
+    uint64_t builds = stats_.staticBuilds;
+    stats_ = {};
+    stats_.staticBuilds = builds;
+    RenderRegistry& reg = world.system<RenderRegistry>();
+    uint64_t v = reg.staticVersion();
+    if (v != builtFor_) {
+        rebuildStatic(reg);
+        builtFor_ = v;
+    }
+    stats_.staticChunks = static_cast<int>(chunks_.size());
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    std::vector<Camera*> cams = camerasToDraw(reg);
+    if (cams.empty()) {
+        // Nothing looks at the scene (a menu-only scene between loads).
+        glClearColor(0.08f, 0.09f, 0.11f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    for (Camera* c : cams) drawCamera(world, *c, width, height);
+}
+
+void SceneRenderer::drawSky(const Mat4& viewProj, const Camera& camera) {
+    sky_->use();
+    glUniformMatrix4fv(sky_->uniform("u_invViewProj"), 1, GL_FALSE, viewProj.inverse().data());
+    uniform3(sky_->uniform("u_eye"), camera.transform().position());
+    uniform3(sky_->uniform("u_zenith"), kZenith);
+    uniform3(sky_->uniform("u_horizon"), kHorizon);
+    uniform3(sky_->uniform("u_ground"), kGroundFar);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::setLights(World& world, const Camera& camera) {
+    RenderRegistry& reg = world.system<RenderRegistry>();
+    Vec3 sunDir = Vec3{0.35f, -1.0f, 0.55f}.normalized();
+    Vec3 sunColor{0.80f, 0.78f, 0.72f};
+    const Light* sun = nullptr;
+    for (const Light* l : reg.lights())
+        if (l->type == LightType::Directional) {
+            sun = l;
+            break;
+        }
+    if (sun) {
+        sunDir = sun->direction().normalized();
+        sunColor = rgb(sun->color, std::max(0.0f, sun->intensity));
+    }
+    uniform3(lit_->uniform("u_sunDir"), sunDir);
+    uniform3(lit_->uniform("u_sunColor"), sunColor);
+    uniform3(lit_->uniform("u_skyAmbient"), {0.42f, 0.46f, 0.52f});
+    uniform3(lit_->uniform("u_groundAmbient"), {0.24f, 0.23f, 0.21f});
+
+    // The lamps that reach nearest the eye.
+    Vec3 eye = camera.transform().position();
+    std::vector<std::pair<float, const Light*>> lamps;
+    for (const Light* l : reg.lights()) {
+        if (l->type == LightType::Directional || !(l->intensity > 0) || !(l->range > 0)) continue;
+        lamps.push_back({Vec3::distance(eye, l->transform().position()) - l->range, l});
+    }
+    size_t n = std::min<size_t>(lamps.size(), kMaxLamps);
+    std::partial_sort(lamps.begin(), lamps.begin() + static_cast<std::ptrdiff_t>(n), lamps.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    float pos[kMaxLamps * 4] = {}, col[kMaxLamps * 4] = {}, dir[kMaxLamps * 4] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const Light& l = *lamps[i].second;
+        Vec3 p = l.transform().position(), d = l.direction().normalized();
+        float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Quat::kDegToRad;
+        pos[i * 4 + 0] = p.x;
+        pos[i * 4 + 1] = p.y;
+        pos[i * 4 + 2] = p.z;
+        pos[i * 4 + 3] = l.range;
+        col[i * 4 + 0] = l.color.r * l.intensity;
+        col[i * 4 + 1] = l.color.g * l.intensity;
+        col[i * 4 + 2] = l.color.b * l.intensity;
+        col[i * 4 + 3] = l.type == LightType::Spot ? std::cos(half) : -2.0f;
+        dir[i * 4 + 0] = d.x;
+        dir[i * 4 + 1] = d.y;
+        dir[i * 4 + 2] = d.z;
+        dir[i * 4 + 3] = std::cos(half * 0.75f);
+    }
+    glUniform1i(lit_->uniform("u_lampCount"), static_cast<GLint>(n));
+    glUniform4fv(lit_->uniform("u_lampPos"), kMaxLamps, pos);
+    glUniform4fv(lit_->uniform("u_lampColor"), kMaxLamps, col);
+    glUniform4fv(lit_->uniform("u_lampDir"), kMaxLamps, dir);
+}
+
+void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int height) {
+    ++stats_.camerasDrawn;
+    const Mat4 viewProj = camera.viewProjectionMatrix({static_cast<float>(width), static_cast<float>(height)});
+    const Vec3 eye = camera.transform().position();
+    Vec3 fog = kHorizon;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+            drawSky(viewProj, camera);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::SolidColor: {
+            const Color& b = camera.backgroundColor;
+            glClearColor(b.r, b.g, b.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            fog = rgb(b);
+            break;
+        }
+        case CameraClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our triangles wind (b - a) x (c - a) outwards, which the left-handed
+    // world shows clockwise on screen.
+    glFrontFace(GL_CW);
+
+    lit_->use();
+    glUniformMatrix4fv(lit_->uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
+    uniform3(lit_->uniform("u_eye"), eye);
+    uniform3(lit_->uniform("u_fogColor"), fog);
+    float far = camera.drawnFarPlane();
+    glUniform2f(lit_->uniform("u_fogRange"), far * 0.35f, far);
+    setLights(world, camera);
+
+    Frustum frustum(viewProj);
+    // Static chunks, nearest first, so the depth test saves the most shading.
+    std::vector<std::pair<float, const GpuChunk*>> visible;
+    for (const GpuChunk& c : chunks_) {
+        if (!frustum.boxVisible(c.lo, c.hi)) continue;
+        Vec3 mid = (c.lo + c.hi) * 0.5f;
+        visible.push_back({(mid - eye).lengthSquared(), &c});
+    }
+    std::sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The static geometry is already in world space: the model matrix
+    // attributes read as the identity.
+    glVertexAttrib4f(4, 1, 0, 0, 0);
+    glVertexAttrib4f(5, 0, 1, 0, 0);
+    glVertexAttrib4f(6, 0, 0, 1, 0);
+    glVertexAttrib4f(7, 0, 0, 0, 1);
+    for (const auto& [d, c] : visible) {
+        glBindVertexArray(c->vao);
+        glDrawElements(GL_TRIANGLES, c->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.staticChunksDrawn;
+    }
+
+    // Moving renderers, one instanced draw per shape and handedness.
+    instances_.clear();
+    for (const MeshRenderer* r : world.system<RenderRegistry>().renderers()) {
+        if (r->isStatic) continue;
+        Mat4 m = r->localToWorld();
+        Vec3 c{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+        float radius = 0;
+        for (int col = 0; col < 3; ++col)
+            radius = std::max(radius, Vec3{m.at(0, col), m.at(1, col), m.at(2, col)}.length());
+        if (!frustum.sphereVisible(c, radius * 0.9f)) continue;
+        float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                    m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                    m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+        if (!(std::fabs(det) > 1e-12f)) continue;  // flattened to nothing
+        Instance in{};
+        std::copy(m.m, m.m + 16, in.model);
+        const Color& col = r->emissive ? r->emissionColor : r->color;
+        in.color[0] = col.r;
+        in.color[1] = col.g;
+        in.color[2] = col.b;
+        in.color[3] = col.a;
+        in.emissive = r->emissive ? 1.0f : 0.0f;
+        in.shape = static_cast<int>(r->shape);
+        in.mirrored = det < 0;
+        instances_.push_back(in);
+    }
+    stats_.dynamicRenderers = static_cast<int>(instances_.size());
+    if (instances_.empty()) return;
+    std::stable_sort(instances_.begin(), instances_.end(), [](const Instance& a, const Instance& b) {
+        return a.shape != b.shape ? a.shape < b.shape : a.mirrored < b.mirrored;
+    });
+    std::vector<GpuInstance> gpu(instances_.size());
+    for (size_t i = 0; i < instances_.size(); ++i) {
+        std::copy(instances_[i].model, instances_[i].model + 16, gpu[i].model);
+        std::copy(instances_[i].color, instances_[i].color + 4, gpu[i].color);
+        gpu[i].emissive = instances_[i].emissive;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)), gpu.data(),
+                 GL_STREAM_DRAW);
+    for (size_t start = 0; start < instances_.size();) {
+        size_t end = start;
+        while (end < instances_.size() && instances_[end].shape == instances_[start].shape &&
+               instances_[end].mirrored == instances_[start].mirrored)
+            ++end;
+        const ShapeBuffers& s = shapes_[static_cast<size_t>(instances_[start].shape)];
+        glBindVertexArray(s.vao);
+        const size_t base = start * sizeof(GpuInstance);
+        constexpr GLsizei stride = sizeof(GpuInstance);
+        auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, color)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuInstance, emissive)));
+        for (GLuint col = 0; col < 4; ++col)
+            glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(GpuInstance, model) + col * 4 * sizeof(float)));
+        glFrontFace(instances_[start].mirrored ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - start));
+        ++stats_.drawCalls;
+        start = end;
+    }
+    glFrontFace(GL_CW);
+    glBindVertexArray(0);
+}
+
+}  // namespace hl

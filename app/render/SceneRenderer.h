@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/render/Gl.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+
+namespace hl {
+
+class Camera;
+class RenderRegistry;
+class ShaderProgram;
+class World;
+struct BatchChunk;
+
+// Draws the 3D world of a frame: every live camera in order of depth (the
+// minimap's camera excepted: the minimap is drawn from its own model), each
+// with its clear (sky gradient, solid colour or depth only), the merged
+// static geometry and the moving renderers, lit by the sun (the first live
+// directional light) and the nearest lamps. Emissive renderers glow at full
+// brightness. Needs a current GL context for its whole life.
+//
+// Static renderers are merged into a few chunks that are rebuilt only when
+// the registry's static version moves; moving renderers are drawn one
+// instanced call per shape.
+class SceneRenderer {
+public:
+    static constexpr int kMaxLamps = 8;
+
+    struct Stats {
+        int drawCalls = 0;
+        int staticChunksDrawn = 0;
+        int staticChunks = 0;
+        int dynamicRenderers = 0;
+        int camerasDrawn = 0;
+        uint64_t staticBuilds = 0;  // how often the chunks were rebuilt
+    };
+
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws into the bound framebuffer, `width` x `height` pixels.
+    void render(World& world, int width, int height);
+    const Stats& stats() const { return stats_; }
+
+    // The cameras that render() draws, in order: those painted over
+    // completely by a later clearing camera are skipped.
+    static std::vector<Camera*> camerasToDraw(RenderRegistry& registry);
+
+private:
+    struct GpuChunk;
+    struct ShapeBuffers;
+    struct Instance;
+
+    void rebuildStatic(RenderRegistry& registry);
+    void drawCamera(World& world, Camera& camera, int width, int height);
+    void drawSky(const Mat4& viewProj, const Camera& camera);
+    void setLights(World& world, const Camera& camera);
+
+    std::unique_ptr<ShaderProgram> lit_;
+    std::unique_ptr<ShaderProgram> sky_;
+    GLuint skyVao_ = 0;
+    std::vector<GpuChunk> chunks_;
+    std::vector<ShapeBuffers> shapes_;
+    GLuint instanceBuffer_ = 0;
+    std::vector<Instance> instances_;
+    uint64_t builtFor_ = 0;
+    Stats stats_;
+};
+
+}  // namespace hl

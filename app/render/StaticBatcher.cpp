@@ -1,0 +1,95 @@
+#include "app/render/StaticBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "app/render/ShapeMesh.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace hl {
+namespace {
+
+uint8_t byte(float c) {
+    if (!(c > 0)) return 0;
+    if (c >= 1) return 255;
+    return static_cast<uint8_t>(std::lround(c * 255));
+}
+
+// The inverse transpose of the matrix's 3x3 part, which carries normals
+// correctly through non-uniform scale. False when the part is singular.
+bool normalMatrix(const Mat4& m, float out[3][3]) {
+    float a[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) a[r][c] = m.at(r, c);
+    float cof[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            cof[r][c] = a[r1][c1] * a[r2][c2] - a[r1][c2] * a[r2][c1];
+        }
+    float det = a[0][0] * cof[0][0] + a[0][1] * cof[0][1] + a[0][2] * cof[0][2];
+    if (!(std::fabs(det) > 1e-12f) || !std::isfinite(det)) return false;
+    // (A^-1)^T = cofactor matrix / det.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) out[r][c] = cof[r][c] / det;
+    return true;
+}
+
+}  // namespace
+
+std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
+    std::map<std::pair<long, long>, BatchChunk> cells;
+    for (const MeshRenderer* r : renderers) {
+        if (!r->isStatic) continue;
+        Mat4 m = r->localToWorld();
+        float nm[3][3];
+        if (!normalMatrix(m, nm)) continue;
+        Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+        if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) continue;
+        std::pair<long, long> key{std::lround(std::floor(centre.x / kCellSize)),
+                                  std::lround(std::floor(centre.z / kCellSize))};
+        auto [it, fresh] = cells.try_emplace(key);
+        BatchChunk& chunk = it->second;
+        if (fresh) {
+            chunk.boundsMin = {INFINITY, INFINITY, INFINITY};
+            chunk.boundsMax = {-INFINITY, -INFINITY, -INFINITY};
+        }
+        const ShapeMesh& mesh = ShapeMesh::of(r->shape);
+        const Color c = r->emissive ? r->emissionColor : r->color;
+        const uint8_t cr = byte(c.r), cg = byte(c.g), cb = byte(c.b), ca = byte(c.a);
+        const float glow = r->emissive ? 1.0f : 0.0f;
+        uint32_t base = static_cast<uint32_t>(chunk.vertices.size());
+        for (const MeshVertex& v : mesh.vertices) {
+            Vec3 p = m.transformPoint({v.px, v.py, v.pz});
+            Vec3 n{nm[0][0] * v.nx + nm[0][1] * v.ny + nm[0][2] * v.nz,
+                   nm[1][0] * v.nx + nm[1][1] * v.ny + nm[1][2] * v.nz,
+                   nm[2][0] * v.nx + nm[2][1] * v.ny + nm[2][2] * v.nz};
+            n = n.normalized();
+            chunk.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, cr, cg, cb, ca, glow});
+            chunk.boundsMin = {std::min(chunk.boundsMin.x, p.x), std::min(chunk.boundsMin.y, p.y),
+                               std::min(chunk.boundsMin.z, p.z)};
+            chunk.boundsMax = {std::max(chunk.boundsMax.x, p.x), std::max(chunk.boundsMax.y, p.y),
+                               std::max(chunk.boundsMax.z, p.z)};
+        }
+        // A mirroring scale (an odd number of negative axes) turns the
+        // triangles inside out; flip them back so culling keeps the outside.
+        bool mirrored = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+                            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+                            m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0)) <
+                        0;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], cidx = mesh.indices[i + 2];
+            if (mirrored) std::swap(b, cidx);
+            chunk.indices.insert(chunk.indices.end(), {base + a, base + b, base + cidx});
+        }
+        ++chunk.renderers;
+    }
+    std::vector<BatchChunk> out;
+    out.reserve(cells.size());
+    for (auto& [key, chunk] : cells) out.push_back(std::move(chunk));
+    return out;
+}
+
+}  // namespace hl

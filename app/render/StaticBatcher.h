@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vec3.h"
+
+namespace hl {
+
+class MeshRenderer;
+
+// One vertex of merged geometry, already in world space.
+struct BatchVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    uint8_t r, g, b, a;
+    float emissive;  // 1: drawn unlit at its colour
+};
+
+// The static renderers of one patch of ground, merged into one draw call.
+struct BatchChunk {
+    std::vector<BatchVertex> vertices;
+    std::vector<uint32_t> indices;
+    Vec3 boundsMin, boundsMax;
+    int renderers = 0;
+};
+
+// Merges the static renderers into a few chunks of world-space geometry,
+// one per square of kCellSize metres of ground (by each renderer's centre),
+// so the static city costs a handful of draw calls and the chunks out of
+// view can be skipped whole. Renderers that are not static, and those
+// squashed flat to nothing by a zero scale, are left out.
+class StaticBatcher {
+public:
+    static constexpr float kCellSize = 250;
+
+    static std::vector<BatchChunk> build(const std::vector<MeshRenderer*>& renderers);
+};
+
+}  // namespace hl
