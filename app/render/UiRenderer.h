@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/ui/Rect.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace hl {
+
+class FontAtlas;
+class GameObject;
+class MiniMapComponent;
+class World;
+struct UiFrame;
+
+// Draws the UI model of a world through Dear ImGui's draw lists, in the
+// layout's order: images (a sprite is drawn as a rounded placeholder in its
+// colour until the content ships pictures), texts in the CJK font, buttons
+// with their pressed and disabled looks, sliders, hold buttons, then the
+// immediate-mode GUI pass's buttons, the minimaps and the service layer's
+// advert card, loading panel and log canvas on top.
+//
+// Rectangles come in screen pixels with the origin at the bottom left; the
+// draw lists want it at the top left, so y flips here and nowhere else.
+class UiRenderer {
+public:
+    explicit UiRenderer(FontAtlas& fonts) : fonts_(fonts) {}
+
+    // Before the ImGui frame: tells the font atlas every character the
+    // screen is about to show (and, after a scene load, every text of the
+    // scene, shown or not, so opening a page does not rebuild the atlas).
+    void prepare(World& world, int width, int height);
+    // Inside the ImGui frame.
+    void draw(World& world, ImDrawList& list, int width, int height);
+
+    // Where the advert card's close button sits on a screen of that size
+    // (screen pixels, origin bottom left); the input router presses it there.
+    static Rect advertCloseButton(int width, int height);
+    // Where a minimap is drawn: its object's rectangle when it is part of a
+    // UI tree, else the top-right corner; full-screen fills the screen.
+    static Rect minimapRect(World& world, const MiniMapComponent& map, int width, int height);
+
+    // The pressed look darkens, the disabled look greys and fades.
+    static Color pressedLook(Color c);
+    static Color disabledLook(Color c);
+
+private:
+    void drawText(ImDrawList& list, const Rect& r, const std::string& text, float sizePx, Color c, int alignment);
+    void drawMinimap(World& world, ImDrawList& list, const MiniMapComponent& map, int width, int height);
+    void drawServices(World& world, ImDrawList& list, int width, int height);
+
+    FontAtlas& fonts_;
+    uint64_t scannedScene_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace hl
