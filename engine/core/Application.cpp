@@ -29,4 +29,28 @@ bool Application::openUrl(const std::string& url) {
     return true;
 }
 
+void Application::setFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    // A copy: a listener may remove itself (or another) while it is told.
+    std::vector<FocusListener> listeners = focusListeners_;
+    for (auto& l : listeners) {
+        try {
+            l.call(focused);
+        } catch (const std::exception& e) {
+            Log::write(std::string("fault in a focus listener: ") + e.what());
+        }
+    }
+}
+
+int Application::addFocusListener(std::function<void(bool)> listener) {
+    int id = nextFocusListener_++;
+    focusListeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Application::removeFocusListener(int id) {
+    std::erase_if(focusListeners_, [id](const FocusListener& l) { return l.id == id; });
+}
+
 }  // namespace hl

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace hl {
+
+class World;
+
+// Plays the world's audio sources through SDL audio. Once a frame, on the
+// main thread, update() copies what the sources say (clip, volume, pitch,
+// loop, a restart) into the mixer's own voices; SDL's audio thread mixes
+// those and never touches the world. Clips are synthesised from their
+// recipes the first time they play and kept.
+//
+// A machine without a sound device plays silently: one log line, and the
+// game goes on as if it had one.
+class AudioMixer {
+public:
+    static constexpr int kSampleRate = 44100;
+    static constexpr float kMasterVolume = 0.8f;
+
+    // `openDevice` false makes a mixer that only mixes on request (tests).
+    explicit AudioMixer(bool openDevice = true);
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    bool hasDevice() const { return device_ != 0; }
+    void update(World& world);
+    // Mixes `frames` stereo frames into `out` (interleaved left, right).
+    void mix(float* out, int frames);
+    size_t voiceCount();
+    size_t cachedClips() const { return clips_.size(); }
+
+private:
+    struct Voice {
+        uint64_t source = 0;
+        uint64_t serial = 0;
+        std::shared_ptr<const std::vector<float>> samples;
+        double position = 0;  // in samples
+        float volume = 1, pitch = 1;
+        bool loop = false;
+        bool finished = false;
+    };
+    using ClipKey = std::tuple<std::string, int, float, float>;
+
+    std::shared_ptr<const std::vector<float>> samplesFor(const AudioClip& clip);
+    static void callback(void* self, uint8_t* stream, int bytes);
+
+    std::mutex mutex_;
+    std::vector<Voice> voices_;
+    std::map<ClipKey, std::shared_ptr<const std::vector<float>>> clips_;
+    uint32_t device_ = 0;
+};
+
+}  // namespace hl

@@ -1,0 +1,143 @@
+#include "app/window/ClipSynth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace hl {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// A small fixed-seed noise source: the same clip sounds the same every run.
+struct Noise {
+    uint32_t s = 0x9E3779B9u;
+    float next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return static_cast<float>(s) / 2147483648.0f - 1.0f;
+    }
+};
+
+// A frequency nudged to a whole number of cycles over the loop, so the
+// loop's end meets its start.
+double loopable(double f, double seconds) {
+    double cycles = std::max(1.0, std::round(f * seconds));
+    return cycles / seconds;
+}
+
+// Fades the first and last few milliseconds of a one-shot clip.
+void edges(std::vector<float>& s, int rate, float in, float out) {
+    size_t n = s.size();
+    size_t a = std::min(n, static_cast<size_t>(in * rate)), b = std::min(n, static_cast<size_t>(out * rate));
+    for (size_t i = 0; i < a; ++i) s[i] *= static_cast<float>(i) / static_cast<float>(a);
+    for (size_t i = 0; i < b; ++i) s[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(b);
+}
+
+void tone(std::vector<float>& s, int rate, double f) {
+    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * static_cast<float>(std::sin(kTwoPi * f * i / rate));
+    edges(s, rate, 0.01f, 0.03f);
+}
+
+void noise(std::vector<float>& s, int rate, double f) {
+    Noise n;
+    // A one-pole low-pass at the recipe's frequency shapes the hiss.
+    double a = 1 - std::exp(-kTwoPi * f / rate);
+    double y = 0;
+    for (float& v : s) {
+        y += a * (n.next() - y);
+        v = static_cast<float>(y) * 0.8f;
+    }
+    edges(s, rate, 0.01f, 0.08f);
+}
+
+void engine(std::vector<float>& s, int rate, double f, double seconds) {
+    // Firing pulses: a base note with falling harmonics, and a slow wobble
+    // of whole cycles so it loops.
+    const double base = loopable(f, seconds);
+    const double wobble = loopable(3.0, seconds);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = static_cast<double>(i) / rate;
+        double v = 0;
+        for (int h = 1; h <= 6; ++h) v += std::sin(kTwoPi * base * h * t + h * 0.7) / (h * 1.3);
+        v *= 0.75 + 0.25 * std::sin(kTwoPi * wobble * t);
+        s[i] = static_cast<float>(std::tanh(v * 0.9) * 0.6);
+    }
+}
+
+void horn(std::vector<float>& s, int rate, double f) {
+    // Two square waves a little apart beat against each other, softened.
+    const double f1 = f * 0.995, f2 = f * 1.26;
+    double y = 0;
+    const double a = 1 - std::exp(-kTwoPi * 2500.0 / rate);
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = static_cast<double>(i) / rate;
+        double v = (std::sin(kTwoPi * f1 * t) > 0 ? 1 : -1) + (std::sin(kTwoPi * f2 * t) > 0 ? 0.8 : -0.8);
+        y += a * (v - y);
+        s[i] = static_cast<float>(y * 0.28);
+    }
+    edges(s, rate, 0.015f, 0.06f);
+}
+
+void click(std::vector<float>& s, int rate, double f) {
+    Noise n;
+    for (size_t i = 0; i < s.size(); ++i) {
+        double t = static_cast<double>(i) / rate;
+        double env = std::exp(-t * 90.0);
+        s[i] = static_cast<float>(env * (0.6 * std::sin(kTwoPi * f * t) + 0.25 * n.next()));
+    }
+    edges(s, rate, 0.0005f, 0.005f);
+}
+
+void music(std::vector<float>& s, int rate, double root, double seconds) {
+    // A calm four-chord loop: bars of two seconds, a plucked arpeggio over a
+    // soft bass, in a major key on the recipe's root.
+    static const int chords[4][3] = {{0, 4, 7}, {7, 11, 14}, {9, 12, 16}, {5, 9, 12}};
+    static const int pattern[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    const double bar = 2.0, step = bar / 8;
+    std::fill(s.begin(), s.end(), 0.0f);
+    auto note = [&](double start, double length, double freq, double gain, double decay) {
+        size_t a = static_cast<size_t>(start * rate), b = std::min(s.size(), static_cast<size_t>((start + length) * rate));
+        for (size_t i = a; i < b; ++i) {
+            double t = static_cast<double>(i - a) / rate;
+            double env = std::min(1.0, t * 200) * std::exp(-t * decay);
+            double v = std::sin(kTwoPi * freq * t) + 0.3 * std::sin(kTwoPi * 2 * freq * t);
+            s[i] += static_cast<float>(gain * env * v);
+        }
+    };
+    int bars = static_cast<int>(seconds / bar);
+    for (int b = 0; b < bars; ++b) {
+        const int* chord = chords[b % 4];
+        double t0 = b * bar;
+        note(t0, bar, root / 2 * std::pow(2.0, chord[0] / 12.0), 0.22, 1.2);
+        for (int k = 0; k < 8; ++k)
+            note(t0 + k * step, step * 1.6, root * std::pow(2.0, chord[pattern[k]] / 12.0), 0.12, 5.0);
+    }
+    // The tail of the last notes must not spill past the loop: fade the end.
+    edges(s, rate, 0.0f, 0.05f);
+}
+
+}  // namespace
+
+std::vector<float> ClipSynth::render(const AudioClip& clip, int sampleRate) {
+    if (sampleRate <= 0) return {};
+    double seconds = std::isfinite(clip.duration) ? std::clamp<double>(clip.duration, 0.0, kMaxSeconds) : 0.0;
+    double f = std::isfinite(clip.frequency) && clip.frequency > 0 ? clip.frequency : 440.0;
+    // Frequencies past what the rate can carry alias into noise.
+    f = std::min(f, sampleRate * 0.45);
+    std::vector<float> s(static_cast<size_t>(std::llround(seconds * sampleRate)));
+    if (s.empty()) return s;
+    switch (clip.kind) {
+        case AudioClipKind::Tone: tone(s, sampleRate, f); break;
+        case AudioClipKind::Noise: noise(s, sampleRate, f); break;
+        case AudioClipKind::Engine: engine(s, sampleRate, f, seconds); break;
+        case AudioClipKind::Horn: horn(s, sampleRate, f); break;
+        case AudioClipKind::Click: click(s, sampleRate, f); break;
+        case AudioClipKind::MusicLoop: music(s, sampleRate, f, seconds); break;
+    }
+    for (float& v : s) v = std::clamp(v, -1.0f, 1.0f);
+    return s;
+}
+
+}  // namespace hl

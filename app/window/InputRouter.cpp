@@ -1,0 +1,320 @@
+#include "app/window/InputRouter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/render/UiRenderer.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GuiSystem.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiLayout.h"
+#include "services/PlatformServices.h"
+#include "services/TouchInput.h"
+
+namespace hl {
+namespace {
+
+std::string keyName(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('a' + (k - SDLK_a)));
+    if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
+    switch (k) {
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        case SDLK_SPACE: return "space";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "return";
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return "shift";
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return "back";
+        default: return "";
+    }
+}
+
+std::string buttonKey(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return "space";  // the hand brake
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK: return "back";
+        case SDL_CONTROLLER_BUTTON_Y: return "c";  // the next camera view
+        case SDL_CONTROLLER_BUTTON_START: return "return";
+        default: return "";
+    }
+}
+
+float stick(Sint16 v) {
+    float f = std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f);
+    if (std::fabs(f) < InputRouter::kStickDeadZone) return 0;
+    return (f - std::copysign(InputRouter::kStickDeadZone, f)) / (1 - InputRouter::kStickDeadZone);
+}
+
+const GuiSystem::DrawnButton* guiButtonAt(World& world, Vec2 p) {
+    auto* gui = world.findSystem<GuiSystem>();
+    if (!gui) return nullptr;
+    const auto& b = gui->buttons();
+    for (auto it = b.rbegin(); it != b.rend(); ++it)
+        if (it->rect.contains(p)) return &*it;
+    return nullptr;
+}
+
+}  // namespace
+
+InputRouter::InputRouter(World& world) : world_(world) {
+    // Fingers are handled as fingers; SDL's mouse copies of them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_IsGameController(i))
+                if (SDL_GameController* c = SDL_GameControllerOpen(i)) controllers_.push_back(c);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+        for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
+    }
+    world_.system<TouchInput>().setWidgetHitTest([this](Vec2 p) {
+        return UiLayout::targetAt(world_, p, w_, h_) != nullptr || guiButtonAt(world_, p) != nullptr;
+    });
+}
+
+InputRouter::~InputRouter() {
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+    if (accelerometer_) SDL_SensorClose(accelerometer_);
+    world_.system<TouchInput>().setWidgetHitTest({});
+}
+
+void InputRouter::setScreen(int dw, int dh, int ww, int wh) {
+    if (dw <= 0 || dh <= 0) return;
+    w_ = static_cast<float>(dw);
+    h_ = static_cast<float>(dh);
+    scaleX_ = ww > 0 ? w_ / static_cast<float>(ww) : 1;
+    scaleY_ = wh > 0 ? h_ / static_cast<float>(wh) : 1;
+}
+
+Vec2 InputRouter::fromWindow(int x, int y) const {
+    return {static_cast<float>(x) * scaleX_, h_ - static_cast<float>(y) * scaleY_};
+}
+
+Vec2 InputRouter::fromTouch(float x, float y) const { return {x * w_, h_ - y * h_}; }
+
+int InputRouter::fingerPointer(int64_t finger, bool create) {
+    auto it = fingers_.find(finger);
+    if (it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    int id = nextFinger_++;
+    fingers_[finger] = id;
+    return id;
+}
+
+void InputRouter::key(const std::string& name, bool down) {
+    if (name.empty()) return;
+    Input& in = world_.input();
+    if (down) {
+        keysHeld_.insert(name);
+        in.pressKey(name);
+    } else {
+        keysHeld_.erase(name);
+        in.releaseKey(name);
+    }
+}
+
+void InputRouter::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) key(keyName(e.key.keysym.sym), true);
+            break;
+        case SDL_KEYUP:
+            key(keyName(e.key.keysym.sym), false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                pointerDown(kMousePointer, fromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                pointerUp(kMousePointer, fromWindow(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                Vec2 p = fromWindow(e.motion.x, e.motion.y);
+                if (pointers_.count(kMousePointer)) pointerMove(kMousePointer, p);
+                world_.input().setPointer(p, pointers_.count(kMousePointer) > 0);
+            }
+            break;
+        case SDL_FINGERDOWN:
+            pointerDown(fingerPointer(e.tfinger.fingerId, true), fromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION: {
+            int id = fingerPointer(e.tfinger.fingerId, false);
+            if (id >= 0) pointerMove(id, fromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        }
+        case SDL_FINGERUP: {
+            int id = fingerPointer(e.tfinger.fingerId, false);
+            if (id >= 0) pointerUp(id, fromTouch(e.tfinger.x, e.tfinger.y));
+            fingers_.erase(e.tfinger.fingerId);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                if (std::find(controllers_.begin(), controllers_.end(), c) == controllers_.end())
+                    controllers_.push_back(c);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    controllers_.erase(it);
+                    break;
+                }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            key(buttonKey(e.cbutton.button), true);
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            key(buttonKey(e.cbutton.button), false);
+            break;
+        default:
+            break;
+    }
+}
+
+void InputRouter::pointerDown(int id, Vec2 p) {
+    if (pointers_.count(id)) pointerUp(id, p);  // a lost release: end the old press first
+    Pointer ptr;
+    ptr.position = p;
+    auto* ps = world_.findSystem<PlatformServices>();
+    if (ps && ps->card().shown) {
+        ptr.target = Target::Advert;
+    } else if (guiButtonAt(world_, p)) {
+        ptr.target = Target::Gui;
+    } else if (Slider* s = UiLayout::sliderAt(world_, p, w_, h_)) {
+        ptr.target = Target::Slider;
+        ptr.slider = s;
+    } else if (HoldButton* hb = UiLayout::holdButtonAt(world_, p, w_, h_)) {
+        ptr.target = Target::Hold;
+        ptr.hold = hb;
+        hb->press(id);
+    } else if (Button* b = UiLayout::buttonAt(world_, p, w_, h_)) {
+        ptr.target = Target::Button;
+        ptr.button = b;
+        b->setHeld(true);
+    }
+    auto& stored = pointers_[id] = ptr;
+    if (stored.target == Target::Slider) dragSlider(stored);
+    if (id == kMousePointer) world_.input().setPointer(p, true);
+}
+
+void InputRouter::dragSlider(Pointer& ptr) {
+    Slider* s = ptr.slider.get();
+    if (!s || !s->isInteractable() || !s->isActiveAndEnabled()) return;
+    Rect r = RectTransform::frameOf(s->gameObject(), w_, h_).screenRect();
+    if (r.empty()) return;
+    bool across = r.width >= r.height;
+    float t = across ? (ptr.position.x - r.x) / r.width : (ptr.position.y - r.y) / r.height;
+    s->setNormalizedValue(std::clamp(t, 0.0f, 1.0f));
+}
+
+void InputRouter::pointerMove(int id, Vec2 p) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    Pointer& ptr = it->second;
+    ptr.position = p;
+    if (ptr.target == Target::Slider) dragSlider(ptr);
+    if (ptr.target == Target::Button)
+        if (Button* b = ptr.button.get()) b->setHeld(UiLayout::buttonAt(world_, p, w_, h_) == b);
+}
+
+void InputRouter::pointerUp(int id, Vec2 p) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    Pointer ptr = it->second;
+    pointers_.erase(it);
+    ptr.position = p;
+    switch (ptr.target) {
+        case Target::Advert: {
+            auto* ps = world_.findSystem<PlatformServices>();
+            Rect close = UiRenderer::advertCloseButton(static_cast<int>(w_), static_cast<int>(h_));
+            if (ps && ps->card().shown && close.contains(p)) ps->closeAdvert();
+            break;
+        }
+        case Target::Gui:
+            if (guiButtonAt(world_, p)) world_.system<GuiSystem>().queuePressAt(p);
+            break;
+        case Target::Slider:
+            dragSlider(ptr);
+            break;
+        case Target::Hold:
+            if (HoldButton* hb = ptr.hold.get()) hb->release(id);
+            break;
+        case Target::Button:
+            if (Button* b = ptr.button.get()) {
+                b->setHeld(false);
+                // A press is a release over the same button the pointer came
+                // down on; sliding off first cancels it, as players expect.
+                if (UiLayout::buttonAt(world_, p, w_, h_) == b)
+                    world_.guarded(b, "button", [&] { b->press(); });
+            }
+            break;
+        case Target::World:
+            break;
+    }
+    ended_.push_back({id, p});
+    if (id == kMousePointer) world_.input().setPointer(p, false);
+}
+
+void InputRouter::releaseEverything() {
+    for (auto& [id, ptr] : pointers_) {
+        if (Button* b = ptr.button.get()) b->setHeld(false);
+        if (HoldButton* hb = ptr.hold.get()) hb->release(id);
+        ended_.push_back({id, ptr.position});
+    }
+    pointers_.clear();
+    fingers_.clear();
+    std::set<std::string> keys = keysHeld_;
+    for (const std::string& k : keys) key(k, false);
+    world_.input().setPointer(world_.input().pointer(), false);
+}
+
+void InputRouter::beginFrame() {
+    Input& in = world_.input();
+    auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b) ? 1.0f : 0.0f; };
+    float throttle = held("up", "w"), brake = held("down", "s");
+    float steer = held("right", "d") - held("left", "a");
+    float handbrake = in.key("space") ? 1.0f : 0.0f;
+    for (SDL_GameController* c : controllers_) {
+        throttle = std::max(throttle, SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) / 32767.0f);
+        brake = std::max(brake, SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT) / 32767.0f);
+        float s = stick(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
+        if (std::fabs(s) > std::fabs(steer)) steer = s;
+    }
+    in.setAxis("throttle", std::clamp(throttle, 0.0f, 1.0f));
+    in.setAxis("brake", std::clamp(brake, 0.0f, 1.0f));
+    in.setAxis("steer", std::clamp(steer, -1.0f, 1.0f));
+    in.setAxis("handbrake", handbrake);
+
+    if (accelerometer_) {
+        float data[3] = {0, 0, 0};
+        if (SDL_SensorGetData(accelerometer_, data, 3) == 0)
+            in.setAcceleration({data[0] / SDL_STANDARD_GRAVITY, data[1] / SDL_STANDARD_GRAVITY,
+                                data[2] / SDL_STANDARD_GRAVITY});
+    }
+
+    std::vector<Input::Touch> touches;
+    for (auto& [id, p] : ended_) touches.push_back({id, p, Input::Touch::Phase::Ended});
+    ended_.clear();
+    for (auto& [id, ptr] : pointers_) {
+        touches.push_back({id, ptr.position, ptr.began ? Input::Touch::Phase::Began : Input::Touch::Phase::Held});
+        ptr.began = false;
+    }
+    in.setTouches(std::move(touches));
+}
+
+}  // namespace hl

@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Vec2.h"
+
+typedef union SDL_Event SDL_Event;
+struct _SDL_GameController;
+struct _SDL_Sensor;
+
+namespace hl {
+
+class Button;
+class HoldButton;
+class Slider;
+class World;
+
+// Turns the window's events into the game's input. Keys become Input's named
+// keys (Esc and the phone's back key are "back"); arrows or WASD, space and a
+// game controller become the driving axes; the mouse and every finger are
+// pointers. A pointer that comes down on the UI belongs to what it hit until
+// it lifts: a button shows its pressed look while held and is pressed when
+// the pointer lifts over it, a hold button is held by that pointer (so a
+// pedal and a steering button can be held by two fingers at once), a slider
+// follows the pointer, an immediate-mode button is pressed on release over
+// it. While an advert card is up it takes every pointer; only its close
+// button does anything. All pointers are also Input's touches, for the
+// touch layer's gestures.
+//
+// Positions are in the world's screen pixels (the drawable size), origin at
+// the bottom left.
+class InputRouter {
+public:
+    static constexpr int kMousePointer = 0;
+    static constexpr float kStickDeadZone = 0.15f;
+
+    explicit InputRouter(World& world);
+    ~InputRouter();
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
+
+    // The drawable size and the window size, which differ on high-density screens.
+    void setScreen(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight);
+    void handle(const SDL_Event& e);
+    // Once a frame, before the world's tick: the axes, touches and tilt.
+    void beginFrame();
+    // Lets go of every key, pointer and control (focus lost): nothing may
+    // stay pressed when no release will come.
+    void releaseEverything();
+
+    size_t pointersDown() const { return pointers_.size(); }
+
+private:
+    enum class Target { World, Button, Hold, Slider, Gui, Advert };
+    struct Pointer {
+        Vec2 position;
+        Target target = Target::World;
+        Ref<Button> button;
+        Ref<HoldButton> hold;
+        Ref<Slider> slider;
+        bool began = true;
+    };
+
+    void pointerDown(int id, Vec2 p);
+    void pointerMove(int id, Vec2 p);
+    void pointerUp(int id, Vec2 p);
+    void dragSlider(Pointer& ptr);
+    void key(const std::string& name, bool down);
+    int fingerPointer(int64_t finger, bool create);
+    Vec2 fromWindow(int x, int y) const;
+    Vec2 fromTouch(float x, float y) const;
+
+    World& world_;
+    float w_ = 1280, h_ = 720, scaleX_ = 1, scaleY_ = 1;
+    std::map<int, Pointer> pointers_;
+    std::vector<std::pair<int, Vec2>> ended_;  // lifted since the last frame
+    std::map<int64_t, int> fingers_;
+    int nextFinger_ = 1;
+    std::set<std::string> keysHeld_;
+    std::vector<_SDL_GameController*> controllers_;
+    _SDL_Sensor* accelerometer_ = nullptr;
+};
+
+}  // namespace hl
