@@ -5,10 +5,17 @@
 #include "app/autopilot/AutopilotTypes.h"
 #include "app/autopilot/DriveToStep.h"
 #include "app/runner/Runner.h"
+#ifdef HAULAGE_HAS_WINDOW
+#include "app/window/WindowedGame.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     hl::registerAutopilotTypes();
     hl::registerDriveToStep();
+#ifdef HAULAGE_HAS_WINDOW
+    // Without --headless the game opens its window.
+    hl::WindowedGame::install();
+#endif
     return hl::Runner::main(args, std::cout, std::cerr);
 }

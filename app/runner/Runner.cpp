@@ -143,7 +143,11 @@ bool Runner::advanceFrames(long long frames, const std::function<bool()>& stop) 
     for (long long i = 0; i < frames; ++i) {
         if (ended()) return false;
         if (stop && stop()) return true;
-        world_->tick(kFrameSeconds);
+        if (driver_) {
+            if (!driver_->frame(*world_)) windowClosed_ = true;
+        } else {
+            world_->tick(kFrameSeconds);
+        }
         const std::string& err = world_->loadError();
         if (!err.empty() && err != seenLoadError_) {
             seenLoadError_ = err;
@@ -153,7 +157,16 @@ bool Runner::advanceFrames(long long frames, const std::function<bool()>& stop) 
     return !ended();
 }
 
-bool Runner::ended() { return !fatal_.empty() || world_->application().quitRequested(); }
+bool Runner::ended() { return !fatal_.empty() || windowClosed_ || world_->application().quitRequested(); }
+
+namespace {
+Runner::FrameDriverFactory& frameDriverFactory() {
+    static Runner::FrameDriverFactory f;
+    return f;
+}
+}  // namespace
+
+void Runner::setFrameDriverFactory(FrameDriverFactory factory) { frameDriverFactory() = std::move(factory); }
 
 void Runner::loadScene(int index) {
     world_->loadScene(index);  // a position outside the list throws here
@@ -389,9 +402,11 @@ int Runner::main(const std::vector<std::string>& args, std::ostream& out, std::o
         out << RunOptions::usage();
         return 0;
     }
-    if (!o.screenshot.empty()) {
+    const bool windowed = !o.headless && frameDriverFactory();
+    if (!windowed && (!o.screenshot.empty() || o.showFps)) {
         // Saying nothing would pass a run that produced no picture.
-        err << "haulage: screenshots need the windowed game, which this build does not have\n";
+        err << "haulage: --screenshot and --fps need the windowed game"
+            << (o.headless ? "; leave out --headless\n" : ", which this build does not have\n");
         return 2;
     }
 
@@ -421,6 +436,7 @@ int Runner::main(const std::vector<std::string>& args, std::ostream& out, std::o
         Runner r(out);
         if (o.seed) r.world().seed(*o.seed);
         try {
+            if (windowed) r.driver_ = frameDriverFactory()(r.world(), o);
             r.loadSceneList(listFile);
             r.loadScene(o.scene);
         } catch (const std::exception& e) {
@@ -431,13 +447,22 @@ int Runner::main(const std::vector<std::string>& args, std::ostream& out, std::o
             if (!o.script.empty()) {
                 code = r.runScript(script);
             } else {
-                long long frames = o.frames ? *o.frames : o.seconds ? framesFor(*o.seconds) : LLONG_MAX;
+                // A screenshot without a length is of the first second.
+                long long frames = o.frames    ? *o.frames
+                                   : o.seconds ? framesFor(*o.seconds)
+                                   : (windowed && !o.screenshot.empty()) ? 60
+                                                                          : LLONG_MAX;
                 r.advanceFrames(frames);
                 if (!r.fatal_.empty()) {
                     err << "haulage: " << r.fatal_ << "\n";
                     code = 2;
                 }
             }
+        }
+        if (r.driver_) {
+            int finished = r.driver_->finish(r.world(), out, err);
+            if (code == 0) code = finished;
+            r.driver_.reset();
         }
     }
     Prefs::close();

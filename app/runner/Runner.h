@@ -24,9 +24,25 @@ using json = nlohmann::json;
 //
 // Every step prints one JSON line with its outcome; the run ends with
 // "N passed, M failed".
+// What the windowed game adds to a run: it runs each frame itself (the
+// window's events, the tick, the drawing) and ends the run (a screenshot,
+// the frame times). Installed by the program that has a window.
+class FrameDriver {
+public:
+    virtual ~FrameDriver() = default;
+    // One frame; false when the player closed the window.
+    virtual bool frame(World& world) = 0;
+    // The run is over; returns an exit code (0, or 2 when it could not do its part).
+    virtual int finish(World& world, std::ostream& out, std::ostream& err) = 0;
+};
+
 class Runner {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
+    // Makes the windowed game's driver for a run without --headless; it may
+    // throw (no display) with a message for the player.
+    using FrameDriverFactory = std::function<std::unique_ptr<FrameDriver>(World&, const RunOptions&)>;
+    static void setFrameDriverFactory(FrameDriverFactory factory);
 
     // What a step reports. A handler that cannot run at all throws a
     // ConfigError; one whose expectation does not hold calls fail().
@@ -110,6 +126,8 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<RefCodec> names_;
     std::string fatal_;
+    std::unique_ptr<FrameDriver> driver_;
+    bool windowClosed_ = false;
     std::string seenLoadError_;
     size_t logMark_ = 0;
     int passed_ = 0, failed_ = 0;

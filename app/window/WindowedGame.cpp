@@ -1,0 +1,154 @@
+#include "app/window/WindowedGame.h"
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include "app/render/FrameRenderer.h"
+#include "app/render/Gl.h"
+#include "app/render/Screenshot.h"
+#include "app/window/AudioMixer.h"
+#include "app/window/GameWindow.h"
+#include "app/window/InputRouter.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace hl {
+namespace {
+
+// Set while the program's statics are made: close enough to the start of
+// the process to time the start-up from.
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+double since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
+    fixedStep_ = !o.script.empty() || o.frames || o.seconds || !o.screenshot.empty() || o.showFps;
+    GameWindow::Options wo;
+    if (o.width > 0 && o.height > 0) {
+        wo.width = o.width;
+        wo.height = o.height;
+    }
+    // Measured and pictured runs draw as fast as they can, at the size asked.
+    wo.vsync = !fixedStep_;
+    wo.resizable = !fixedStep_;
+    window_ = std::make_unique<GameWindow>(wo);
+    renderer_ = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
+    input_ = std::make_unique<InputRouter>(world);
+    mixer_ = std::make_unique<AudioMixer>();
+    if (!fixedStep_)
+        world.application().setUrlOpener([](const std::string& url) {
+            if (SDL_OpenURL(url.c_str()) != 0) Log::write(std::string("cannot open the link: ") + SDL_GetError());
+        });
+}
+
+WindowedGame::~WindowedGame() = default;
+
+void WindowedGame::install() {
+    Runner::setFrameDriverFactory(
+        [](World& w, const RunOptions& o) -> std::unique_ptr<FrameDriver> { return std::make_unique<WindowedGame>(w, o); });
+}
+
+bool WindowedGame::pumpEvents(World& world) {
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                input_->releaseEverything();
+                world.application().setFocus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                world.application().setFocus(true);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    input_->releaseEverything();
+                    world.application().setFocus(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    world.application().setFocus(true);
+                }
+                break;
+            default:
+                input_->handle(e);
+                break;
+        }
+    }
+    return open;
+}
+
+bool WindowedGame::frame(World& world) {
+    auto start = std::chrono::steady_clock::now();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_->sdlWindow(), &ww, &wh);
+    const int w = window_->width(), h = window_->height();
+    input_->setScreen(w, h, ww, wh);
+    bool open = pumpEvents(world);
+    input_->beginFrame();
+
+    double dt = Runner::kFrameSeconds;
+    if (!fixedStep_) {
+        dt = started_ ? std::clamp(std::chrono::duration<double>(start - last_).count(), 0.0, kLongestFrame)
+                      : Runner::kFrameSeconds;
+    }
+    last_ = start;
+    world.tick(dt);
+    mixer_->update(world);
+    renderer_->draw(world, w, h);
+    window_->swap();
+    // The software renderer draws on its own threads after the calls
+    // return; a measured frame is one that is on the screen.
+    if (options_.showFps) glFinish();
+
+    frameSeconds_.push_back(since(start));
+    if (!started_) {
+        started_ = true;
+        firstFrame_ = since(kProcessStart);
+    }
+    return open;
+}
+
+double WindowedGame::medianFrameSeconds() const {
+    if (frameSeconds_.empty()) return 0;
+    std::vector<double> v = frameSeconds_;
+    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+int WindowedGame::finish(World& world, std::ostream& out, std::ostream& err) {
+    int code = 0;
+    if (!options_.screenshot.empty()) {
+        // Drawing reads the world and changes nothing: this is the last frame again.
+        const int w = window_->width(), h = window_->height();
+        renderer_->draw(world, w, h);
+        Screenshot::Image img = Screenshot::capture(w, h);
+        if (!Screenshot::writePng(options_.screenshot, img)) {
+            err << "haulage: cannot write the screenshot " << options_.screenshot << "\n";
+            code = 2;
+        }
+    }
+    if (options_.showFps) {
+        rusage use{};
+        getrusage(RUSAGE_SELF, &use);
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "median frame %.2f ms over %zu frames; first frame %.0f ms after start; peak memory %.0f MB\n",
+                      medianFrameSeconds() * 1000, frameSeconds_.size(), firstFrame_ * 1000,
+                      static_cast<double>(use.ru_maxrss) / 1024.0);
+        out << line;
+    }
+    return code;
+}
+
+}  // namespace hl

@@ -1,0 +1,66 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/runner/Runner.h"
+
+namespace hl {
+
+class AudioMixer;
+class FrameRenderer;
+class GameWindow;
+class InputRouter;
+class World;
+
+// The game in a window: each frame reads the window's events into the
+// game's input, runs the world's frame, feeds the mixer and draws. A run
+// with a script, a frame count, a screenshot or --fps steps the game by
+// exactly 1/60 s a frame, so its pictures are the same on every run; play
+// steps it by the real time since the last frame (at most 0.1 s, so a
+// stall does not throw the truck across the map).
+//
+// Losing the focus (another window, the app sent to the background) tells
+// the game through Application::setFocus and lets go of every key and
+// finger; the game decides how to pause.
+class WindowedGame : public FrameDriver {
+public:
+    static constexpr double kLongestFrame = 0.1;
+
+    WindowedGame(World& world, const RunOptions& options);
+    ~WindowedGame() override;
+
+    bool frame(World& world) override;
+    int finish(World& world, std::ostream& out, std::ostream& err) override;
+
+    GameWindow& window() { return *window_; }
+    InputRouter& input() { return *input_; }
+    AudioMixer& mixer() { return *mixer_; }
+    FrameRenderer& renderer() { return *renderer_; }
+    // Seconds each frame took (events, tick, drawing and the swap).
+    const std::vector<double>& frameSeconds() const { return frameSeconds_; }
+    // The median of frameSeconds(), 0 before the first frame.
+    double medianFrameSeconds() const;
+    // From the start of the process to the end of the first frame shown.
+    double secondsToFirstFrame() const { return firstFrame_; }
+
+    // Installs the driver for every run of the program without --headless.
+    static void install();
+
+private:
+    bool pumpEvents(World& world);
+
+    RunOptions options_;
+    bool fixedStep_ = false;
+    std::unique_ptr<GameWindow> window_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    std::unique_ptr<InputRouter> input_;
+    std::unique_ptr<AudioMixer> mixer_;
+    std::chrono::steady_clock::time_point last_;
+    bool started_ = false;
+    std::vector<double> frameSeconds_;
+    double firstFrame_ = 0;
+};
+
+}  // namespace hl
