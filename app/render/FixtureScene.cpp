@@ -65,6 +65,11 @@ void FixtureScene::yard(World& w) {
     auto& lamp = shape(w, "Lamp", PrimitiveShape::Sphere, {0, 3, 6}, {0.6f, 0.6f, 0.6f}, {1, 1, 1, 1});
     lamp.emissive = true;
     lamp.emissionColor = {1, 0.85f, 0.3f, 1};
+    auto& glow = lamp.gameObject().addComponent<Light>();
+    glow.type = LightType::Point;
+    glow.color = {1, 0.8f, 0.4f, 1};
+    glow.intensity = 1.5f;
+    glow.range = 9;
     auto& marker = shape(w, "Marker", PrimitiveShape::Cylinder, {-2, 0.05f, 8}, {3, 0.1f, 3}, {1, 1, 1, 1}, false);
     marker.emissive = true;
     marker.emissionColor = {0.2f, 0.9f, 0.3f, 1};

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "app/render/ShaderProgram.h"
 #include "app/render/ShapeMesh.h"
@@ -18,6 +19,11 @@
 namespace hl {
 namespace {
 
+// Sun, sky light and fog are worked out per vertex: the shapes are flat
+// faced, so for them that is exact, and it keeps the per-pixel work (what a
+// software renderer pays for) to almost nothing. Lamps (headlights, street
+// lights) light per pixel, in a second build of the same program (LAMPS 1)
+// used only for geometry a lamp reaches.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -28,10 +34,19 @@ layout(location = 5) in vec4 a_model1;
 layout(location = 6) in vec4 a_model2;
 layout(location = 7) in vec4 a_model3;
 uniform mat4 u_viewProj;
+uniform vec3 u_eye;
+uniform vec3 u_eyeForward;
+uniform vec3 u_sunDir;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyAmbient;
+uniform vec3 u_groundAmbient;
+out vec3 v_color;
+out float v_depth;
+#if LAMPS
 out vec3 v_world;
 out vec3 v_normal;
-out vec4 v_color;
-out float v_emissive;
+out vec3 v_base;
+#endif
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
@@ -39,60 +54,68 @@ void main() {
     // is the matrix itself with each axis divided by its squared length.
     mat3 m = mat3(model);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-    v_normal = m * (a_normal / max(s2, vec3(1e-12)));
+    vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-12))));
+    vec3 light = a_emissive > 0.5 ? vec3(1.0)
+        : mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) + u_sunColor * max(dot(n, -u_sunDir), 0.0);
+    v_color = a_color.rgb * light;
+    // Depth along the view, which interpolates exactly across a triangle.
+    v_depth = dot(world.xyz - u_eye, u_eyeForward);
+#if LAMPS
     v_world = world.xyz;
-    v_color = a_color;
-    v_emissive = a_emissive;
+    // Glowing surfaces take no light: a zero normal leaves them as they are.
+    v_normal = a_emissive > 0.5 ? vec3(0.0) : n;
+    v_base = a_color.rgb;
+#endif
     gl_Position = u_viewProj * world;
 }
 )";
 
 const char* kLitFragment = R"(
+in vec3 v_color;
+in float v_depth;
+#if LAMPS
 in vec3 v_world;
 in vec3 v_normal;
-in vec4 v_color;
-in float v_emissive;
-uniform vec3 u_eye;
-uniform vec3 u_sunDir;
-uniform vec3 u_sunColor;
-uniform vec3 u_skyAmbient;
-uniform vec3 u_groundAmbient;
+in vec3 v_base;
 uniform int u_lampCount;
 uniform vec4 u_lampPos[8];    // xyz, range
 uniform vec4 u_lampColor[8];  // rgb x intensity, cosine of the cone's edge (-2: all round)
 uniform vec4 u_lampDir[8];    // xyz, cosine where the cone is at full strength
+#endif
 uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;
+uniform vec2 u_fogRange;      // start, 1 / length
 out vec4 o_color;
 void main() {
-    vec3 c = v_color.rgb;
-    if (v_emissive < 0.5) {
-        vec3 n = normalize(v_normal);
-        vec3 light = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
-        light += u_sunColor * max(dot(n, -u_sunDir), 0.0);
-        for (int i = 0; i < u_lampCount; ++i) {
-            vec3 d = u_lampPos[i].xyz - v_world;
-            float dist = length(d);
-            vec3 l = d / max(dist, 1e-4);
-            float fall = clamp(1.0 - dist / u_lampPos[i].w, 0.0, 1.0);
-            float spot = 1.0;
-            if (u_lampColor[i].w > -1.5)
-                spot = smoothstep(u_lampColor[i].w, u_lampDir[i].w, dot(-l, u_lampDir[i].xyz));
-            light += u_lampColor[i].rgb * (max(dot(n, l), 0.0) * fall * fall * spot);
-        }
-        c *= light;
+    vec3 c = v_color;
+#if LAMPS
+    vec3 lamp = vec3(0.0);
+    for (int i = 0; i < u_lampCount; ++i) {
+        vec3 d = u_lampPos[i].xyz - v_world;
+        float dist = length(d);
+        if (dist >= u_lampPos[i].w) continue;
+        vec3 l = d / max(dist, 1e-4);
+        float fall = 1.0 - dist / u_lampPos[i].w;
+        float spot = 1.0;
+        if (u_lampColor[i].w > -1.5)
+            spot = smoothstep(u_lampColor[i].w, u_lampDir[i].w, dot(-l, u_lampDir[i].xyz));
+        lamp += u_lampColor[i].rgb * (max(dot(v_normal, l), 0.0) * fall * fall * spot);
     }
-    float fog = clamp((length(v_world - u_eye) - u_fogRange.x) / (u_fogRange.y - u_fogRange.x), 0.0, 1.0);
+    c += v_base * lamp;
+#endif
+    float fog = clamp((v_depth - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
     o_color = vec4(mix(c, u_fogColor, fog), 1.0);
 }
 )";
+
+std::string withLamps(const char* body, bool lamps) { return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + body; }
 
 const char* kSkyVertex = R"(
 out vec2 v_ndc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // On the far plane: drawn after the scene, it only fills what nothing covers.
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -178,7 +201,10 @@ struct GpuInstance {
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
-    lit_ = std::make_unique<ShaderProgram>(kLitVertex, kLitFragment, "lit");
+    lit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, false).c_str(), withLamps(kLitFragment, false).c_str(),
+                                           "lit");
+    lamplit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true).c_str(),
+                                               withLamps(kLitFragment, true).c_str(), "lamp-lit");
     sky_ = std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, "sky");
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -310,12 +336,15 @@ void SceneRenderer::drawSky(const Mat4& viewProj, const Camera& camera) {
     uniform3(sky_->uniform("u_zenith"), kZenith);
     uniform3(sky_->uniform("u_horizon"), kHorizon);
     uniform3(sky_->uniform("u_ground"), kGroundFar);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void SceneRenderer::setLights(World& world, const Camera& camera) {
@@ -332,10 +361,13 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         sunDir = sun->direction().normalized();
         sunColor = rgb(sun->color, std::max(0.0f, sun->intensity));
     }
-    uniform3(lit_->uniform("u_sunDir"), sunDir);
-    uniform3(lit_->uniform("u_sunColor"), sunColor);
-    uniform3(lit_->uniform("u_skyAmbient"), {0.42f, 0.46f, 0.52f});
-    uniform3(lit_->uniform("u_groundAmbient"), {0.24f, 0.23f, 0.21f});
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+        p->use();
+        uniform3(p->uniform("u_sunDir"), sunDir);
+        uniform3(p->uniform("u_sunColor"), sunColor);
+        uniform3(p->uniform("u_skyAmbient"), {0.42f, 0.46f, 0.52f});
+        uniform3(p->uniform("u_groundAmbient"), {0.24f, 0.23f, 0.21f});
+    }
 
     // The lamps that reach nearest the eye.
     Vec3 eye = camera.transform().position();
@@ -348,10 +380,12 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
     std::partial_sort(lamps.begin(), lamps.begin() + static_cast<std::ptrdiff_t>(n), lamps.end(),
                       [](const auto& a, const auto& b) { return a.first < b.first; });
     float pos[kMaxLamps * 4] = {}, col[kMaxLamps * 4] = {}, dir[kMaxLamps * 4] = {};
+    lampReach_.clear();
     for (size_t i = 0; i < n; ++i) {
         const Light& l = *lamps[i].second;
         Vec3 p = l.transform().position(), d = l.direction().normalized();
         float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Quat::kDegToRad;
+        lampReach_.push_back({p, l.range});
         pos[i * 4 + 0] = p.x;
         pos[i * 4 + 1] = p.y;
         pos[i * 4 + 2] = p.z;
@@ -365,10 +399,19 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         dir[i * 4 + 2] = d.z;
         dir[i * 4 + 3] = std::cos(half * 0.75f);
     }
-    glUniform1i(lit_->uniform("u_lampCount"), static_cast<GLint>(n));
-    glUniform4fv(lit_->uniform("u_lampPos"), kMaxLamps, pos);
-    glUniform4fv(lit_->uniform("u_lampColor"), kMaxLamps, col);
-    glUniform4fv(lit_->uniform("u_lampDir"), kMaxLamps, dir);
+    lamplit_->use();
+    glUniform1i(lamplit_->uniform("u_lampCount"), static_cast<GLint>(n));
+    glUniform4fv(lamplit_->uniform("u_lampPos"), kMaxLamps, pos);
+    glUniform4fv(lamplit_->uniform("u_lampColor"), kMaxLamps, col);
+    glUniform4fv(lamplit_->uniform("u_lampDir"), kMaxLamps, dir);
+}
+
+bool SceneRenderer::lampReaches(const Vec3& lo, const Vec3& hi) const {
+    for (const auto& [p, range] : lampReach_) {
+        Vec3 c{std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y), std::clamp(p.z, lo.z, hi.z)};
+        if ((c - p).lengthSquared() < range * range) return true;
+    }
+    return false;
 }
 
 void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int height) {
@@ -378,7 +421,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     Vec3 fog = kHorizon;
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
-            drawSky(viewProj, camera);
+            // The sky is painted last, where the scene left the far plane.
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::SolidColor: {
@@ -401,12 +444,15 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     // world shows clockwise on screen.
     glFrontFace(GL_CW);
 
-    lit_->use();
-    glUniformMatrix4fv(lit_->uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
-    uniform3(lit_->uniform("u_eye"), eye);
-    uniform3(lit_->uniform("u_fogColor"), fog);
-    float far = camera.drawnFarPlane();
-    glUniform2f(lit_->uniform("u_fogRange"), far * 0.35f, far);
+    const float far = camera.drawnFarPlane();
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+        p->use();
+        glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
+        uniform3(p->uniform("u_eye"), eye);
+        uniform3(p->uniform("u_eyeForward"), camera.transform().forward().normalized());
+        uniform3(p->uniform("u_fogColor"), fog);
+        glUniform2f(p->uniform("u_fogRange"), far * 0.35f, 1.0f / (far * 0.65f));
+    }
     setLights(world, camera);
 
     Frustum frustum(viewProj);
@@ -425,6 +471,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glVertexAttrib4f(6, 0, 0, 1, 0);
     glVertexAttrib4f(7, 0, 0, 0, 1);
     for (const auto& [d, c] : visible) {
+        (lampReaches(c->lo, c->hi) ? lamplit_ : lit_)->use();
         glBindVertexArray(c->vao);
         glDrawElements(GL_TRIANGLES, c->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
@@ -458,7 +505,13 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
         instances_.push_back(in);
     }
     stats_.dynamicRenderers = static_cast<int>(instances_.size());
+    drawInstances();
+    if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(viewProj, camera);
+}
+
+void SceneRenderer::drawInstances() {
     if (instances_.empty()) return;
+    (lampReach_.empty() ? lit_ : lamplit_)->use();
     std::stable_sort(instances_.begin(), instances_.end(), [](const Instance& a, const Instance& b) {
         return a.shape != b.shape ? a.shape < b.shape : a.mirrored < b.mirrored;
     });

@@ -6,6 +6,7 @@
 #include "app/render/Gl.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
+#include "engine/math/Vec3.h"
 
 namespace hl {
 
@@ -59,9 +60,14 @@ private:
     void rebuildStatic(RenderRegistry& registry);
     void drawCamera(World& world, Camera& camera, int width, int height);
     void drawSky(const Mat4& viewProj, const Camera& camera);
+    void drawInstances();
     void setLights(World& world, const Camera& camera);
 
-    std::unique_ptr<ShaderProgram> lit_;
+    bool lampReaches(const Vec3& lo, const Vec3& hi) const;
+
+    std::unique_ptr<ShaderProgram> lit_;      // sun and sky light
+    std::unique_ptr<ShaderProgram> lamplit_;  // and the lamps, per pixel
+    std::vector<std::pair<Vec3, float>> lampReach_;  // this camera's lamps: position, range
     std::unique_ptr<ShaderProgram> sky_;
     GLuint skyVao_ = 0;
     std::vector<GpuChunk> chunks_;

@@ -40,10 +40,30 @@ bool normalMatrix(const Mat4& m, float out[3][3]) {
 }  // namespace
 
 std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
-    std::map<std::pair<long, long>, BatchChunk> cells;
+    // Flat ground pieces go after everything standing on them, the highest
+    // first (a road over the grass): what covers them is drawn before them,
+    // so the depth test spares shading the ground under every building.
+    struct Item {
+        const MeshRenderer* r;
+        Mat4 m;
+        bool flat;
+        float height;
+    };
+    std::vector<Item> items;
+    items.reserve(renderers.size());
     for (const MeshRenderer* r : renderers) {
         if (!r->isStatic) continue;
         Mat4 m = r->localToWorld();
+        items.push_back({r, m, r->shape == PrimitiveShape::Plane, m.at(1, 3)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.flat != b.flat) return !a.flat;
+        return a.flat && a.height > b.height;
+    });
+    std::map<std::pair<long, long>, BatchChunk> cells;
+    for (const Item& item : items) {
+        const MeshRenderer* r = item.r;
+        const Mat4& m = item.m;
         float nm[3][3];
         if (!normalMatrix(m, nm)) continue;
         Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};

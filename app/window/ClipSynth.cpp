@@ -99,11 +99,20 @@ void music(std::vector<float>& s, int rate, double root, double seconds) {
     std::fill(s.begin(), s.end(), 0.0f);
     auto note = [&](double start, double length, double freq, double gain, double decay) {
         size_t a = static_cast<size_t>(start * rate), b = std::min(s.size(), static_cast<size_t>((start + length) * rate));
+        // Oscillators by rotation (one multiply a sample instead of a sine):
+        // the note and its octave, with the decay as a running factor.
+        const double w = kTwoPi * freq / rate;
+        const double c1 = std::cos(w), s1 = std::sin(w), c2 = std::cos(2 * w), s2 = std::sin(2 * w);
+        const double fall = std::exp(-decay / rate);
+        double x1 = 1, y1 = 0, x2 = 1, y2 = 0, env = gain;
+        const double attack = 200.0 / rate;
         for (size_t i = a; i < b; ++i) {
-            double t = static_cast<double>(i - a) / rate;
-            double env = std::min(1.0, t * 200) * std::exp(-t * decay);
-            double v = std::sin(kTwoPi * freq * t) + 0.3 * std::sin(kTwoPi * 2 * freq * t);
-            s[i] += static_cast<float>(gain * env * v);
+            double rise = std::min(1.0, static_cast<double>(i - a) * attack);
+            s[i] += static_cast<float>(env * rise * (y1 + 0.3 * y2));
+            double nx1 = x1 * c1 - y1 * s1, ny1 = x1 * s1 + y1 * c1;
+            double nx2 = x2 * c2 - y2 * s2, ny2 = x2 * s2 + y2 * c2;
+            x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
+            env *= fall;
         }
     };
     int bars = static_cast<int>(seconds / bar);

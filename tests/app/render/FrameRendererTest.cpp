@@ -1,4 +1,12 @@
+#include <cmath>
+
 #include "app/render/FixtureScene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/app/render/WindowTestSupport.h"
 
 namespace hl {
@@ -6,19 +14,129 @@ namespace {
 
 using FrameRendererTest = test::WindowFixture;
 
-TEST_F(FrameRendererTest, YardWithMenu) {
-    World w;
-    FixtureScene::yard(w);
-    FixtureScene::menu(w);
-    w.tick(1.0 / 60);
-    expectLooksLike("yard-menu", shoot(w));
+// Every fixture layout at the sizes players have: a 16:9 desktop and a
+// 19.5:9 phone held sideways.
+TEST_F(FrameRendererTest, PicturesMatchTheirReferences) {
+    struct Case {
+        const char* name;
+        int width, height;
+        void (*build)(World&);
+    };
+    const Case cases[] = {
+        {"yard", 640, 360, [](World& w) { FixtureScene::yard(w); }},
+        {"yard-menu", 640, 360,
+         [](World& w) {
+             FixtureScene::yard(w);
+             FixtureScene::menu(w);
+         }},
+        {"yard-menu-phone", 780, 360,
+         [](World& w) {
+             FixtureScene::yard(w);
+             FixtureScene::menu(w);
+         }},
+        {"city", 640, 360, [](World& w) { FixtureScene::city(w, 1000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.width, c.height);
+        World w;
+        c.build(w);
+        w.tick(1.0 / 60);
+        expectLooksLike(c.name, shoot(w));
+    }
 }
 
-TEST_F(FrameRendererTest, City) {
+TEST_F(FrameRendererTest, StaticGeometryIsMergedAndRebuiltOnlyWhenItChanges) {
     World w;
     FixtureScene::city(w, 1000);
+    GameObject& truck = w.createObject("Truck");
+    truck.transform().setPosition({384, 40, 384});  // over the middle of the city, in view
+    truck.addComponent<MeshRenderer>();
     w.tick(1.0 / 60);
-    expectLooksLike("city", shoot(w));
+    shoot(w);
+    const auto& stats = frame->scene().stats();
+    EXPECT_EQ(stats.staticBuilds, 1u);
+    EXPECT_LE(stats.drawCalls, 24) << "a thousand buildings in a handful of draws";
+    EXPECT_EQ(stats.dynamicRenderers, 1);
+
+    for (int i = 0; i < 3; ++i) {
+        truck.transform().translate({0, 0, 1});
+        w.tick(1.0 / 60);
+        shoot(w);
+    }
+    EXPECT_EQ(frame->scene().stats().staticBuilds, 1u) << "moving a dynamic renderer keeps the batches";
+
+    w.findByName("Block")->transform().translate({0, 5, 0});
+    w.tick(1.0 / 60);
+    shoot(w);
+    EXPECT_EQ(frame->scene().stats().staticBuilds, 2u) << "a moved building is seen where it went";
+}
+
+// A glowing renderer shows its emission colour exactly, whatever the light;
+// a lit one in the same place is shaded.
+TEST_F(FrameRendererTest, EmissiveShapesIgnoreTheLight) {
+    World w;
+    GameObject& cam = w.createObject("Main Camera");
+    cam.tag = "MainCamera";
+    auto& camera = cam.addComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::black();
+    GameObject& box = w.createObject("Lamp");
+    box.transform().setPosition({0, 0, 3});
+    auto& r = box.addComponent<MeshRenderer>();
+    r.color = {0.2f, 0.2f, 0.8f, 1};
+    r.emissive = true;
+    r.emissionColor = {1, 0.5f, 0, 1};
+    w.tick(1.0 / 60);
+    auto glow = test::pixel(shoot(w), kWidth / 2, kHeight / 2);
+    EXPECT_EQ(glow, (std::array<int, 3>{255, 128, 0}));
+
+    r.emissive = false;
+    w.tick(1.0 / 60);
+    auto lit = test::pixel(shoot(w), kWidth / 2, kHeight / 2);
+    EXPECT_NE(lit, glow);
+    EXPECT_GT(lit[2], lit[0]) << "the lit box shows its own blue colour";
+}
+
+// The colour at a button's centre in its three looks.
+TEST_F(FrameRendererTest, ButtonsShowPressedAndDisabledLooks) {
+    World w;
+    Button& b = FixtureScene::menu(w);
+    w.tick(1.0 / 60);
+    Rect r = b.gameObject().getComponent<RectTransform>()->rectOn(kWidth, kHeight);
+    // Left of the label, inside the button's face.
+    const int x = static_cast<int>(r.x + 6), y = static_cast<int>(kHeight - r.center().y);
+    auto normal = test::pixel(shoot(w), x, y);
+    b.setHeld(true);
+    auto pressed = test::pixel(shoot(w), x, y);
+    b.setHeld(false);
+    b.interactable = false;
+    auto disabled = test::pixel(shoot(w), x, y);
+
+    EXPECT_LT(pressed[0] + pressed[1] + pressed[2], normal[0] + normal[1] + normal[2]) << "pressed is darker";
+    auto spread = [](std::array<int, 3> c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); };
+    EXPECT_LT(spread(disabled), spread(normal) / 3) << "disabled is grey";
+}
+
+TEST(CamerasToDraw, SkipsWhatALaterClearingCameraPaintsOver) {
+    World w;
+    auto camera = [&](const char* name, float depth, CameraClearFlags clear, const char* tag = "Untagged") {
+        GameObject& o = w.createObject(name);
+        o.tag = tag;
+        auto& c = o.addComponent<Camera>();
+        c.depth = depth;
+        c.clearFlags = clear;
+        return &c;
+    };
+    Camera* back = camera("back", -1, CameraClearFlags::Skybox);
+    Camera* main = camera("main", 0, CameraClearFlags::Skybox);
+    Camera* overlay = camera("overlay", 2, CameraClearFlags::DepthOnly);
+    camera("map", 5, CameraClearFlags::SolidColor, "miniMapCamera");
+    auto& reg = w.system<RenderRegistry>();
+    EXPECT_EQ(SceneRenderer::camerasToDraw(reg), (std::vector<Camera*>{main, overlay}))
+        << "the minimap's camera is drawn from its model, not over the screen";
+    main->setEnabled(false);
+    EXPECT_EQ(SceneRenderer::camerasToDraw(reg), (std::vector<Camera*>{back, overlay}));
 }
 
 }  // namespace

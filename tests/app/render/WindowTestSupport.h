@@ -28,18 +28,24 @@ struct WindowFixture : ::testing::Test {
 
     void SetUp() override {
         Log::setEcho(false);
-        GameWindow::Options o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        o.resizable = false;
-        window = std::make_unique<GameWindow>(o);
-        frame = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
+        open(kWidth, kHeight);
     }
     void TearDown() override {
         frame.reset();
         window.reset();
         Log::setEcho(true);
+    }
+    // A fresh window (and renderer) of that size.
+    void open(int width, int height) {
+        frame.reset();
+        window.reset();
+        GameWindow::Options o;
+        o.width = width;
+        o.height = height;
+        o.vsync = false;
+        o.resizable = false;
+        window = std::make_unique<GameWindow>(o);
+        frame = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
     }
 
     Screenshot::Image shoot(World& w) {

@@ -1,0 +1,87 @@
+// The windowed game's costs on this machine's renderer (Mesa's software
+// renderer here): a whole frame of a city of static boxes at 1280x720, the
+// rebuild of the merged static geometry, the glyph atlas, and the synthesis
+// of the longest clip. Frame times are wall-clock: the software renderer
+// works on threads of its own.
+//
+//   build/release/bench/haulage_bench --benchmark_filter=Window
+//   taskset -c 0,1 build/release/bench/haulage_bench --benchmark_filter=WindowFrame
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/render/FixtureScene.h"
+#include "app/render/FrameRenderer.h"
+#include "app/render/Gl.h"
+#include "app/render/StaticBatcher.h"
+#include "app/window/ClipSynth.h"
+#include "app/window/GameWindow.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/ui/Text.h"
+
+namespace hl {
+namespace {
+
+std::unique_ptr<GameWindow> openWindow(int w, int h) {
+    // No display is needed; the offscreen driver is what CI has.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    GameWindow::Options o;
+    o.width = w;
+    o.height = h;
+    o.vsync = false;
+    o.resizable = false;
+    return std::make_unique<GameWindow>(o);
+}
+
+// One frame of the play scene's shape: the static city, a truck's worth of
+// moving parts, and a HUD over it.
+void BM_WindowFrameCity(benchmark::State& state) {
+    Log::setEcho(false);
+    auto window = openWindow(1280, 720);
+    FrameRenderer frame(FontAtlas::defaultFile());
+    World world;
+    FixtureScene::city(world, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 24; ++i) {
+        GameObject& part = world.createObject("TruckPart");
+        part.transform().setPosition({static_cast<float>(i % 6), 1.0f + static_cast<float>(i / 6), 20});
+        part.addComponent<MeshRenderer>().color = {0.8f, 0.2f, 0.2f, 1};
+    }
+    FixtureScene::menu(world);
+    world.tick(1.0 / 60);
+    for (auto _ : state) {
+        world.tick(1.0 / 60);
+        frame.draw(world, window->width(), window->height());
+        window->swap();
+        glFinish();
+    }
+    state.counters["draw_calls"] = frame.scene().stats().drawCalls;
+    state.counters["static_builds"] = static_cast<double>(frame.scene().stats().staticBuilds);
+    Log::setEcho(true);
+}
+BENCHMARK(BM_WindowFrameCity)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+
+// Merging the static city again (a scene load, a static renderer changed).
+void BM_WindowStaticBatchBuild(benchmark::State& state) {
+    World world;
+    FixtureScene::city(world, static_cast<int>(state.range(0)));
+    world.tick(1.0 / 60);
+    const auto& renderers = world.system<RenderRegistry>().renderers();
+    for (auto _ : state) benchmark::DoNotOptimize(StaticBatcher::build(renderers));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WindowStaticBatchBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The background music, the longest clip: made once, at its first play.
+void BM_WindowSynthesiseMusic(benchmark::State& state) {
+    AudioClip music{"BackgroundMusic", AudioClipKind::MusicLoop, 220, 32};
+    for (auto _ : state) benchmark::DoNotOptimize(ClipSynth::render(music, 44100));
+}
+BENCHMARK(BM_WindowSynthesiseMusic)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace hl
