@@ -14,7 +14,11 @@
 #include "app/window/GameWindow.h"
 #include "app/window/InputRouter.h"
 #include "engine/core/Log.h"
+#include "engine/core/ConfigError.h"
 #include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/ui/RectTransform.h"
 
 namespace hl {
 namespace {
@@ -51,9 +55,61 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
 
 WindowedGame::~WindowedGame() = default;
 
+namespace {
+
+// {"tap": "ObjectName"} or {"tap": [x, y]}: a real mouse press and release
+// at the object's centre on screen (or at the point, in pixels from the
+// bottom left), through the window's event queue, as a player's click
+// arrives; then the frames that deliver it.
+void tap(Runner& r, const json& step, Runner::StepResult& res) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) throw ConfigError("tap needs the windowed game (leave out --headless)");
+    World& w = r.world();
+    Vec2 screen = w.system<RenderRegistry>().screenSize();
+    Vec2 p;
+    const json& what = step["tap"];
+    if (what.is_string()) {
+        GameObject& o = r.object(what.get<std::string>());
+        if (!o.activeInHierarchy()) throw ConfigError("\"" + o.name + "\" is not on the screen");
+        Rect rect = RectTransform::frameOf(o, screen.x, screen.y).screenRect();
+        p = rect.center();
+    } else if (what.is_array() && what.size() == 2 && what[0].is_number() && what[1].is_number()) {
+        p = {what[0].get<float>(), what[1].get<float>()};
+    } else {
+        throw ConfigError("tap needs an object name or [x, y], got " + jsonShort(what));
+    }
+    res.detail["at"] = {p.x, p.y};
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    const float kx = dw > 0 ? static_cast<float>(ww) / static_cast<float>(dw) : 1;
+    const float ky = dh > 0 ? static_cast<float>(wh) / static_cast<float>(dh) : 1;
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(p.x * kx);
+        e.button.y = static_cast<int>((screen.y - p.y) * ky);
+        SDL_PushEvent(&e);
+        // The press and the release in separate frames, as a finger would.
+        r.advanceFrames(1);
+    }
+    r.advanceFrames(1);  // an immediate-mode button takes its press in the next pass
+}
+
+}  // namespace
+
 void WindowedGame::install() {
     Runner::setFrameDriverFactory(
         [](World& w, const RunOptions& o) -> std::unique_ptr<FrameDriver> { return std::make_unique<WindowedGame>(w, o); });
+    static bool stepAdded = false;
+    if (!stepAdded) {
+        stepAdded = true;
+        Runner::addStep("tap", tap);
+    }
 }
 
 bool WindowedGame::pumpEvents(World& world) {

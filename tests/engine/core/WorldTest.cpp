@@ -318,3 +318,28 @@ TEST(QuatTest, EulerRoundTrips) {
 
 }  // namespace
 }  // namespace hl
+
+namespace hl {
+namespace {
+
+TEST(ApplicationFocus, ListenersHearEachChangeOnceAndAFaultyOneDoesNotSilenceTheRest) {
+    Log::setEcho(false);
+    Application app;
+    std::vector<std::string> heard;
+    int a = app.addFocusListener([&](bool f) { heard.push_back(std::string("a ") + (f ? "in" : "out")); });
+    app.addFocusListener([&](bool) { throw std::runtime_error("listener broke"); });
+    app.addFocusListener([&](bool f) { heard.push_back(std::string("c ") + (f ? "in" : "out")); });
+    size_t mark = Log::mark();
+    app.setFocus(false);
+    app.setFocus(false);
+    EXPECT_FALSE(app.hasFocus());
+    EXPECT_EQ(heard, (std::vector<std::string>{"a out", "c out"}));
+    EXPECT_TRUE(Log::containsSince(mark, "listener broke"));
+    app.removeFocusListener(a);
+    app.setFocus(true);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a out", "c out", "c in"}));
+    Log::setEcho(true);
+}
+
+}  // namespace
+}  // namespace hl

@@ -1,0 +1,87 @@
+// The windowed game as players start it: the haulage program, on SDL's
+// offscreen driver, with a script that clicks a real on-screen button.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/render/Screenshot.h"
+#include "tests/app/render/WindowTestSupport.h"
+
+namespace hl {
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+};
+
+Outcome haulage(const std::string& args, const std::string& name) {
+    std::string dir = std::string(HAULAGE_TEST_OUTPUT_DIR) + "/" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string outFile = dir + "/out.txt";
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(HAULAGE_BINARY) +
+                      "' --data-dir '" + dir + "' " + args + " > '" + outFile + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(outFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+}
+
+const std::string kFixtures = std::string(HAULAGE_TEST_FIXTURE_DIR);
+
+TEST(WindowedRun, AScriptClicksARealButtonAndThePictureIsWritten) {
+    std::string shot = std::string(HAULAGE_TEST_OUTPUT_DIR) + "/tap-add-two.png";
+    std::filesystem::remove(shot);
+    Outcome r = haulage("--script '" + kFixtures + "/tap-add-two.json' --size 640x360 --screenshot '" + shot + "'",
+                    "tap-add-two");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("0 failed"), std::string::npos) << r.out;
+    Screenshot::Image img = Screenshot::readPng(shot);
+    ASSERT_EQ(img.width, 640) << r.out;
+    ASSERT_EQ(img.height, 360);
+    Screenshot::Image want = Screenshot::readPng(std::string(HAULAGE_REFERENCE_DIR) + "/tap-add-two.png");
+    const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
+    if (update && std::string(update) == "1") {
+        Screenshot::writePng(std::string(HAULAGE_REFERENCE_DIR) + "/tap-add-two.png", img);
+        return;
+    }
+    Screenshot::Difference d = Screenshot::compare(img, want, 12);
+    ASSERT_TRUE(d.sameSize) << "no reference tap-add-two.png";
+    EXPECT_LE(d.differingPixels, 0.002) << "the picture is in " << shot;
+}
+
+TEST(WindowedRun, FpsPrintsTheMedianFrameTheStartAndTheMemory) {
+    Outcome r = haulage("--scenes '" + kFixtures + "/scenes.json' --frames 20 --fps --size 320x180", "fps");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("median frame"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("first frame"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("peak memory"), std::string::npos) << r.out;
+}
+
+TEST(WindowedRun, BadRequestsAreRefusedWithAReason) {
+    struct Case {
+        const char* name;
+        std::string args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"headless-shot", "--headless --scenes '" + kFixtures + "/scenes.json' --screenshot x.png", "leave out --headless"},
+        {"unwritable-shot", "--scenes '" + kFixtures + "/scenes.json' --frames 1 --screenshot /nonexistent/dir/x.png",
+         "cannot write the screenshot"},
+        {"headless-tap", "--headless --script '" + kFixtures + "/tap-add-two.json'", "tap needs the windowed game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = haulage(c.args, c.name);
+        EXPECT_NE(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
+}  // namespace hl
