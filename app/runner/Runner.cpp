@@ -405,7 +405,7 @@ int Runner::main(const std::vector<std::string>& args, std::ostream& out, std::o
     const bool windowed = !o.headless && frameDriverFactory();
     if (!windowed && (!o.screenshot.empty() || o.showFps)) {
         // Saying nothing would pass a run that produced no picture.
-        err << "haulage: screenshots and --fps need the windowed game"
+        err << "haulage: screenshots need the windowed game, and so does --fps"
             << (o.headless ? "; leave out --headless\n" : ", which this build does not have\n");
         return 2;
     }
