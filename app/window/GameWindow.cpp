@@ -5,12 +5,36 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstring>
 #include <stdexcept>
 
 #include "app/render/Gl.h"
 
 namespace hl {
+
+namespace {
+
+// Keeps the graphics driver's libraries loaded until the process ends
+// instead of until the context goes: the memory checkers of our sanitizer
+// builds can then name the driver for what it keeps for itself, and a
+// second window does not load it all again.
+void pinGraphicsDriver() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libEGL_mesa") ||
+                         std::strstr(name, "libGLX_mesa") || std::strstr(name, "libglapi") ||
+                         std::strstr(name, "libLLVM") || std::strstr(name, "libgallium")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 GameWindow::GameWindow(const Options& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -46,6 +70,7 @@ GameWindow::GameWindow(const Options& o) {
         throw std::runtime_error("cannot make an OpenGL 3.3 context: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
+    pinGraphicsDriver();
     // Offscreen there is no display to wait for.
     SDL_GL_SetSwapInterval(o.vsync && !offscreen_ ? 1 : 0);
 
