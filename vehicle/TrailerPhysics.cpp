@@ -6,13 +6,18 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "vehicle/BulletMath.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "vehicle/VehicleBody.h"
 #include "vehicle/VehicleController.h"
-#include "vehicle/VehicleWorld.h"
 #include "vehicle/WheelSystem.h"
 
 namespace hl {
+
+namespace {
+constexpr int kHitchIterations = 20;
+}  // namespace
 
 TrailerPhysics::TrailerPhysics() = default;
 TrailerPhysics::~TrailerPhysics() = default;
@@ -49,7 +54,7 @@ void TrailerPhysics::onCreate() {
     shape.boxCenter = bodyCenter;
     shape.boxHalfExtents = bodyHalfExtents;
     shape.centerOfMass = wantedCenterOfMass();
-    body_ = std::make_unique<VehicleBody>(VehicleWorld::of(world()), gameObject(), shape);
+    body_ = std::make_unique<VehicleBody>(gameObject(), shape);
     wheels_ = std::make_unique<WheelSystem>(*body_, wheels, suspension);
 }
 
@@ -61,9 +66,7 @@ void TrailerPhysics::onEnable() {
 void TrailerPhysics::onDisable() {
     wantAttach_ = false;
     detach();
-    if (!body_) return;
-    wheels_->setInWorld(false);
-    body_->setInWorld(false);
+    if (wheels_) wheels_->remove();
 }
 
 void TrailerPhysics::onDestroy() {
@@ -74,25 +77,37 @@ void TrailerPhysics::onDestroy() {
 }
 
 void TrailerPhysics::applyCenterOfMass() {
+    Rigidbody* rb = body_->rigidbody();
+    if (!rb) return;
     Vec3 c = wantedCenterOfMass();
-    if ((c - body_->centerOfMass()).lengthSquared() < 1e-8f) return;
-    body_->setCenterOfMass(c);
-    wheels_->centerOfMassChanged();
+    if ((c - rb->centerOfMass).lengthSquared() < 1e-8f) return;
+    // The body turns about a new point: keep the velocity of the material
+    // there, so moving the reference does not kick the trailer.
+    Vec3 v = rb->pointVelocity(transform().transformPoint(c));
+    rb->centerOfMass = c;
+    if (!body_->bullet()) return;  // taken up when the body is next live
+    rb->setVelocity(v);
+    wheels_->sync();
     setJointFrames();
 }
 
 void TrailerPhysics::setJointFrames() {
     if (!joint_ || !truck_) return;
-    btTransform a(btQuaternion::getIdentity(), toBt(truck_->fifthWheel - truck_->body()->centerOfMass()));
-    btTransform b(btQuaternion::getIdentity(), toBt(kingpin - body_->centerOfMass()));
+    btTransform a(btQuaternion::getIdentity(), toBullet(truck_->fifthWheel - truck_->body()->centerOfMass()));
+    btTransform b(btQuaternion::getIdentity(), toBullet(kingpin - body_->centerOfMass()));
     joint_->setFrames(a, b);
 }
 
 bool TrailerPhysics::tryAttach() {
     if (attached() || !body_) return attached();
     VehicleController* t = controllerSource ? controllerSource() : gameObject().getComponentInParent<VehicleController>();
-    if (!t || !t->isActiveAndEnabled() || !t->body() || !t->body()->inWorld()) return false;
+    if (!t || !t->isActiveAndEnabled() || !t->body() || !t->wheelSystem()) return false;
     VehicleBody& tb = *t->body();
+    btRigidBody* truckBody = tb.bullet();
+    btRigidBody* ownBody = body_->bullet();
+    if (!truckBody || !ownBody || truckBody == ownBody) return false;
+    t->wheelSystem()->sync();
+    wheels_->sync();
 
     // Line the trailer up behind the truck with the kingpin on the fifth
     // wheel, moving as the truck moves there: no jolt when it appears.
@@ -106,27 +121,30 @@ bool TrailerPhysics::tryAttach() {
     Quat r = ahead.lengthSquared() > 1e-6f ? Quat::lookRotation(ahead, tr * Vec3::up()) : tr;
     Vec3 p = tb.position() + tr * t->fifthWheel - r * kingpin;
     body_->place(p, r);
-    body_->place(p, r, tb.pointVelocity(body_->worldCenterOfMass()), tb.angularVelocity());
-    body_->setInWorld(true);
-    wheels_->vehicle().resetSuspension();
-    wheels_->setInWorld(true);
+    body_->place(p, r, tb.pointVelocity(body_->rigidbody()->worldCenterOfMass()), tb.angularVelocity());
+    wheels_->resetSuspension();
 
-    btTransform fa(btQuaternion::getIdentity(), toBt(t->fifthWheel - tb.centerOfMass()));
-    btTransform fb(btQuaternion::getIdentity(), toBt(kingpin - body_->centerOfMass()));
+    btTransform fa(btQuaternion::getIdentity(), toBullet(t->fifthWheel - tb.centerOfMass()));
+    btTransform fb(btQuaternion::getIdentity(), toBullet(kingpin - body_->centerOfMass()));
     // Yaw first, then pitch, then roll: the pitch stays small, so the angle
     // decomposition never meets its singular pose even deep in a jackknife.
-    joint_ = std::make_unique<btGeneric6DofSpring2Constraint>(tb.rigidBody(), body_->rigidBody(), fa, fb, RO_YXZ);
+    joint_ = std::make_unique<btGeneric6DofSpring2Constraint>(*truckBody, *ownBody, fa, fb, RO_YXZ);
     joint_->setLinearLowerLimit(btVector3(0, 0, 0));
     joint_->setLinearUpperLimit(btVector3(0, 0, 0));
     const float pitch = maxPitch * Quat::kDegToRad, yaw = maxYaw * Quat::kDegToRad;
     joint_->setAngularLowerLimit(btVector3(-pitch, -yaw, 0));
     joint_->setAngularUpperLimit(btVector3(pitch, yaw, 0));
-    body_->world().dynamics().addConstraint(joint_.get(), true);
+    // A heavy tractor pulling a heavier trailer through one joint: more
+    // solver passes keep the hitch tight without softening it.
+    joint_->setOverrideNumSolverIterations(kHitchIterations);
+    body_->physics().bulletWorld().addConstraint(joint_.get(), true);
 
-    t->wheelSystem()->ignore(&body_->rigidBody());
-    wheels_->ignore(&tb.rigidBody());
+    t->wheelSystem()->ignore(ownBody);
+    wheels_->ignore(truckBody);
     truck_ = t;
     truckRef_ = t;
+    truckBody_ = truckBody;
+    ownBody_ = ownBody;
     t->coupled(*this);
     settle_ = 0;
     return true;
@@ -144,28 +162,41 @@ void TrailerPhysics::easeNoseLoad(float dt) {
     const Vec3 com = body_->centerOfMass();
     float share = kingpin.z != axles ? std::clamp((com.z - axles) / (kingpin.z - axles), 0.0f, 1.0f) : 0.0f;
     float ease = 1 - settle_ * settle_ * (3 - 2 * settle_);
-    btRigidBody& rb = body_->rigidBody();
-    btVector3 arm = toBt(kingpinWorld()) - rb.getWorldTransform().getOrigin();
-    rb.applyForce(btVector3(0, mass * 9.81f * share * ease, 0), arm);
+    btRigidBody& rb = *ownBody_;
+    btVector3 arm = toBullet(kingpinWorld()) - rb.getWorldTransform().getOrigin();
+    rb.applyForce(btVector3(0, body_->mass() * 9.81f * share * ease, 0), arm);
 }
 
 void TrailerPhysics::detach() {
     if (joint_) {
-        if (body_) body_->world().dynamics().removeConstraint(joint_.get());
+        // Either body leaving the physics world took the joint out with it;
+        // only one still in the world may (and must) be taken out here.
+        btDiscreteDynamicsWorld& w = body_->physics().bulletWorld();
+        for (int i = 0; i < w.getNumConstraints(); ++i)
+            if (w.getConstraint(i) == joint_.get()) {
+                w.removeConstraint(joint_.get());
+                break;
+            }
         joint_.reset();
     }
     if (truck_ && truckRef_) {
         truck_->uncoupled(*this);
-        if (truck_->wheelSystem() && body_) truck_->wheelSystem()->unignore(&body_->rigidBody());
-        if (wheels_ && truck_->body()) wheels_->unignore(&truck_->body()->rigidBody());
+        if (WheelSystem* tw = truck_->wheelSystem(); tw && tw->chassis() == truckBody_) tw->unignore(ownBody_);
     }
+    if (wheels_ && wheels_->chassis() == ownBody_) wheels_->unignore(truckBody_);
     truck_ = nullptr;
     truckRef_.reset();
+    truckBody_ = ownBody_ = nullptr;
 }
 
 void TrailerPhysics::onFixedStep() {
     if (!body_) return;
-    if (truck_ && !truckRef_) detach();  // the truck went away under us
+    // The truck went away under us, or either body was made anew (switched
+    // off and on): the old hitch holds nothing any more.
+    if (truck_ && (!truckRef_ || !truck_->body() || truck_->body()->bullet() != truckBody_ ||
+                   body_->bullet() != ownBody_))
+        detach();
+    if (!wheels_->sync()) return;
     if (!truck_ && wantAttach_) tryAttach();
     applyCenterOfMass();
     easeNoseLoad(world().deltaTime());
@@ -175,11 +206,14 @@ void TrailerPhysics::onFixedStep() {
     float level = truck_ ? truck_->brakeLevel() : 1.0f;
     wheels_->setDrive(0, level * brakeForce / n, 0, world().deltaTime());
     wheels_->setParked(!truck_ || truck_->wheelSystem()->parked());
+    body_->applyHold();
 
-    btRigidBody& rb = body_->rigidBody();
+    btRigidBody& rb = *wheels_->chassis();
+    if (rb.isStaticOrKinematicObject()) return;
+    if (!body_->groundHold() && rb.getActivationState() == ISLAND_SLEEPING) body_->rigidbody()->wakeUp();
     btVector3 vel = rb.getLinearVelocity();
     float vl = vel.length();
-    if (vl > 0.1f) rb.applyCentralForce(vel * (-rollingResistance * mass * 9.81f / vl));
+    if (vl > 0.1f) rb.applyCentralForce(vel * (-rollingResistance * body_->mass() * 9.81f / vl));
 }
 
 void TrailerPhysics::onFrame() {

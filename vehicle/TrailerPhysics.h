@@ -9,6 +9,7 @@
 #include "vehicle/WheelSpec.h"
 
 class btGeneric6DofSpring2Constraint;
+class btRigidBody;
 
 namespace hl {
 
@@ -32,6 +33,8 @@ public:
     // hitched (null: none yet). Unset: the controller on this object or a parent.
     std::function<VehicleController*()> controllerSource;
 
+    // The body, used as the truck's are (VehicleController) when the scene
+    // gives none: the mass and box of a trailer built here.
     float mass = 12000;                       // kg, loaded
     Vec3 bodyCenter{0, 1.3f, -0.2f};          // collision box, object frame
     Vec3 bodyHalfExtents{1.25f, 1.2f, 6.5f};
@@ -78,6 +81,10 @@ private:
     std::unique_ptr<btGeneric6DofSpring2Constraint> joint_;
     VehicleController* truck_ = nullptr;
     Ref<VehicleController> truckRef_;
+    // The Bullet bodies the hitch joins; a Rigidbody switched off and on has
+    // a new one and the hitch must be made again.
+    btRigidBody* truckBody_ = nullptr;
+    btRigidBody* ownBody_ = nullptr;
     bool wantAttach_ = false;
     float settle_ = 1;  // 0 just hitched .. 1 the truck carries the full nose load
 };

@@ -1,183 +1,103 @@
 #include "vehicle/VehicleBody.h"
 
-#include "engine/core/GameObject.h"
-#include "vehicle/BulletMath.h"
-#include "vehicle/VehicleWorld.h"
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace hl {
 
 namespace {
-btTransform objectPose(const btTransform& body, const Vec3& com) {
-    return body * btTransform(btQuaternion::getIdentity(), -toBt(com));
+// Whether a solid collider of this body is already there: on the object, or
+// on a child that has no Rigidbody of its own between (a trailer below a
+// truck brings its own). Colliders of components not yet live count too, so
+// an authored cab box switched on later is not doubled.
+bool hasOwnSolidCollider(GameObject& owner) {
+    for (Collider* c : owner.getComponentsInChildren<Collider>(true)) {
+        if (c->isTrigger) continue;
+        const Transform* t = &c->transform();
+        while (t && &t->gameObject() != &owner && !t->gameObject().getComponent<Rigidbody>()) t = t->parent();
+        if (t && &t->gameObject() == &owner) return true;
+    }
+    return false;
 }
 }  // namespace
 
-VehicleBody::VehicleBody(VehicleWorld& world, GameObject& owner, const Shape& shape)
-    : world_(world), owner_(owner), boxCenter_(shape.boxCenter), com_(shape.centerOfMass), mass_(shape.mass) {
-    if (!(mass_ > 0)) mass_ = 1;
-    box_ = std::make_unique<btBoxShape>(toBt(shape.boxHalfExtents));
-    compound_ = std::make_unique<btCompoundShape>(false, 1);
-    compound_->addChildShape(btTransform(btQuaternion::getIdentity(), toBt(boxCenter_ - com_)), box_.get());
-    btVector3 inertia;
-    compound_->calculateLocalInertia(mass_, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), inertia);
-    info.m_friction = 0.6f;
-    // Without a little damping a 20 t rig keeps rocking on its springs long
-    // after a bump; real trucks settle in a second or two.
-    info.m_linearDamping = 0.01f;
-    info.m_angularDamping = 0.05f;
-    body_ = std::make_unique<btRigidBody>(info);
-    body_->setActivationState(DISABLE_DEACTIVATION);
-    body_->setUserPointer(&owner_);
-    readObjectPose(false);
-}
-
-VehicleBody::~VehicleBody() {
-    if (worldAlive_) {
-        setInWorld(false);
-        world_.untrack(*this);
+VehicleBody::VehicleBody(GameObject& owner, const Shape& shape) : owner_(owner) {
+    Rigidbody* rb = owner.getComponent<Rigidbody>();
+    if (!rb) {
+        rb = &owner.addComponent<Rigidbody>();
+        rb->mass = shape.mass > 0 ? shape.mass : 1;
+        rb->centerOfMass = shape.centerOfMass;
+        // Without a little damping a 20 t rig keeps rocking on its springs
+        // long after a bump; real trucks settle in a second or two.
+        rb->drag = 0.01f;
+        rb->angularDrag = 0.05f;
+        // A parked truck must answer the pedals at once: it never sleeps.
+        rb->sleepThreshold = 0;
+    }
+    rb_ = rb;
+    if (!hasOwnSolidCollider(owner)) {
+        auto& box = owner.addComponent<BoxCollider>();
+        box.center = shape.boxCenter;
+        box.size = shape.boxHalfExtents * 2.0f;
     }
 }
 
-void VehicleBody::worldGone() {
-    worldAlive_ = false;
-    inWorld_ = false;
-}
+btRigidBody* VehicleBody::bullet() const { return rb_ ? rb_->bulletBody() : nullptr; }
 
-void VehicleBody::setInWorld(bool in) {
-    if (!worldAlive_ || in == inWorld_) return;
-    if (in) {
-        readObjectPose(true);
-        inWorld_ = true;
-        world_.dynamics().addRigidBody(body_.get());
-        world_.track(*this);
-    } else {
-        inWorld_ = false;
-        world_.dynamics().removeRigidBody(body_.get());
-        world_.untrack(*this);
+PhysicsWorld& VehicleBody::physics() const { return owner_.world()->system<PhysicsWorld>(); }
+
+float VehicleBody::mass() const { return rb_ ? rb_->mass : 0.0f; }
+Vec3 VehicleBody::centerOfMass() const { return rb_ ? rb_->centerOfMass : Vec3{}; }
+bool VehicleBody::kinematic() const { return !rb_ || rb_->isKinematic; }
+
+void VehicleBody::applyHold() {
+    btRigidBody* b = bullet();  // brings the game's constraints up to date first
+    if (!b) return;
+    const int c = rb_->constraints;
+    btVector3 lin(c & RigidbodyConstraints::FreezePositionX ? 0 : 1, c & RigidbodyConstraints::FreezePositionY ? 0 : 1,
+                  c & RigidbodyConstraints::FreezePositionZ ? 0 : 1);
+    btVector3 ang(c & RigidbodyConstraints::FreezeRotationX ? 0 : 1, c & RigidbodyConstraints::FreezeRotationY ? 0 : 1,
+                  c & RigidbodyConstraints::FreezeRotationZ ? 0 : 1);
+    if (hold_) {
+        lin.setX(0);
+        lin.setZ(0);
+        ang.setY(0);
     }
-}
-
-Vec3 VehicleBody::position() const { return fromBt(objectPose(body_->getWorldTransform(), com_).getOrigin()); }
-Quat VehicleBody::rotation() const { return fromBt(body_->getWorldTransform().getRotation()); }
-Vec3 VehicleBody::velocity() const { return fromBt(body_->getLinearVelocity()); }
-Vec3 VehicleBody::angularVelocity() const { return fromBt(body_->getAngularVelocity()); }
-Vec3 VehicleBody::worldCenterOfMass() const { return fromBt(body_->getWorldTransform().getOrigin()); }
-Vec3 VehicleBody::pointVelocity(const Vec3& p) const {
-    return fromBt(body_->getVelocityInLocalPoint(toBt(p) - body_->getWorldTransform().getOrigin()));
-}
-
-void VehicleBody::setCenterOfMass(const Vec3& local) {
-    if (local == com_) return;
-    btTransform obj = objectPose(body_->getWorldTransform(), com_);
-    btVector3 oldCom = body_->getWorldTransform().getOrigin();
-    com_ = local;
-    compound_->updateChildTransform(0, btTransform(btQuaternion::getIdentity(), toBt(boxCenter_ - com_)));
-    btTransform t = obj * btTransform(btQuaternion::getIdentity(), toBt(com_));
-    // The body turns about a new point: keep the velocity of the material
-    // there so moving the reference does not kick the trailer.
-    btVector3 v = body_->getVelocityInLocalPoint(t.getOrigin() - oldCom);
-    body_->setWorldTransform(t);
-    body_->setInterpolationWorldTransform(t);
-    if (!kinematic_) {
-        btVector3 inertia;
-        compound_->calculateLocalInertia(mass_, inertia);
-        body_->setMassProps(mass_, inertia);
-        body_->updateInertiaTensor();
-        body_->setLinearVelocity(v);
+    if (b->getLinearFactor() != lin) {
+        b->setLinearFactor(lin);
+        b->setLinearVelocity(b->getLinearVelocity() * lin);
     }
-    if (inWorld_) world_.dynamics().updateSingleAabb(body_.get());
-}
-
-void VehicleBody::setKinematic(bool k) {
-    if (k == kinematic_) return;
-    kinematic_ = k;
-    if (k) {
-        body_->setCollisionFlags(body_->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body_->setMassProps(0, btVector3(0, 0, 0));
-        body_->setLinearVelocity(btVector3(0, 0, 0));
-        body_->setAngularVelocity(btVector3(0, 0, 0));
-    } else {
-        body_->setCollisionFlags(body_->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        btVector3 inertia;
-        compound_->calculateLocalInertia(mass_, inertia);
-        body_->setMassProps(mass_, inertia);
-        body_->updateInertiaTensor();
-        body_->setLinearVelocity(btVector3(0, 0, 0));
-        body_->setAngularVelocity(btVector3(0, 0, 0));
+    if (b->getAngularFactor() != ang) {
+        b->setAngularFactor(ang);
+        b->setAngularVelocity(b->getAngularVelocity() * ang);
     }
-    body_->clearForces();
-    body_->setActivationState(DISABLE_DEACTIVATION);
-    if (inWorld_) {
-        // The world sorts bodies into static and dynamic sets on insertion.
-        world_.dynamics().removeRigidBody(body_.get());
-        world_.dynamics().addRigidBody(body_.get());
-    }
-}
-
-void VehicleBody::setPositionFrozen(bool frozen) {
-    frozen_ = frozen;
-    applyFactors();
-}
-
-void VehicleBody::setGroundHold(bool hold) {
-    hold_ = hold;
-    applyFactors();
-}
-
-void VehicleBody::applyFactors() {
-    btVector3 linear = frozen_ ? btVector3(0, 0, 0) : hold_ ? btVector3(0, 1, 0) : btVector3(1, 1, 1);
-    btVector3 angular = hold_ ? btVector3(1, 0, 1) : btVector3(1, 1, 1);
-    body_->setLinearFactor(linear);
-    body_->setAngularFactor(angular);
-    body_->setLinearVelocity(body_->getLinearVelocity() * linear);
-    body_->setAngularVelocity(body_->getAngularVelocity() * angular);
 }
 
 void VehicleBody::place(const Vec3& position, const Quat& rotation, const Vec3& linear, const Vec3& angular) {
-    owner_.transform().setPositionAndRotation(position, rotation);
-    readObjectPose(false);
-    if (!kinematic_) {
-        body_->setLinearVelocity(toBt(linear));
-        body_->setAngularVelocity(toBt(angular));
-    }
+    Transform& t = owner_.transform();
+    t.setPositionAndRotation(position, rotation);
+    btRigidBody* b = bullet();
+    if (!b) return;  // the physics world takes the pose when the body comes
+    // At once, not at the next step: a trailer hitched now must be where its
+    // truck can pull it, and rays cast before the step must find it there.
+    btTransform xf = toBullet(t.transformPoint(rb_->centerOfMass), rotation);
+    b->setCenterOfMassTransform(xf);
+    b->setInterpolationWorldTransform(xf);
+    physics().bulletWorld().updateSingleAabb(b);
+    b->clearForces();
+    rb_->setVelocity(linear);
+    rb_->setAngularVelocity(angular);
 }
 
-void VehicleBody::readObjectPose(bool keepVelocity) {
-    const Transform& tr = owner_.transform();
-    btTransform obj(toBt(tr.rotation()), toBt(tr.position()));
-    btTransform t = obj * btTransform(btQuaternion::getIdentity(), toBt(com_));
-    body_->setWorldTransform(t);
-    body_->setInterpolationWorldTransform(t);
-    if (!keepVelocity) {
-        body_->setLinearVelocity(btVector3(0, 0, 0));
-        body_->setAngularVelocity(btVector3(0, 0, 0));
-    }
-    body_->clearForces();
-    if (inWorld_) world_.dynamics().updateSingleAabb(body_.get());
-    seenVersion_ = tr.version();
-}
-
-void VehicleBody::writeObjectPose() {
-    btTransform obj = objectPose(body_->getWorldTransform(), com_);
-    owner_.transform().setPositionAndRotation(fromBt(obj.getOrigin()), fromBt(obj.getRotation()));
-    seenVersion_ = owner_.transform().version();
-}
-
-void VehicleBody::beforeStep() {
-    // Someone placed the object (a spawn, a hold, its parent moved): the
-    // body starts from there, at rest, as a placed vehicle would.
-    if (owner_.transform().version() != seenVersion_) readObjectPose(kinematic_);
-}
-
-void VehicleBody::afterStep() {
-    if (!kinematic_) writeObjectPose();
-}
-
-int VehicleBody::depth() const {
-    int d = 0;
-    for (const Transform* t = owner_.transform().parent(); t; t = t->parent()) ++d;
-    return d;
-}
+Vec3 VehicleBody::position() const { return rb_ ? rb_->position() : owner_.transform().position(); }
+Quat VehicleBody::rotation() const { return rb_ ? rb_->rotation() : owner_.transform().rotation(); }
+Vec3 VehicleBody::velocity() const { return rb_ ? rb_->velocity() : Vec3{}; }
+Vec3 VehicleBody::angularVelocity() const { return rb_ ? rb_->angularVelocity() : Vec3{}; }
+Vec3 VehicleBody::pointVelocity(const Vec3& p) const { return rb_ ? rb_->pointVelocity(p) : Vec3{}; }
 
 }  // namespace hl

@@ -6,10 +6,9 @@
 #include <cmath>
 
 #include "engine/core/World.h"
-#include "vehicle/BulletMath.h"
+#include "engine/physics/Rigidbody.h"
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleBody.h"
-#include "vehicle/VehicleWorld.h"
 #include "vehicle/WheelSystem.h"
 
 namespace hl {
@@ -79,22 +78,17 @@ void VehicleController::uncoupled(TrailerPhysics& t) { std::erase(trailers_, &t)
 
 void VehicleController::onCreate() {
     if (wheels.empty()) wheels = defaultWheels();
-    VehicleWorld& vw = VehicleWorld::of(world());
     VehicleBody::Shape shape;
     shape.mass = mass;
     shape.boxCenter = bodyCenter;
     shape.boxHalfExtents = bodyHalfExtents;
     shape.centerOfMass = centerOfMass;
-    body_ = std::make_unique<VehicleBody>(vw, gameObject(), shape);
+    body_ = std::make_unique<VehicleBody>(gameObject(), shape);
     wheels_ = std::make_unique<WheelSystem>(*body_, wheels, suspension);
 }
 
 void VehicleController::onEnable() {
-    if (!body_) return;
-    body_->setInWorld(true);
-    wheels_->setInWorld(true);
-    // Shown somewhere new: start from where the object stands.
-    body_->beforeStep();
+    if (wheels_) wheels_->sync();
 }
 
 void VehicleController::onStart() {
@@ -110,9 +104,7 @@ void VehicleController::releaseTrailers() {
 
 void VehicleController::onDisable() {
     releaseTrailers();
-    if (!body_) return;
-    wheels_->setInWorld(false);
-    body_->setInWorld(false);
+    if (wheels_) wheels_->remove();
 }
 
 void VehicleController::onDestroy() {
@@ -222,6 +214,7 @@ void VehicleController::drive(const Controls& c, float dt) {
     const bool parked = want == 0 && stop <= kPressed && av < kStandstill;
     if (parked) brakeLevel_ = 1.0f;
     wheels_->setParked(parked);
+    body_->applyHold();
 
     // Steering: the lock narrows with speed; the wheels turn at a finite rate.
     float target = c.steer * steerLimit(v);
@@ -229,8 +222,11 @@ void VehicleController::drive(const Controls& c, float dt) {
     steerDegrees_ += std::clamp(target - steerDegrees_, -step, step);
     wheels_->setSteering(steerDegrees_ * Quat::kDegToRad);
 
+    btRigidBody& rb = *wheels_->chassis();
+    if (rb.isStaticOrKinematicObject()) return;  // held by the game
+    // A body left to sleep by the scene's settings must hear the pedals.
+    if (!parked && rb.getActivationState() == ISLAND_SLEEPING) body_->rigidbody()->wakeUp();
     // Air and rolling resistance, so coasting slows and top speed is real.
-    btRigidBody& rb = body_->rigidBody();
     btVector3 vel = rb.getLinearVelocity();
     float vl = vel.length();
     if (vl > 0.1f) {
@@ -252,9 +248,14 @@ void VehicleController::updateLamps(const Controls& c) {
 }
 
 void VehicleController::onFixedStep() {
-    if (!body_) return;
+    // Hung again under a new body after the Rigidbody came back; none while
+    // it is switched off.
+    if (!wheels_ || !wheels_->sync()) {
+        speed = signedSpeed = 0;
+        return;
+    }
     // Speed as the body has it after the last step.
-    const btRigidBody& rb = body_->rigidBody();
+    const btRigidBody& rb = *wheels_->chassis();
     btVector3 fwd = rb.getWorldTransform().getBasis().getColumn(2);
     signedSpeed = rb.getLinearVelocity().dot(fwd) * 3.6f;
     speed = std::fabs(signedSpeed);

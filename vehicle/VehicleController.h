@@ -55,6 +55,9 @@ public:
     std::vector<Ref<GameObject>> headLights, brakeLights, reverseLights;
 
     // ---- tuning (scene data; the defaults are a loaded tractor unit)
+    // The body: a truck whose scene gives it no Rigidbody gets one with this
+    // mass and centre of mass; one without a solid collider of its own gets
+    // this box. Authored components keep their own figures.
     float mass = 8000;                       // kg
     Vec3 bodyCenter{0, 1.35f, 0.2f};         // collision box, object frame
     Vec3 bodyHalfExtents{1.25f, 1.0f, 3.3f};

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/SolidRayCallback.h"
+
 namespace hl {
 
 void WheelRaycaster::ignore(const btCollisionObject* o) {
@@ -59,8 +61,8 @@ bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
 }
 
 struct Candidates : btBroadphaseRayCallback {
-    Candidates(const btVector3& from, const btVector3& to, const WheelRaycaster& owner, const btCollisionWorld& world)
-        : from_(from), to_(to), owner_(owner), world_(world) {
+    Candidates(const btVector3& from, const btVector3& to, const WheelRaycaster& owner, uint32_t layerMask)
+        : from_(from), to_(to), owner_(owner), solid_(from, to, layerMask) {
         btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
         m_signs[0] = m_rayDirectionInverse[0] < 0;
@@ -71,7 +73,8 @@ struct Candidates : btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!o || !o->hasContactResponse() || owner_.ignores(o)) return true;
+        // The physics world's rule for what a solid ray may strike.
+        if (!solid_.needsCollision(const_cast<btBroadphaseProxy*>(proxy)) || owner_.ignores(o)) return true;
         const btCollisionShape* shape = o->getCollisionShape();
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             btScalar f;
@@ -84,6 +87,7 @@ struct Candidates : btBroadphaseRayCallback {
             }
             return true;
         }
+        // Bodies are compounds of their colliders; Bullet's test walks them.
         btCollisionWorld::ClosestRayResultCallback single(from_, to_);
         single.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
@@ -99,7 +103,7 @@ struct Candidates : btBroadphaseRayCallback {
 
     btVector3 from_, to_;
     const WheelRaycaster& owner_;
-    const btCollisionWorld& world_;
+    SolidRayCallback solid_;
     const btCollisionObject* hit = nullptr;
     btScalar fraction = 1;
     btVector3 normal{0, 1, 0};
@@ -108,15 +112,15 @@ struct Candidates : btBroadphaseRayCallback {
 }  // namespace
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    Candidates c(from, to, *this, world_);
+    Candidates c(from, to, *this, layerMask_);
     world_.getBroadphase()->rayTest(from, to, c);
     if (!c.hit) return nullptr;
-    const btRigidBody* body = btRigidBody::upcast(c.hit);
-    if (!body) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, c.fraction);
     result.m_hitNormalInWorld = c.normal.normalized();
     result.m_distFraction = c.fraction;
-    return const_cast<btRigidBody*>(body);
+    // Scenery is a plain collision object, not a body. The vehicle only
+    // tests the answer for null and drives on a fixed ground of its own.
+    return const_cast<btCollisionObject*>(c.hit);
 }
 
 }  // namespace hl

@@ -5,35 +5,18 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "vehicle/BulletMath.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "vehicle/VehicleBody.h"
-#include "vehicle/VehicleWorld.h"
 #include "vehicle/WheelRaycaster.h"
 
 namespace hl {
 
 WheelSystem::WheelSystem(VehicleBody& body, const std::vector<WheelSpec>& wheels, const SuspensionSpec& s)
     : body_(body), specs_(wheels), suspension_(s) {
-    raycaster_ = std::make_unique<WheelRaycaster>(body.world().dynamics());
-    raycaster_->ignore(&body.rigidBody());
-    btRaycastVehicle::btVehicleTuning tuning;
-    tuning.m_suspensionStiffness = s.stiffness;
-    tuning.m_suspensionCompression = s.compressionDamping;
-    tuning.m_suspensionDamping = s.relaxationDamping;
-    tuning.m_maxSuspensionTravelCm = s.maxTravel * 100.0f;
-    tuning.m_frictionSlip = s.friction;
-    tuning.m_maxSuspensionForce = s.maxForce;
-    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &body.rigidBody(), raycaster_.get());
-    // x right, y up, z forward. With the axle pointing left, Bullet's
-    // forward (up x axle) is +z.
-    vehicle_->setCoordinateSystem(0, 1, 2);
-    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
-    for (const WheelSpec& w : specs_) {
-        btWheelInfo& info = vehicle_->addWheel(toBt(w.position - body.centerOfMass()), down, axle, s.restLength,
-                                               w.radius, tuning, w.steered);
-        info.m_rollInfluence = s.rollInfluence;
+    for (const WheelSpec& w : specs_)
         if (w.driven) ++driven_;
-    }
     // An axle is a left and a right wheel at the same distance along the body.
     for (int i = 0; i < count(); ++i) {
         for (int j = i + 1; j < count(); ++j) {
@@ -41,36 +24,83 @@ WheelSystem::WheelSystem(VehicleBody& body, const std::vector<WheelSpec>& wheels
             if (std::fabs(a.z - b.z) < 0.05f && a.x * b.x < 0) axles_.emplace_back(a.x < 0 ? i : j, a.x < 0 ? j : i);
         }
     }
+}
+
+WheelSystem::~WheelSystem() { remove(); }
+
+bool WheelSystem::sync() {
+    btRigidBody* live = body_.bullet();
+    if (live != chassis_ || (live && !vehicle_)) {
+        remove();
+        if (live) hang(body_.physics().bulletWorld(), *live);
+    } else if (vehicle_ && body_.centerOfMass() != com_) {
+        placeHardPoints();
+    }
+    return vehicle_ != nullptr;
+}
+
+void WheelSystem::hang(btDiscreteDynamicsWorld& world, btRigidBody& chassis) {
+    world_ = &world;
+    chassis_ = &chassis;
+    rigidbody_ = body_.rigidbody();
+    raycaster_ = std::make_unique<WheelRaycaster>(world);
+    raycaster_->ignore(&chassis);
+    const SuspensionSpec& s = suspension_;
+    btRaycastVehicle::btVehicleTuning tuning;
+    tuning.m_suspensionStiffness = s.stiffness;
+    tuning.m_suspensionCompression = s.compressionDamping;
+    tuning.m_suspensionDamping = s.relaxationDamping;
+    tuning.m_maxSuspensionTravelCm = s.maxTravel * 100.0f;
+    tuning.m_frictionSlip = s.friction;
+    tuning.m_maxSuspensionForce = s.maxForce;
+    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
+    // x right, y up, z forward. With the axle pointing left, Bullet's
+    // forward (up x axle) is +z.
+    vehicle_->setCoordinateSystem(0, 1, 2);
+    const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+    com_ = body_.centerOfMass();
+    for (const WheelSpec& w : specs_) {
+        btWheelInfo& info =
+            vehicle_->addWheel(toBullet(w.position - com_), down, axle, s.restLength, w.radius, tuning, w.steered);
+        info.m_rollInfluence = s.rollInfluence;
+    }
     vehicle_->resetSuspension();
+    setSteering(steering_);
+    world.addAction(this);
 }
 
-WheelSystem::~WheelSystem() { setInWorld(false); }
-
-void WheelSystem::setInWorld(bool in) {
-    if (in == inWorld_) return;
-    inWorld_ = in;
-    if (in)
-        body_.world().dynamics().addAction(this);
-    else
-        body_.world().dynamics().removeAction(this);
+void WheelSystem::remove() {
+    if (!vehicle_) return;
+    // The chassis may be gone already; taking the action out never touches it.
+    world_->removeAction(this);
+    vehicle_.reset();
+    raycaster_.reset();
+    chassis_ = nullptr;
+    world_ = nullptr;
+    rigidbody_.reset();
 }
 
-void WheelSystem::ignore(const btCollisionObject* o) { raycaster_->ignore(o); }
-void WheelSystem::unignore(const btCollisionObject* o) { raycaster_->unignore(o); }
+void WheelSystem::ignore(const btCollisionObject* o) {
+    if (raycaster_) raycaster_->ignore(o);
+}
+void WheelSystem::unignore(const btCollisionObject* o) {
+    if (raycaster_) raycaster_->unignore(o);
+}
 
 void WheelSystem::setSteering(float radians) {
     steering_ = radians;
+    if (!vehicle_) return;
     for (int i = 0; i < count(); ++i)
         if (specs_[size_t(i)].steered) vehicle_->setSteeringValue(radians, i);
 }
 
 void WheelSystem::setParked(bool parked) {
-    if (parked == parked_) return;
     parked_ = parked;
     body_.setGroundHold(parked);
 }
 
 void WheelSystem::setDrive(float force, float brake, float handbrake, float dt) {
+    if (!vehicle_) return;
     for (int i = 0; i < count(); ++i) {
         const WheelSpec& w = specs_[size_t(i)];
         bool held = w.handbrake && handbrake > 0;
@@ -82,7 +112,7 @@ void WheelSystem::setDrive(float force, float brake, float handbrake, float dt) 
 }
 
 bool WheelSystem::wheelOnGround(int i) const {
-    return vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
+    return vehicle_ && vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact;
 }
 
 int WheelSystem::wheelsOnGround() const {
@@ -92,25 +122,35 @@ int WheelSystem::wheelsOnGround() const {
 }
 
 float WheelSystem::suspensionLength(int i) const {
-    return vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength;
+    return vehicle_ ? vehicle_->getWheelInfo(i).m_raycastInfo.m_suspensionLength : suspension_.restLength;
 }
 
-void WheelSystem::centerOfMassChanged() {
+void WheelSystem::resetSuspension() {
+    if (vehicle_) vehicle_->resetSuspension();
+}
+
+void WheelSystem::placeHardPoints() {
+    // The wheels hang from the same places on the object; Bullet keeps them
+    // relative to the centre of mass.
+    com_ = body_.centerOfMass();
     for (int i = 0; i < count(); ++i)
-        vehicle_->getWheelInfo(i).m_chassisConnectionPointCS = toBt(specs_[size_t(i)].position - body_.centerOfMass());
+        vehicle_->getWheelInfo(i).m_chassisConnectionPointCS = toBullet(specs_[size_t(i)].position - com_);
 }
 
 void WheelSystem::updateAction(btCollisionWorld*, btScalar dt) {
+    // Switched off or taken away since the wheels were hung: the chassis is
+    // gone and the next sync takes the wheels out.
+    if (!rigidbody_ || rigidbody_->bulletBody() != chassis_) return;
     // A held (kinematic) body has no mass to push: Bullet's vehicle would
     // divide by it.
-    if (body_.kinematic()) return;
+    if (chassis_->isStaticOrKinematicObject()) return;
     vehicle_->updateVehicle(dt);
     applyAntiRoll(dt);
 }
 
 void WheelSystem::applyAntiRoll(float dt) {
     if (suspension_.antiRoll <= 0) return;
-    btRigidBody& rb = body_.rigidBody();
+    btRigidBody& rb = *chassis_;
     const btVector3 up = rb.getWorldTransform().getBasis().getColumn(1);
     for (auto [l, r] : axles_) {
         const btWheelInfo& wl = vehicle_->getWheelInfo(l);
@@ -128,12 +168,14 @@ void WheelSystem::applyAntiRoll(float dt) {
 }
 
 void WheelSystem::syncModels() {
+    // The wheel poses are worked out from the chassis: it must still be there.
+    if (!vehicle_ || !rigidbody_ || rigidbody_->bulletBody() != chassis_) return;
     for (int i = 0; i < count(); ++i) {
         GameObject* m = specs_[size_t(i)].model.get();
         if (!m) continue;
         vehicle_->updateWheelTransform(i, false);
         const btTransform& t = vehicle_->getWheelTransformWS(i);
-        m->transform().setPositionAndRotation(fromBt(t.getOrigin()), fromBt(t.getRotation()));
+        m->transform().setPositionAndRotation(fromBullet(t.getOrigin()), fromBullet(t.getRotation()));
     }
 }
 

@@ -5,29 +5,45 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/math/Vec3.h"
 #include "vehicle/WheelSpec.h"
 
 class btRaycastVehicle;
 class btCollisionObject;
+class btDiscreteDynamicsWorld;
+class btRigidBody;
 
 namespace hl {
 
+class Rigidbody;
 class VehicleBody;
 class WheelRaycaster;
 
 // The wheels of one body on Bullet's raycast vehicle, plus what a heavy
 // vehicle needs on top of it: anti-roll bars per axle, wheel hard points
 // that follow a moving centre of mass, and the visible wheels.
+//
+// The wheels hang under whatever Bullet body the vehicle's Rigidbody has
+// now: the physics world makes a new one each time the Rigidbody is
+// switched on, so sync() hangs them again (and takes them out of the world
+// while there is none).
 class WheelSystem : public btActionInterface {
 public:
     WheelSystem(VehicleBody& body, const std::vector<WheelSpec>& wheels, const SuspensionSpec& suspension);
     ~WheelSystem() override;
+    WheelSystem(const WheelSystem&) = delete;
+    WheelSystem& operator=(const WheelSystem&) = delete;
 
-    void setInWorld(bool in);
-    bool inWorld() const { return inWorld_; }
+    // Follows the body: returns whether the wheels are in the world now.
+    bool sync();
+    void remove();
+    bool inWorld() const { return vehicle_ != nullptr; }
+    // The Bullet body the wheels hang under, or null.
+    btRigidBody* chassis() const { return chassis_; }
 
-    // Rays of this vehicle pass through o (a coupled truck or trailer).
+    // Rays of this vehicle pass through o (a coupled truck or trailer) until
+    // the wheels are hung again.
     void ignore(const btCollisionObject* o);
     void unignore(const btCollisionObject* o);
 
@@ -49,31 +65,33 @@ public:
     int wheelsOnGround() const;
     bool wheelOnGround(int i) const;
     float suspensionLength(int i) const;
+    // Springs at rest length, as for a vehicle just set down.
+    void resetSuspension();
 
-    // The body's centre of mass moved (the wheels hang from the same places
-    // on the object).
-    void centerOfMassChanged();
     // Moves the visible wheels to the simulated ones.
     void syncModels();
-
-    btRaycastVehicle& vehicle() { return *vehicle_; }
 
     // btActionInterface: runs inside the physics step.
     void updateAction(btCollisionWorld* world, btScalar dt) override;
     void debugDraw(btIDebugDraw*) override {}
 
 private:
+    void hang(btDiscreteDynamicsWorld& world, btRigidBody& chassis);
+    void placeHardPoints();
     void applyAntiRoll(float dt);
 
     VehicleBody& body_;
     std::vector<WheelSpec> specs_;
     SuspensionSpec suspension_;
+    Ref<Rigidbody> rigidbody_;
+    btDiscreteDynamicsWorld* world_ = nullptr;
+    btRigidBody* chassis_ = nullptr;
     std::unique_ptr<WheelRaycaster> raycaster_;
     std::unique_ptr<btRaycastVehicle> vehicle_;
     std::vector<std::pair<int, int>> axles_;  // left, right wheel of each axle
+    Vec3 com_;
     int driven_ = 0;
     float steering_ = 0;
-    bool inWorld_ = false;
     bool parked_ = false;
 };
 

@@ -290,6 +290,12 @@ void PhysicsWorld::wakeAround(PhysicsBody& body) {
 
 void PhysicsWorld::destroyBody(PhysicsBody& body) {
     if (body.inWorld && !body.rigid) wakeAround(body);
+    if (body.rigid) {
+        // Joints a package hung on this body (a trailer's hitch) leave the
+        // world with it: Bullet would otherwise step them, and later unhook
+        // them, through a freed body.
+        while (body.rigid->getNumConstraintRefs() > 0) world_->removeConstraint(body.rigid->getConstraintRef(0));
+    }
     if (body.inWorld) {
         if (body.rigid)
             world_->removeRigidBody(body.rigid);

@@ -1,18 +1,29 @@
 #pragma once
-// A flat test ground with a truck (and optionally a hitched trailer), stepped
-// at the game's fixed rate.
+// A flat test ground (a static box, as a city's roads are) with a truck (and
+// optionally a hitched trailer), run through the world's frame loop at the
+// game's fixed rate.
 #include <cmath>
 #include <functional>
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleBody.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleTypes.h"
-#include "vehicle/VehicleWorld.h"
 #include "vehicle/WheelSystem.h"
 
 namespace hl::test {
+
+// A static box of scenery: centre, full size, rotation.
+inline GameObject& staticBox(World& w, const std::string& name, const Vec3& center, const Vec3& size,
+                             const Quat& rotation = {}) {
+    GameObject& o = w.createObject(name);
+    o.transform().setPositionAndRotation(center, rotation);
+    o.addComponent<BoxCollider>().size = size;
+    return o;
+}
 
 struct DrivingScene {
     World world;
@@ -24,7 +35,7 @@ struct DrivingScene {
     explicit DrivingScene(bool withTrailer = false) {
         registerVehicleTypes();
         world.makeCurrent();
-        VehicleWorld::of(world).addStaticBox({0, -0.5f, 0}, {3000, 0.5f, 3000});
+        staticBox(world, "Ground", {0, -0.5f, 0}, {6000, 1, 6000});
         truckObject = &world.createObject("Truck");
         truckObject->transform().setPosition({0, 0.75f, 0});
         truck = &truckObject->addComponent<VehicleController>();
@@ -62,6 +73,8 @@ struct DrivingScene {
         truck->touch.steerLeft = steer < 0 ? -steer : 0;
     }
 
+    Rigidbody& truckBody() const { return *truckObject->getComponent<Rigidbody>(); }
+    Rigidbody& trailerBody() const { return *trailerObject->getComponent<Rigidbody>(); }
     Vec3 position() const { return truckObject->transform().position(); }
     float yaw() const {  // degrees, positive to the right
         Vec3 f = truckObject->transform().forward();

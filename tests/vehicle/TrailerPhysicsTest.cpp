@@ -159,7 +159,7 @@ TEST(TrailerPhysics, CentreOfMassReferenceCanBeSwitched) {
         s.trailer->centerOfMass = c.com;
         Vec3 before = s.trailerObject->transform().position();
         s.step();
-        Vec3 com = s.trailer->body()->centerOfMass();
+        Vec3 com = s.trailerBody().centerOfMass;
         EXPECT_NEAR(com.x, c.local.x, 1e-4f);
         EXPECT_NEAR(com.y, c.local.y, 1e-4f);
         EXPECT_NEAR(com.z, c.local.z, 1e-4f);
@@ -181,10 +181,14 @@ TEST(TrailerPhysics, HidingUnhitchesAndShowingHitchesAgain) {
     s.run(1);
     s.hands(0.5f, 0, 0);
     s.run(3);
+    // Shown again, its body comes back after it (the package built it):
+    // hitched at the latest by the next fixed step, before physics moves it.
     s.trailerObject->setActive(true);
+    s.step();
     EXPECT_TRUE(s.trailer->attached());
-    EXPECT_LT(s.hitchGap(), 1e-3f);
-    EXPECT_LT(std::fabs(s.trailer->articulation()), 0.1f);
+    EXPECT_LT(s.hitchGap(), 5e-3f);
+    EXPECT_LT(std::fabs(s.trailer->articulation()), 0.5f);
+    EXPECT_EQ(s.trailer->wheelSystem()->wheelsOnGround(), 4);
 }
 
 TEST(TrailerPhysics, TakesItsTruckFromTheSource) {

@@ -20,18 +20,20 @@ float headingChange(float from, float to) {
 TEST(VehicleController, StandsLevelOnItsWheels) {
     struct Ground {
         const char* name;
-        std::function<void(VehicleWorld&)> build;
+        Vec3 center, size;
+        Quat rotation;
     };
     const Ground grounds[] = {
-        {"plane", [](VehicleWorld& w) { w.addGroundPlane(0); }},
-        {"large slab", [](VehicleWorld& w) { w.addStaticBox({0, -0.5f, 0}, {3000, 0.5f, 3000}); }},
-        {"road tile off centre", [](VehicleWorld& w) { w.addStaticBox({40, -1, 900}, {50, 1, 1000}); }},
+        {"large slab", {0, -0.5f, 0}, {6000, 1, 6000}, {}},
+        {"road tile off centre", {40, -1, 900}, {100, 2, 2000}, {}},
+        {"thin road plate", {0, -0.01f, 0}, {200, 0.02f, 200}, {}},
+        {"slab turned about the vertical", {0, -0.5f, 0}, {400, 1, 400}, Quat::euler(0, 30, 0)},
     };
     for (const Ground& g : grounds) {
         SCOPED_TRACE(g.name);
         World world;
         registerVehicleTypes();
-        g.build(VehicleWorld::of(world));
+        staticBox(world, "Ground", g.center, g.size, g.rotation);
         GameObject& o = world.createObject("Truck");
         o.transform().setPosition({0, 0.7f, 0});
         auto& truck = o.addComponent<VehicleController>();
@@ -121,13 +123,13 @@ TEST(VehicleController, BrakeHeldAtStandstillReversesAndThrottleStopsIt) {
 
 TEST(VehicleController, HeldKinematicBodyStaysPutUnderFullThrottle) {
     DrivingScene s;
-    s.truck->body()->setKinematic(true);
+    s.truckBody().isKinematic = true;
     s.hands(1, 0, 0);
     Vec3 held = s.position();
     s.run(3);
     EXPECT_LT(Vec3::distance(held, s.position()), 1e-3f);
     EXPECT_LT(s.truck->speed, 0.1f);
-    s.truck->body()->setKinematic(false);
+    s.truckBody().isKinematic = false;
     s.run(3);
     EXPECT_GT(s.position().z - held.z, 3);
 }
@@ -252,7 +254,7 @@ TEST(VehicleController, EngineSwitchesAndWhatAStoppedEngineDoes) {
 
     // A truck told not to start on wake (a showroom) stays quiet.
     World w;
-    w.system<VehicleWorld>().addGroundPlane(0);
+    staticBox(w, "Ground", {0, -0.5f, 0}, {100, 1, 100});
     GameObject& o = w.createObject("Showroom");
     auto& quiet = o.addComponent<VehicleController>();
     quiet.startEngineOnWake = false;
