@@ -23,6 +23,8 @@ constexpr float kGravity = -9.81f;
 // points a little further out), so a resting or sliding contact does not
 // flicker in and out.
 constexpr float kTouchDistance = 0.01f;
+// Steps a touching pair may go unseen by Bullet and still be the same touch.
+constexpr uint64_t kPartingSteps = 5;
 // Marks the Bullet objects this world made (userIndex2), so foreign objects
 // a package adds are never mistaken for ours.
 constexpr int kOwnedTag = 0x484c5048;
@@ -802,8 +804,36 @@ void PhysicsWorld::collectEvents() {
             e.contacts.push_back(cp);
         }
     }
-    // Pairs not seen this step have parted; they may enter again.
-    std::erase_if(touching_, [this](const auto& e) { return e.second != stepCount_; });
+    // Pairs not seen this step have parted; they may enter again. But Bullet
+    // drops the contact of a body's part (a compound child) as soon as its
+    // bounds stop overlapping the other shape's, so a truck pressed against
+    // a wall loses it whenever it rocks back a millimetre: a pair that went
+    // unseen only a few steps and is still within touching range holds on.
+    std::erase_if(touching_, [this](auto& e) {
+        if (e.second == stepCount_) return false;
+        return stepCount_ - e.second > kPartingSteps || !withinReach(*e.first.a, *e.first.b);
+    });
+}
+
+bool PhysicsWorld::withinReach(const Collider& a, const Collider& b) const {
+    auto bounds = [](const Collider& c, btVector3& lo, btVector3& hi) {
+        const PhysicsBody* body = c.body_;
+        if (!body || !body->inWorld) return false;
+        const btTransform& xf = body->object->getWorldTransform();
+        if (body->kind != BodyKind::Rigid) {
+            body->shape->getAabb(xf, lo, hi);
+            return true;
+        }
+        auto* compound = static_cast<const btCompoundShape*>(body->shape.get());
+        if (c.childIndex_ < 0 || c.childIndex_ >= compound->getNumChildShapes()) return false;
+        compound->getChildShape(c.childIndex_)->getAabb(xf * compound->getChildTransform(c.childIndex_), lo, hi);
+        return true;
+    };
+    btVector3 aLo, aHi, bLo, bHi;
+    if (!bounds(a, aLo, aHi) || !bounds(b, bLo, bHi)) return false;
+    // Bullet's own reach: how far apart it still keeps a contact point.
+    const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    return TestAabbAgainstAabb2(aLo - slack, aHi + slack, bLo, bHi);
 }
 
 void PhysicsWorld::deliverEvents() {

@@ -120,6 +120,9 @@ private:
     // pairs the rules no longer allow.
     void refilter(PhysicsBody& body, bool dropUnwanted);
     void forgetPairsOf(const Collider* c);
+    // Whether two colliders are still close enough for Bullet to keep a
+    // contact between them.
+    bool withinReach(const Collider& a, const Collider& b) const;
     void collectEvents();
     void deliverEvents();
     Collider* colliderAt(const PhysicsBody& body, int childIndex) const;
