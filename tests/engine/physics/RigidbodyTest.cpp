@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
+#include <functional>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -316,6 +319,33 @@ TEST_F(RigidbodyTest, DisablingOrDeactivatingOrDestroyingRemovesTheBody) {
     world.destroy(crate);
     steps(1);
     EXPECT_EQ(physics().bodyCount(), 1u);
+}
+
+// A package may hang a Bullet joint between two bodies (a trailer's hitch).
+// Whichever way a body goes, its joints leave the world with it: left in,
+// Bullet would step them through the freed body.
+TEST_F(RigidbodyTest, ABodyGoingTakesTheJointsOnItOutOfTheWorld) {
+    const std::function<void(GameObject&)> ways[] = {
+        [](GameObject& o) { o.setActive(false); },
+        [](GameObject& o) { o.getComponent<Rigidbody>()->setEnabled(false); },
+        [&](GameObject& o) { world.destroyImmediate(o); },
+    };
+    for (const auto& takeAway : ways) {
+        GameObject& a = box("a", {0, 3, 0});
+        GameObject& b = box("b", {0, 5, 0});
+        btRigidBody* ba = body(a).bulletBody();
+        btRigidBody* bb = body(b).bulletBody();
+        ASSERT_TRUE(ba && bb);
+        btPoint2PointConstraint joint(*ba, *bb, btVector3(0, 1, 0), btVector3(0, -1, 0));
+        physics().bulletWorld().addConstraint(&joint, true);
+        steps(2);
+        takeAway(a);
+        EXPECT_EQ(physics().bulletWorld().getNumConstraints(), 0);
+        EXPECT_EQ(bb->getNumConstraintRefs(), 0) << "the other body lets go of it too";
+        steps(5);  // the other body falls on alone
+        world.destroyImmediate(b);
+        if (world.findByName("a")) world.destroyImmediate(*world.findByName("a"));
+    }
 }
 
 TEST_F(RigidbodyTest, ASceneUnloadTakesItsBodiesAndKeepsThoseKeptAcrossLoads) {
