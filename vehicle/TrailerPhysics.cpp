@@ -162,21 +162,25 @@ void TrailerPhysics::easeNoseLoad(float dt) {
     const Vec3 com = body_->centerOfMass();
     float share = kingpin.z != axles ? std::clamp((com.z - axles) / (kingpin.z - axles), 0.0f, 1.0f) : 0.0f;
     float ease = 1 - settle_ * settle_ * (3 - 2 * settle_);
-    btRigidBody& rb = *ownBody_;
+    btRigidBody& rb = *wheels_->chassis();
     btVector3 arm = toBullet(kingpinWorld()) - rb.getWorldTransform().getOrigin();
     rb.applyForce(btVector3(0, body_->mass() * 9.81f * share * ease, 0), arm);
+}
+
+bool TrailerPhysics::jointInWorld() const {
+    if (!joint_ || !body_) return false;
+    // Asked of the world, never of the joint: its bodies may be gone.
+    btDiscreteDynamicsWorld& w = body_->physics().bulletWorld();
+    for (int i = w.getNumConstraints() - 1; i >= 0; --i)
+        if (w.getConstraint(i) == joint_.get()) return true;
+    return false;
 }
 
 void TrailerPhysics::detach() {
     if (joint_) {
         // Either body leaving the physics world took the joint out with it;
         // only one still in the world may (and must) be taken out here.
-        btDiscreteDynamicsWorld& w = body_->physics().bulletWorld();
-        for (int i = 0; i < w.getNumConstraints(); ++i)
-            if (w.getConstraint(i) == joint_.get()) {
-                w.removeConstraint(joint_.get());
-                break;
-            }
+        if (jointInWorld()) body_->physics().bulletWorld().removeConstraint(joint_.get());
         joint_.reset();
     }
     if (truck_ && truckRef_) {
@@ -191,11 +195,9 @@ void TrailerPhysics::detach() {
 
 void TrailerPhysics::onFixedStep() {
     if (!body_) return;
-    // The truck went away under us, or either body was made anew (switched
-    // off and on): the old hitch holds nothing any more.
-    if (truck_ && (!truckRef_ || !truck_->body() || truck_->body()->bullet() != truckBody_ ||
-                   body_->bullet() != ownBody_))
-        detach();
+    // The truck went away under us, or either body left the physics world
+    // (and took the hitch with it): the old hitch holds nothing any more.
+    if (truck_ && (!truckRef_ || !jointInWorld())) detach();
     if (!wheels_->sync()) return;
     if (!truck_ && wantAttach_) tryAttach();
     applyCenterOfMass();
@@ -206,7 +208,7 @@ void TrailerPhysics::onFixedStep() {
     float level = truck_ ? truck_->brakeLevel() : 1.0f;
     wheels_->setDrive(0, level * brakeForce / n, 0, world().deltaTime());
     wheels_->setParked(!truck_ || truck_->wheelSystem()->parked());
-    body_->applyHold();
+    body_->applyHold(*wheels_->chassis());
 
     btRigidBody& rb = *wheels_->chassis();
     if (rb.isStaticOrKinematicObject()) return;

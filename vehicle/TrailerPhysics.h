@@ -75,6 +75,7 @@ private:
     void applyCenterOfMass();
     void setJointFrames();
     void easeNoseLoad(float dt);
+    bool jointInWorld() const;
 
     std::unique_ptr<VehicleBody> body_;
     std::unique_ptr<WheelSystem> wheels_;

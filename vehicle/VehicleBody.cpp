@@ -55,9 +55,11 @@ float VehicleBody::mass() const { return rb_ ? rb_->mass : 0.0f; }
 Vec3 VehicleBody::centerOfMass() const { return rb_ ? rb_->centerOfMass : Vec3{}; }
 bool VehicleBody::kinematic() const { return !rb_ || rb_->isKinematic; }
 
-void VehicleBody::applyHold() {
-    btRigidBody* b = bullet();  // brings the game's constraints up to date first
-    if (!b) return;
+void VehicleBody::applyHold(btRigidBody& body) {
+    // The game's constraints were brought up to date when the body was
+    // asked for this step.
+    btRigidBody* b = &body;
+    if (!rb_) return;
     const int c = rb_->constraints;
     btVector3 lin(c & RigidbodyConstraints::FreezePositionX ? 0 : 1, c & RigidbodyConstraints::FreezePositionY ? 0 : 1,
                   c & RigidbodyConstraints::FreezePositionZ ? 0 : 1);

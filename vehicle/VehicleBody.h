@@ -50,8 +50,9 @@ public:
     // the hitch would otherwise creep by centimetres a second.
     void setGroundHold(bool hold) { hold_ = hold; }
     bool groundHold() const { return hold_; }
-    // Lays the hold over the game's constraints; runs before each step.
-    void applyHold();
+    // Lays the hold over the game's constraints on the body's live Bullet
+    // body; runs before each step.
+    void applyHold(btRigidBody& body);
 
     // Puts the object (and the body) at a pose moving with a velocity.
     void place(const Vec3& position, const Quat& rotation, const Vec3& linear = {}, const Vec3& angular = {});

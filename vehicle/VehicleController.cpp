@@ -214,7 +214,7 @@ void VehicleController::drive(const Controls& c, float dt) {
     const bool parked = want == 0 && stop <= kPressed && av < kStandstill;
     if (parked) brakeLevel_ = 1.0f;
     wheels_->setParked(parked);
-    body_->applyHold();
+    body_->applyHold(*wheels_->chassis());
 
     // Steering: the lock narrows with speed; the wheels turn at a finite rate.
     float target = c.steer * steerLimit(v);

@@ -15,8 +15,10 @@ namespace hl {
 
 WheelSystem::WheelSystem(VehicleBody& body, const std::vector<WheelSpec>& wheels, const SuspensionSpec& s)
     : body_(body), specs_(wheels), suspension_(s) {
-    for (const WheelSpec& w : specs_)
+    for (const WheelSpec& w : specs_) {
         if (w.driven) ++driven_;
+        if (w.model) hasModels_ = true;
+    }
     // An axle is a left and a right wheel at the same distance along the body.
     for (int i = 0; i < count(); ++i) {
         for (int j = i + 1; j < count(); ++j) {
@@ -168,8 +170,9 @@ void WheelSystem::applyAntiRoll(float dt) {
 }
 
 void WheelSystem::syncModels() {
+    if (!hasModels_) return;
     // The wheel poses are worked out from the chassis: it must still be there.
-    if (!vehicle_ || !rigidbody_ || rigidbody_->bulletBody() != chassis_) return;
+    if (!sync()) return;
     for (int i = 0; i < count(); ++i) {
         GameObject* m = specs_[size_t(i)].model.get();
         if (!m) continue;

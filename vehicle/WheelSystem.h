@@ -93,6 +93,7 @@ private:
     int driven_ = 0;
     float steering_ = 0;
     bool parked_ = false;
+    bool hasModels_ = false;
 };
 
 }  // namespace hl
