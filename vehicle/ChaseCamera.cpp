@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace hl {
 
@@ -39,6 +40,8 @@ void ChaseCamera::onAfterFrame() {
     pos.y = y;
     t.setPosition(pos);
     t.lookAt(target + Vec3::up() * lookHeight);
+    if (fieldOfView > 0)
+        if (Camera* camera = gameObject().getComponent<Camera>()) camera->fieldOfView = fieldOfView;
 }
 
 void ChaseCamera::reflect(TypeBuilder<ChaseCamera>& t) {
@@ -47,7 +50,8 @@ void ChaseCamera::reflect(TypeBuilder<ChaseCamera>& t) {
         .field("height", &ChaseCamera::height)
         .field("rotationDamping", &ChaseCamera::rotationDamping)
         .field("heightDamping", &ChaseCamera::heightDamping)
-        .field("lookHeight", &ChaseCamera::lookHeight);
+        .field("lookHeight", &ChaseCamera::lookHeight)
+        .field("fieldOfView", &ChaseCamera::fieldOfView);
 }
 
 }  // namespace hl

@@ -16,6 +16,9 @@ public:
     float rotationDamping = 3;   // how quickly it swings round, per second
     float heightDamping = 2;     // how quickly it climbs or sinks, per second
     float lookHeight = 1.5f;     // aims this far above the vehicle's origin
+    // Degrees given to the Camera on this object while it follows; 0 leaves
+    // the camera's own (the camera rig sets one per view).
+    float fieldOfView = 0;
 
     static void reflect(TypeBuilder<ChaseCamera>& t);
 

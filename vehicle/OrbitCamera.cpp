@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace hl {
 
@@ -36,6 +37,8 @@ void OrbitCamera::onAfterFrame() {
     Quat rot = Quat::euler(pitch_, yaw_, 0);
     Vec3 pos = t->transform().position() - rot * Vec3::forward() * distance;
     transform().setPositionAndRotation(pos, rot);
+    if (fieldOfView > 0)
+        if (Camera* camera = gameObject().getComponent<Camera>()) camera->fieldOfView = fieldOfView;
 }
 
 void OrbitCamera::reflect(TypeBuilder<OrbitCamera>& t) {
@@ -44,7 +47,8 @@ void OrbitCamera::reflect(TypeBuilder<OrbitCamera>& t) {
         .field("xSpeed", &OrbitCamera::xSpeed)
         .field("ySpeed", &OrbitCamera::ySpeed)
         .field("yMinLimit", &OrbitCamera::yMinLimit)
-        .field("yMaxLimit", &OrbitCamera::yMaxLimit);
+        .field("yMaxLimit", &OrbitCamera::yMaxLimit)
+        .field("fieldOfView", &OrbitCamera::fieldOfView);
 }
 
 }  // namespace hl

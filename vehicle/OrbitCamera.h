@@ -16,6 +16,9 @@ public:
     float ySpeed = 0.2f;      // degrees of tilt per pixel dragged up or down
     float yMinLimit = -5;     // degrees, lowest tilt
     float yMaxLimit = 80;     // degrees, highest tilt
+    // Degrees given to the Camera on this object while it orbits; 0 leaves
+    // the camera's own.
+    float fieldOfView = 0;
 
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }

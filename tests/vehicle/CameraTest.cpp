@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/OrbitCamera.h"
 #include "vehicle/VehicleTypes.h"
@@ -86,6 +88,46 @@ TEST(OrbitCamera, DragTurnsAroundTheTargetWithinTheTiltLimits) {
     EXPECT_NEAR(orbit.yaw() - yaw0, 100 * orbit.xSpeed, 1e-3f);
     EXPECT_NEAR(Vec3::distance(s.rig->transform().position(), s.car->transform().position()), 20, 1e-3f);
     EXPECT_GT(s.rig->transform().forward().dot((s.car->transform().position() - s.rig->transform().position()).normalized()), 0.999f);
+}
+
+// The rig's camera takes the view's field of view while a view drives it;
+// a view without one leaves what the camera rig last set.
+TEST(VehicleCameras, DriveTheFieldOfViewOfTheCameraOnTheirObject) {
+    struct Case {
+        const char* name;
+        std::function<void(CameraScene&, float fov)> add;
+        float fov, expected;
+    };
+    auto chase = [](CameraScene& s, float fov) {
+        auto& c = s.rig->addComponent<ChaseCamera>();
+        c.playerCar = s.car;
+        c.fieldOfView = fov;
+    };
+    auto orbit = [](CameraScene& s, float fov) {
+        auto& c = s.rig->addComponent<OrbitCamera>();
+        c.target = s.car;
+        c.fieldOfView = fov;
+    };
+    const Case cases[] = {
+        {"chase with its own", chase, 45, 45},
+        {"chase leaving the rig's", chase, 0, 80},
+        {"orbit with its own", orbit, 70, 70},
+        {"orbit leaving the rig's", orbit, 0, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraScene s;
+        auto& camera = s.rig->addComponent<Camera>();
+        camera.fieldOfView = 80;  // as the rig set it for the last view
+        c.add(s, c.fov);
+        s.frames(2);
+        EXPECT_FLOAT_EQ(camera.fieldOfView, c.expected);
+    }
+    // No camera on the object: nothing to drive, nothing breaks.
+    CameraScene bare;
+    chase(bare, 50);
+    bare.frames(2);
+    EXPECT_EQ(bare.rig->getComponent<Camera>(), nullptr);
 }
 
 }  // namespace

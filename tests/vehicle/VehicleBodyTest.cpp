@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -243,6 +244,7 @@ TEST(VehicleBody, RigsComeApartSafelyWhicheverPartGoesFirst) {
         c.takeAway(t, trailerObject);
         s.run(1);  // stepped with a part gone
         EXPECT_FALSE(trailer.attached());
+        EXPECT_EQ(s.world.system<PhysicsWorld>().bulletWorld().getNumConstraints(), 0) << "the hitch went";
         Vec3 p = trailerObject.transform().position();
         EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
         if (!c.bringBack) continue;
