@@ -17,7 +17,6 @@
 #include "tools/worldgen/WorldScene.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleTypes.h"
-#include "vehicle/VehicleWorld.h"
 
 namespace {
 
@@ -80,12 +79,6 @@ struct DistrictTruck {
         w.makeCurrent();
         SceneLoader::loadText(WorldScene::text(WorldScene::build(WorldLayout(WorldLayout::testDistrict()))),
                               "district.json")(w);
-        VehicleWorld& vw = VehicleWorld::of(w);
-        for (BoxCollider* b : w.findAll<BoxCollider>()) {
-            if (b->isTrigger) continue;
-            const Transform& t = b->transform();
-            vw.addStaticBox(t.transformPoint(b->center), b->size.scaled(t.lossyScale()) * 0.5f, t.rotation());
-        }
         GameObject* spawn = w.findByName("SpawnPoints0");
         truck = &w.createObject("Truck");
         truck->transform().setPosition(spawn->transform().position());

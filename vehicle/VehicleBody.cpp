@@ -55,6 +55,19 @@ float VehicleBody::mass() const { return rb_ ? rb_->mass : 0.0f; }
 Vec3 VehicleBody::centerOfMass() const { return rb_ ? rb_->centerOfMass : Vec3{}; }
 bool VehicleBody::kinematic() const { return !rb_ || rb_->isKinematic; }
 
+void VehicleBody::setKinematic(bool kinematic) {
+    if (rb_) rb_->isKinematic = kinematic;
+}
+
+bool VehicleBody::positionFrozen() const {
+    using C = RigidbodyConstraints;
+    return rb_ && (rb_->constraints & C::FreezePosition) == C::FreezePosition;
+}
+
+void VehicleBody::setPositionFrozen(bool frozen) {
+    if (rb_) rb_->constraints = frozen ? RigidbodyConstraints::FreezePosition : RigidbodyConstraints::None;
+}
+
 void VehicleBody::applyHold(btRigidBody& body) {
     // The game's constraints were brought up to date when the body was
     // asked for this step.

@@ -43,6 +43,12 @@ public:
     float mass() const;
     Vec3 centerOfMass() const;  // object frame
     bool kinematic() const;
+    // The game's holds, written into the Rigidbody as it would write them:
+    // kinematic (physics no longer moves it), or frozen in place on all
+    // three axes with rotation free.
+    void setKinematic(bool kinematic);
+    void setPositionFrozen(bool frozen);
+    bool positionFrozen() const;
 
     // Held on the ground: no sliding along it and no turning on the spot,
     // while the springs still work. Wheel friction acts outside Bullet's

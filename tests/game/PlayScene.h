@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -46,7 +47,6 @@
 #include "vehicle/VehicleBody.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleSwitcher.h"
-#include "vehicle/VehicleWorld.h"
 
 namespace hl::test {
 
@@ -109,7 +109,9 @@ public:
         world.makeCurrent();
         if (o.sceneList)
             for (int i = 0; i < 5; ++i) world.sceneList().addBuilder("empty " + std::to_string(i), [](World&) {});
-        VehicleWorld::of(world).addGroundPlane(0);
+        GameObject& ground = world.createObject("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>().size = {10000, 1, 10000};
         buildGame();
         buildTrucks();
         wireManager();

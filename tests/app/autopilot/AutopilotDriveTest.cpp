@@ -15,7 +15,6 @@
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleTypes.h"
-#include "vehicle/VehicleWorld.h"
 
 namespace hl {
 namespace {

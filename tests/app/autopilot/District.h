@@ -15,7 +15,6 @@
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleTypes.h"
-#include "vehicle/VehicleWorld.h"
 
 namespace hl::test {
 
@@ -38,12 +37,11 @@ struct District {
         registerVehicleTypes();
         world.makeCurrent();
         SceneLoader::loadText(WorldScene::text(WorldScene::build(layout)), "district.json")(world);
-        VehicleWorld& vw = VehicleWorld::of(world);
+        // The scene's boxes are the physics world's scenery as they stand.
         for (BoxCollider* b : world.findAll<BoxCollider>()) {
             if (b->isTrigger) continue;
             const Transform& t = b->transform();
             Vec3 half = b->size.scaled(t.lossyScale()) * 0.5f;
-            vw.addStaticBox(t.transformPoint(b->center), half, t.rotation());
             if (b->gameObject().name != "Ground") {
                 Vec3 c = t.position();
                 buildings.push_back({b->gameObject().name, c.x - half.x, c.x + half.x, c.z - half.z, c.z + half.z});
@@ -55,12 +53,11 @@ struct District {
         truck->transform().setPosition(spawn->transform().position());
         truck->transform().setRotation(spawn->transform().rotation());
         controller = &truck->addComponent<VehicleController>();
-        // What the game's triggers see of the truck.
+        // What the game's triggers see of the truck: a part of its body.
         GameObject& contact = world.createObject("TruckContact", truck);
         contact.tag = "mainTruck";
         contact.transform().setLocalPosition({0, 1.35f, 0.2f});
         contact.addComponent<BoxCollider>().size = {2.5f, 2.0f, 6.6f};
-        contact.addComponent<Rigidbody>().isKinematic = true;
         trailer = &world.createObject("Trailer", truck);
         trailer->setActive(false);
         trailer->addComponent<TrailerPhysics>();
