@@ -1,10 +1,11 @@
 // One fixed step of a truck with its trailer hitched, in a city of 200
-// static buildings: once through the game's whole stack (the world's frame,
-// the physics world with its colliders, body sync and contact events, the
-// controller and the trailer), and once as bare Bullet stepping the very
-// same bodies, wheels and hitch with the controls held where they were. The
-// difference is what the stack costs on top of the physics; it should stay
-// within a few per cent.
+// static buildings: through the game's whole stack (the world's frame, the
+// physics world with its colliders, body sync and contact events, the
+// controller and the trailer); through the physics world's step alone; and
+// as bare Bullet stepping the very same bodies, wheels and hitch, with the
+// controls held where they were. The differences are what each layer costs
+// on top of the one below; the vehicle package's share should stay within a
+// few per cent.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -74,26 +75,48 @@ void BM_TruckAndTrailerStep_Package(benchmark::State& state) {
 }
 BENCHMARK(BM_TruckAndTrailerStep_Package);
 
-void BM_TruckAndTrailerStep_BareBullet(benchmark::State& state) {
-    CityRig rig;
-    btDiscreteDynamicsWorld& bullet = rig.world.system<PhysicsWorld>().bulletWorld();
-    btRigidBody* truck = rig.truck->wheelSystem()->chassis();
-    btRigidBody* trailer = rig.trailer->wheelSystem()->chassis();
-    const float truckMass = rig.truck->body()->mass(), trailerMass = rig.trailer->body()->mass();
-    const std::tuple<btRigidBody*, float, float> bodies[] = {{truck, truckMass, rig.truck->dragArea},
-                                                             {trailer, trailerMass, 0.0f}};
-    for (auto _ : state) {
-        // The resistances the controller and the trailer apply, written
-        // out, so the rig keeps its pace; drive, brakes and steering stay
-        // as the controller last set them.
+// The resistances the controller and the trailer apply, written out, so the
+// rig keeps its pace while they do not run; drive, brakes and steering stay
+// as the controller last set them.
+struct HeldControls {
+    std::tuple<btRigidBody*, float, float> bodies[2];
+    explicit HeldControls(CityRig& rig)
+        : bodies{{rig.truck->wheelSystem()->chassis(), rig.truck->body()->mass(), rig.truck->dragArea},
+                 {rig.trailer->wheelSystem()->chassis(), rig.trailer->body()->mass(), 0.0f}} {}
+    void resist() const {
         for (auto [b, m, area] : bodies) {
             btVector3 v = b->getLinearVelocity();
             float vl = v.length();
             if (vl > 0.1f) b->applyCentralForce(v * (-(0.008f * m * 9.81f + 0.5f * 1.2f * area * vl * vl) / vl));
         }
+    }
+    float speedKmh() const { return std::get<0>(bodies[0])->getLinearVelocity().length() * 3.6f; }
+};
+
+// The physics world's own step (body sync, contact events) without the frame
+// and the vehicle behaviours: what the package adds is the difference to the
+// full step above.
+void BM_TruckAndTrailerStep_PhysicsWorld(benchmark::State& state) {
+    CityRig rig;
+    PhysicsWorld& physics = rig.world.system<PhysicsWorld>();
+    HeldControls held(rig);
+    for (auto _ : state) {
+        held.resist();
+        physics.fixedStep(World::kFixedStep);
+    }
+    state.counters["speed_kmh"] = held.speedKmh();
+}
+BENCHMARK(BM_TruckAndTrailerStep_PhysicsWorld);
+
+void BM_TruckAndTrailerStep_BareBullet(benchmark::State& state) {
+    CityRig rig;
+    btDiscreteDynamicsWorld& bullet = rig.world.system<PhysicsWorld>().bulletWorld();
+    HeldControls held(rig);
+    for (auto _ : state) {
+        held.resist();
         bullet.stepSimulation(World::kFixedStep, 0, World::kFixedStep);
     }
-    state.counters["speed_kmh"] = truck->getLinearVelocity().length() * 3.6f;
+    state.counters["speed_kmh"] = held.speedKmh();
 }
 BENCHMARK(BM_TruckAndTrailerStep_BareBullet);
 

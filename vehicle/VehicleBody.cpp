@@ -26,7 +26,8 @@ bool hasOwnSolidCollider(GameObject& owner) {
 }
 }  // namespace
 
-VehicleBody::VehicleBody(GameObject& owner, const Shape& shape) : owner_(owner) {
+VehicleBody::VehicleBody(GameObject& owner, const Shape& shape)
+    : owner_(owner), physics_(owner.world()->system<PhysicsWorld>()) {
     Rigidbody* rb = owner.getComponent<Rigidbody>();
     if (!rb) {
         rb = &owner.addComponent<Rigidbody>();
@@ -47,9 +48,11 @@ VehicleBody::VehicleBody(GameObject& owner, const Shape& shape) : owner_(owner) 
     }
 }
 
-btRigidBody* VehicleBody::bullet() const { return rb_ ? rb_->bulletBody() : nullptr; }
-
-PhysicsWorld& VehicleBody::physics() const { return owner_.world()->system<PhysicsWorld>(); }
+btRigidBody* VehicleBody::bullet() const {
+    // As Rigidbody::bulletBody(), without looking the physics world up again.
+    Rigidbody* rb = rb_.get();
+    return rb && rb->isActiveAndEnabled() ? physics_.bulletBodyOf(*rb) : nullptr;
+}
 
 float VehicleBody::mass() const { return rb_ ? rb_->mass : 0.0f; }
 Vec3 VehicleBody::centerOfMass() const { return rb_ ? rb_->centerOfMass : Vec3{}; }

@@ -38,7 +38,7 @@ public:
     // time it was switched off and on.
     btRigidBody* bullet() const;
     bool inWorld() const { return bullet() != nullptr; }
-    PhysicsWorld& physics() const;
+    PhysicsWorld& physics() const { return physics_; }
 
     float mass() const;
     Vec3 centerOfMass() const;  // object frame
@@ -71,6 +71,7 @@ public:
 
 private:
     GameObject& owner_;
+    PhysicsWorld& physics_;  // the owner's world's, which outlives its objects
     Ref<Rigidbody> rb_;
     bool hold_ = false;
 };
