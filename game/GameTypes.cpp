@@ -80,6 +80,8 @@ void registerGameTypes() {
     // own source file; the other subsystems' behaviours register themselves.
     auto manager = r.extend<PlayManager>();
     PlayManager::reflectGarage(manager);
+    // The showroom's drive routine lives with the garage.
+    r.extend<NewUIManager>().method("Drive", &NewUIManager::Drive);
     registerGarageTypes();
 }
 

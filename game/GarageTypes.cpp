@@ -2,11 +2,16 @@
 
 #include "engine/data/Registry.h"
 #include "game/cameras/AIBrakeZone.h"
+#include "game/cameras/CamManager.h"
+#include "game/cameras/CamRotation.h"
+#include "game/cameras/HomeCamera.h"
 #include "game/cameras/CockpitCamera.h"
 #include "game/cameras/LookAtObject.h"
 #include "game/cameras/Rotate.h"
 #include "game/cameras/WheelCamera.h"
 #include "game/cameras/objectRotation.h"
+#include "game/garage/TruckConfig.h"
+#include "game/startup/AdsExample.h"
 #include "game/startup/AgreementHealth.h"
 #include "game/startup/adBannerManager.h"
 #include "game/startup/HelpBtnCll.h"
@@ -35,6 +40,10 @@ void registerGarageTypes() {
     r.component<Rotate, Behaviour>("Rotate");
     r.component<objectRotation, Behaviour>("objectRotation");
     r.component<LookAtObject, Behaviour>("LookAtObject");
+    r.component<CamManager, Behaviour>("CamManager");
+    r.component<CamRotation, Behaviour>("CamRotation");
+    r.component<HomeCamera, Behaviour>("HomeCamera");
+    r.component<TruckConfig, Behaviour>("TruckConfig");
 
     r.component<NewBehaviourScript, Behaviour>("NewBehaviourScript");
     r.component<Test, Behaviour>("Test");
@@ -45,6 +54,7 @@ void registerGarageTypes() {
     r.component<SpleshPrompt, Behaviour>("SpleshPrompt");
     r.component<TheBigThreeControlAdvertising, Behaviour>("TheBigThreeControlAdvertising");
     r.component<adBannerManager, Behaviour>("adBannerManager");
+    r.component<AdsExample, Behaviour>("AdsExample");
 }
 
 }  // namespace hl

@@ -265,8 +265,11 @@ void CamManager::ChangeCamera() {
                 orbitScript->setEnabled(false);
                 carCamera->setEnabled(false);
                 cam.setParent(&truck->transform());
-                if (onTruck) show(onTruck->MirrorObject, true);
-                GameObject& inView = *onTruck->InView;
+                // The cab view needs the truck's own camera point: without
+                // it the scene is misconfigured (reported, not a crash).
+                ManagerOnTruck& cab = *pm.TruckManager;
+                show(cab.MirrorObject, true);
+                GameObject& inView = *cab.InView;
                 cam.setPositionAndRotation(inView.transform().position(), inView.transform().rotation());
                 if (lens) lens->fieldOfView = 80;
                 pm.CameraCount = 6;

@@ -1,5 +1,7 @@
 // The game manager's purse, truck garage, profile and reward prompts. The
 // rest of PlayManager lives in game/flow/PlayManager.cpp.
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -23,6 +25,12 @@ void show(const Ref<GameObject>& o, bool on) {
 void setText(const Ref<Text>& t, const std::string& s) {
     if (Text* x = t.get()) x->text = s;
 }
+// gold + money held to the 32-bit range: the sum is the plain one except
+// that it stops at either end instead of wrapping round.
+int saturatedSum(int gold, int money) {
+    const long long sum = static_cast<long long>(gold) + money;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 }  // namespace
 
 // ------------------------------------------------------------ purse
@@ -33,9 +41,8 @@ void PlayManager::SetGold() {
 }
 
 void PlayManager::GetMoreGold(int money) {
-    // Kept within the purse's range: a huge gift stops at the top instead
-    // of wrapping round into debt.
-    Gold = Purse::add(Gold, static_cast<long long>(money));
+    // A huge gift stops at the top instead of wrapping round into debt.
+    Gold = saturatedSum(Gold, money);
     Prefs::setInt("MyMoney", Gold);
     GetGold();
 }
