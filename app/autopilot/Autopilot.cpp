@@ -41,6 +41,7 @@ void Autopilot::driveTo(GameObject& target) {
     failure_.clear();
     stats_ = Stats{};
     haveLast_ = false;
+    nearGoal_ = false;
     speed_ = 0;
     stuckFor_ = reverseFor_ = throttleHold_ = arrivedFor_ = 0;
     path_ = RoutePath();
@@ -180,7 +181,16 @@ void Autopilot::onFixedStep() {
     GameObject* truck = vehicle.get();
     GameObject* goal = target_.get();
     if (!truck) return fail("the truck is gone");
-    if (!goal) return fail("the target is gone");
+    if (!goal) {
+        // A trigger the game takes away as the truck reaches it (a drop
+        // point ends the job and goes) was reached.
+        if (nearGoal_) {
+            state_ = State::Arrived;
+            setControls(0, 0, 0, false);
+            return;
+        }
+        return fail("the target is gone");
+    }
     const float dt = world().deltaTime();
     if (dt <= 0) return;
 
@@ -206,6 +216,9 @@ void Autopilot::onFixedStep() {
     const Vec3 right = t.right();
     bool in = inside(*goal, pos, 0) || inside(*goal, pos + fwd * 3.2f, 0) ||
               inside(*goal, pos + fwd * 3.2f + right * 1.2f, 0) || inside(*goal, pos + fwd * 3.2f - right * 1.2f, 0);
+    // The nose within a couple of metres of the volume: the truck's own
+    // contact box reaches a little further forward than the cab points.
+    nearGoal_ = in || inside(*goal, pos + fwd * 3.2f, 2.0f);
     if (in) {
         if (std::fabs(v) < 1.0f) {
             setControls(0, 0, 0, true);

@@ -97,6 +97,7 @@ private:
     float reverseSteer_ = 0;
     float throttleHold_ = 0;  // integral part of the speed hold
     float arrivedFor_ = 0;
+    bool nearGoal_ = false;
     Stats stats_;
 };
 

@@ -1,5 +1,7 @@
 #include "app/autopilot/DriveToStep.h"
 
+#include "app/autopilot/SceneryBridge.h"
+
 #include <cmath>
 
 #include "app/autopilot/Autopilot.h"
@@ -74,6 +76,8 @@ void registerDriveToStep() {
     if (done) return;
     done = true;
     Runner::addStep("drive_to", driveTo, {"timeout"});
+    // The autopilot drives on the scene's ground.
+    Runner::addWorldSetup([](World& w) { SceneryBridge::install(w); });
 }
 
 }  // namespace hl

@@ -1,0 +1,260 @@
+#include "tools/scenegen/GameScenes.h"
+
+#include <stdexcept>
+
+#include "tools/scenegen/GameCanvas.h"
+#include "tools/scenegen/SceneDoc.h"
+#include "tools/scenegen/TruckModel.h"
+#include "tools/worldgen/WorldLayout.h"
+#include "tools/worldgen/WorldScene.h"
+
+namespace hl {
+
+namespace {
+
+using json = nlohmann::json;
+using Rect = SceneDoc::Rect;
+using Kind = GameCanvas::Kind;
+
+constexpr int kCities = JobCatalogue::kCities;
+constexpr int kJobs = JobCatalogue::kCities * JobCatalogue::kJobsPerCity;
+
+std::string s(int i) { return std::to_string(i); }
+
+void sun(SceneDoc& doc) {
+    json& o = doc.add("Sun", "Sun");
+    o["transform"] = {{"position", {0, 200, 0}}, {"rotation", {50, -30, 0}}};
+    doc.component(o, "Light", {{"color", "#fff4e0"}, {"intensity", 1.1}});
+}
+
+// Clears the service layer's loading panel and log canvas when the scene
+// starts, in every scene.
+void sceneHook(SceneDoc& doc) { doc.component(doc.add("SceneHook", "SceneHook"), "GameScene"); }
+
+void manager(SceneDoc& doc, Kind kind, json extra) {
+    json f = GameCanvas::managerFields(kind);
+    for (auto it = extra.begin(); it != extra.end(); ++it) f[it.key()] = it.value();
+    json& gm = doc.add("GameManager", "GameManager");
+    doc.component(gm, "PlayManager", f, GameCanvas::kManager);
+}
+
+}  // namespace
+
+JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
+    auto at = [&](const std::string& name) {
+        const WorldLayout::Anchor* a = world.anchor(name);
+        if (!a) throw std::runtime_error("the world has no " + name);
+        return std::array<float, 2>{a->position.x, a->position.z};
+    };
+    JobCatalogue::Places p;
+    for (int c = 0; c < kCities; ++c) {
+        p.board[static_cast<size_t>(c)] = at("JobBoard" + s(c));
+        p.hitch[static_cast<size_t>(c)] = at("HitchPoint" + s(c));
+    }
+    for (int k = 0; k < kJobs; ++k) p.drop[static_cast<size_t>(k)] = at("DropPosition" + s(k));
+    return p;
+}
+
+GameScenes::GameScenes(const WorldLayout& world) : world_(world), catalogue_(placesOf(world)) {}
+
+std::vector<GameScenes::File> GameScenes::files() const {
+    const std::string list =
+        "{\"scenes\": [\"scenes/startup.json\", \"scenes/home.json\", \"scenes/garage.json\", "
+        "\"scenes/play.json\", \"scenes/play.json\"]}\n";
+    return {{"scenes.json", list},
+            {"scenes/startup.json", startup()},
+            {"scenes/home.json", menu(true)},
+            {"scenes/garage.json", menu(false)},
+            {"scenes/play.json", play()}};
+}
+
+std::string GameScenes::startup() const {
+    SceneDoc doc;
+    json& cam = doc.add("MainCamera", "Main Camera");
+    cam["tag"] = "MainCamera";
+    cam["transform"] = {{"position", {0, 2, -10}}};
+    doc.component(cam, "Camera", {{"clearFlags", "SolidColor"}, {"backgroundColor", {0.05, 0.07, 0.1, 1}}});
+    doc.canvas("Canvas");
+    doc.image("Backdrop", "Canvas", {0, 0, 1280, 720}, "splash", "#0d1b2a");
+    doc.label("StartTitle", "Canvas", {340, 40, 600, 70}, "卡车货运 Haulage", 48);
+
+    doc.panel("AgreementPanel", "Canvas", {0, 0, 1280, 720}, "#000000c0");
+    doc.image("AgreementCard", "AgreementPanel", {190, 60, 900, 600}, "", "#f4f1ea");
+    doc.label("AgreementTitle", "AgreementPanel", {210, 70, 860, 50}, "用户协议与隐私政策 Privacy policy", 30, "#202020");
+    json& text = doc.label("PrivacyText", "AgreementPanel", {220, 130, 840, 420}, "", 16, "#303030");
+    doc.component(text, "PrivacyContent", {{"c_txt", "PrivacyText"}});
+    doc.button("AgreeButton", "AgreementPanel", {670, 570, 300, 64}, "同意 Agree",
+               {{"Startup", "AgreementHealth.Onclick_Agree"}}, "#2e8b57");
+    doc.button("DeclineButton", "AgreementPanel", {310, 570, 300, 64}, "不同意 Decline",
+               {{"Startup", "AgreementHealth.Onclick_Decline"}}, "#8a8a8a");
+
+    doc.panel("HealthPanel", "Canvas", {0, 0, 1280, 720}, "#0d1b2aff");
+    doc.label("HealthTitle", "HealthPanel", {340, 150, 600, 60}, "健康游戏忠告 Play healthy", 36);
+    doc.label("HealthText", "HealthPanel", {240, 240, 800, 260},
+              "抵制不良游戏, 拒绝盗版游戏。\n注意自我保护, 谨防受骗上当。\n适度游戏益脑, 沉迷游戏伤身。\n"
+              "合理安排时间, 享受健康生活。",
+              26);
+    doc.label("HealthLoading", "HealthPanel", {490, 560, 300, 40}, "加载中 Loading", 22, "#9fb3c8");
+
+    json& startup = doc.add("StartupManager", "StartupManager");
+    doc.component(startup, "AgreementHealth",
+                  {{"m_agreeGo", "AgreementPanel"}, {"m_healthGo", "HealthPanel"}, {"c_privacyText", "PrivacyText"},
+                   {"bGmusicClip", "BackgroundMusic"}},
+                  "Startup");
+    sceneHook(doc);
+    return doc.text();
+}
+
+std::string GameScenes::menu(bool home) const {
+    const Kind kind = home ? Kind::Home : Kind::Garage;
+    SceneDoc doc;
+    json& cam = doc.add("MainCamera", "Main Camera");
+    cam["tag"] = "MainCamera";
+    cam["transform"] = {{"position", {-9, 4.5, 11}}, {"rotation", {14, 142, 0}}};
+    doc.component(cam, "Camera", {{"fieldOfView", 50}});
+    sun(doc);
+    json& floor = doc.add("ShowroomFloor", "ShowroomFloor");
+    floor["transform"] = {{"position", {0, -0.05, 0}}, {"scale", {60, 0.1, 60}}};
+    doc.component(floor, "MeshRenderer", {{"shape", "Box"}, {"color", "#3b4048"}, {"isStatic", true}});
+    json& table = doc.add("Turntable", "Turntable");
+    doc.component(table, "MeshRenderer", {{"shape", "Cylinder"}, {"color", "#5c6470"}, {"isStatic", false}});
+    table["transform"] = {{"scale", {16, 0.1, 16}}};
+    json& spin = doc.add("TruckStand", "TruckStand");
+    doc.component(spin, "objectRotation", {{"speed", 12}});
+    for (int t = 0; t < TruckModel::kTrucks; ++t) TruckModel::addShowroom(doc, t, "TruckStand");
+    // Every city's spawn point is the stand here: the menus only show the
+    // truck, but the manager places it the way it places it in the city.
+    for (int c = 0; c < kCities; ++c) doc.add("SpawnPoints" + s(c), "SpawnPoints" + s(c), "TruckStand");
+
+    GameCanvas::build(doc, kind, catalogue_);
+    manager(doc, kind, {{"SpawnPoints", SceneDoc::refs("SpawnPoints", kCities)}});
+    sceneHook(doc);
+    return doc.text();
+}
+
+std::string GameScenes::play() const {
+    SceneDoc doc;
+    // Its start reads the city chosen on the map into the spawn point
+    // before the manager places the truck, so it comes first.
+    json& selection = doc.add("CitySelection", "CitySelection");
+    doc.component(selection, "MapSelection", {{"Selected", "mapPointOn"}, {"UnSelected", "mapPointOff"}});
+
+    // The world's waiting trailers are one plain shape; here they get the
+    // job's variants instead.
+    json world = WorldScene::build(world_).at("objects");
+    json kept = json::array();
+    for (const json& o : world) {
+        const std::string parent = o.value("parent", "");
+        if (!o.contains("id") && parent.rfind("PlayerTrailer", 0) == 0) continue;
+        kept.push_back(o);
+    }
+    doc.append(kept);
+
+    for (int c = 0; c < kCities; ++c) {
+        doc.component(doc.object("JobBoard" + s(c)), "MissionSelectTrigger", {{"_currentCityIndex", c}});
+        // The waiting trailer shows the variant of the job taken; the
+        // world's plain trailer is variant 0's look.
+        const std::string w = "PlayerTrailer" + s(c);
+        json& waiting = doc.object(w);
+        waiting["active"] = false;
+        TruckModel::addTrailerVariants(doc, w, false);
+        // The world draws its waiting trailer round the hitch's nose; the
+        // variants stand where it stood.
+        for (int v = 0; v < 3; ++v) doc.object(w + "Variant" + s(v))["transform"] = {{"position", {0, 0, 6.2}}};
+        doc.component(waiting, "TrailerManager",
+                      {{"PlayerTrailer", {w + "Variant0", w + "Variant1", w + "Variant2"}},
+                       {"LongTrailer", {w + "Variant0"}},
+                       {"SmallTrailer", {w + "Variant1", w + "Variant2"}}});
+        doc.component(doc.object("HitchPoint" + s(c)), "SelectTrailerTriggerScript");
+        json& marker = doc.add("PickMarker" + s(c), "PickMarker", "PickPoints" + s(c));
+        doc.component(marker, "MiniMapItem", {{"icon", "pickup"}, {"colour", "#40a0ff"}});
+    }
+    // The drop point: the tally's behaviour on the placed point, its
+    // trigger volume on a child, which the truck's arrival takes away.
+    json& dropTemplate = doc.object("DropPoint");
+    json volume = dropTemplate["components"][0];
+    dropTemplate["components"].erase(0);
+    json& trigger = doc.add("DropTrigger", "DropTrigger", "DropPoint");
+    trigger["components"] = json::array({volume});
+    doc.component(trigger, "DropPoinTrigger", {{"instance", "DropPointMarker"}});
+    doc.component(dropTemplate, "NewDropPoint",
+                  {{"_toytymBonus", "TimeLine"}, {"_dstb", "DistanceLine"}, {"_jbInst", "MoneyLine"},
+                   {"_toRb", "TotalLine"}, {"_gdch", "GoodsLine"}, {"_traffcVic", "TrafficLine"},
+                   {"_totalrvnInst", "TotalLine"}, {"_experInts", "ExperienceLine"}, {"_levelText", "LevelText"},
+                   {"_exPointsTextRty", "XpText"}, {"_timetakentextminutes", "TimeTaken"},
+                   {"_distancetakentext", "DistanceTaken"}});
+    doc.component(doc.add("DropPointMarker", "DropPointMarker", "DropTrigger"), "MiniMapItem",
+                  {{"icon", "drop"}, {"colour", "#40d060"}});
+
+    // A beacon over each job's drop position, shown while that job runs.
+    doc.add("Missions", "Missions");
+    for (int k = 0; k < kJobs; ++k) {
+        const WorldLayout::Anchor* at = world_.anchor("DropPosition" + s(k));
+        json& m = doc.add("Mission" + s(k), "Mission" + s(k), "Missions");
+        m["active"] = false;
+        m["transform"] = {{"position", {at->position.x, 0, at->position.z}}};
+        json& beam = doc.add("Mission" + s(k) + "Beacon", "Beacon", "Mission" + s(k));
+        beam["transform"] = {{"position", {0, 15, 0}}, {"scale", {0.8, 30, 0.8}}};
+        doc.component(beam, "MeshRenderer",
+                      {{"shape", "Cylinder"}, {"color", "#40d060"}, {"emissive", true}, {"emissionColor", "#40d060"},
+                       {"isStatic", false}});
+    }
+
+    doc.add("Trucks", "Trucks");
+    for (int t = 0; t < TruckModel::kTrucks; ++t) TruckModel::addDriving(doc, t, "Trucks");
+
+    GameCanvas::build(doc, Kind::Play, catalogue_);
+
+    json& rig = doc.add("CameraRig", "CameraRig");
+    rig["tag"] = "MainCamera";
+    rig["transform"] = {{"position", {0, 8, -20}}};
+    doc.component(rig, "Camera", {{"fieldOfView", 60}, {"farClipPlane", 2500}});
+    doc.component(rig, "ChaseCamera");
+    doc.component(rig, "VehicleSwitcher");
+    doc.component(rig, "OrbitCamera");
+    doc.component(rig, "CamManager", {{"SkipButton", "SkipButton"}}, "CamManager");
+
+    json& minimap = doc.add("MiniMapView", "MiniMapView");
+    json roads = json::array();
+    for (const auto& r : world_.mapRoads()) {
+        json pts = json::array();
+        for (const Vec2& p : r.points) pts.push_back({p.x, p.y});
+        roads.push_back({{"points", pts}, {"width", r.width}});
+    }
+    doc.component(minimap, "MiniMapComponent", {{"mapTransform", "MiniMap"}, {"roads", roads}}, "MiniMapComponent");
+    sun(doc);
+
+    json& catalogue = doc.add("Catalogue", "Catalogue");
+    doc.component(catalogue, "NewGameManager",
+                  {{"_gmMissionsLevels", catalogue_.missionLevels()}, {"_dropPoint", "DropPoint"}, {"_trafficTickets", 0}});
+    json& uiManager = doc.add("UIManager", "UIManager");
+    doc.component(uiManager, "NewUIManager",
+                  {{"_trafficInstance", "TrafficLine"}, {"_goodsDamage", "GoodsLine"}, {"_tymBonusInstance", "TimeLine"},
+                   {"_jbInstance", "MoneyLine"}, {"_distInstance", "DistanceLine"}, {"_totRvInstance", "TotalLine"},
+                   {"_currentMissionTriggerPoint", "JobBoard0"}, {"_levelCompletePannelFinishScreen", "FinishScreen"},
+                   {"_loadingPannel", "UILoading"}, {"_steeringButtons", "SteeringWheel"},
+                   {"_buttonsCOntrols", "SteerLeftButton"},
+                   {"_swipeInages", {"wheelOff", "wheelOn", "buttonsOff", "buttonsOn"}}},
+                  GameCanvas::kUi);
+
+    json points = json::object();
+    for (int c = 0; c < kCities; ++c) {
+        json list = json::array();
+        for (int i = 0; i < 4; ++i) list.push_back(std::string(1, 'T').append(s(c + 1)).append(s(i)));
+        points["T" + s(c + 1)] = list;
+    }
+    json extra = {{"SpawnPoints", SceneDoc::refs("SpawnPoints", kCities)},
+                  {"PickPoints", SceneDoc::refs("PickPoints", kCities)},
+                  {"PlayerTrailer", SceneDoc::refs("PlayerTrailer", kCities)},
+                  {"Mission", SceneDoc::refs("Mission", kJobs)},
+                  {"FreeModeObjects", SceneDoc::refs("JobBoard", kCities)},
+                  {"InCityLimit", 60},
+                  {"OutCityLimit", 80},
+                  {"CamManager", "CamManager"}};
+    for (auto it = points.begin(); it != points.end(); ++it) extra[it.key()] = it.value();
+    manager(doc, Kind::Play, extra);
+    sceneHook(doc);
+    return doc.text();
+}
+
+}  // namespace hl

@@ -1,0 +1,191 @@
+#include "tools/scenegen/SceneDoc.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace hl {
+
+namespace {
+double px(float v) { return std::round(static_cast<double>(v) * 10.0) / 10.0; }
+}  // namespace
+
+SceneDoc::json& SceneDoc::add(const std::string& id, const std::string& name, const std::string& parent) {
+    if (!id.empty() && ids_.count(id)) throw std::runtime_error("scene object id used twice: " + id);
+    json o = json::object();
+    if (!id.empty()) o["id"] = id;
+    o["name"] = name;
+    if (!parent.empty()) {
+        if (!ids_.count(parent)) throw std::runtime_error("parent " + parent + " of " + name + " is not made yet");
+        o["parent"] = parent;
+    }
+    objects_.push_back(std::move(o));
+    json& made = objects_.back();
+    if (!id.empty()) ids_[id] = &made;
+    return made;
+}
+
+SceneDoc::json& SceneDoc::object(const std::string& id) {
+    auto it = ids_.find(id);
+    if (it == ids_.end()) throw std::runtime_error("no scene object with id " + id);
+    return *it->second;
+}
+
+SceneDoc::json& SceneDoc::component(json& obj, const std::string& type, json fields, const std::string& id) {
+    json c = {{"type", type}};
+    if (!id.empty()) c["id"] = id;
+    if (!fields.empty()) c["fields"] = std::move(fields);
+    if (!obj.contains("components")) obj["components"] = json::array();
+    obj["components"].push_back(std::move(c));
+    return obj["components"].back();
+}
+
+SceneDoc::json& SceneDoc::componentOf(const std::string& objectId, const std::string& type) {
+    json& o = object(objectId);
+    if (o.contains("components"))
+        for (json& c : o["components"])
+            if (c["type"] == type) return c;
+    throw std::runtime_error("object " + objectId + " has no " + type);
+}
+
+void SceneDoc::append(const json& objects) {
+    for (const json& o : objects) {
+        objects_.push_back(o);
+        if (o.contains("id")) {
+            const std::string id = o["id"];
+            if (ids_.count(id)) throw std::runtime_error("scene object id used twice: " + id);
+            ids_[id] = &objects_.back();
+        }
+    }
+}
+
+SceneDoc::json SceneDoc::rect(Rect r) {
+    // Centre anchors and pivot: the position is the rectangle's centre
+    // relative to the screen's centre, y up.
+    return {{"anchorMin", {0.5, 0.5}},
+            {"anchorMax", {0.5, 0.5}},
+            {"pivot", {0.5, 0.5}},
+            {"anchoredPosition", {px(r.x + r.w / 2 - kScreenW / 2), px(kScreenH / 2 - (r.y + r.h / 2))}},
+            {"sizeDelta", {px(r.w), px(r.h)}}};
+}
+
+SceneDoc::json SceneDoc::calls(const std::vector<Call>& list) {
+    json out = json::array();
+    for (const Call& c : list) {
+        json b = {{"target", c.target}, {"operation", c.operation}};
+        if (!c.arg.is_null()) b["arg"] = c.arg;
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+SceneDoc::json SceneDoc::refs(const std::string& base, int n) {
+    json out = json::array();
+    for (int i = 0; i < n; ++i) out.push_back(base + std::to_string(i));
+    return out;
+}
+
+SceneDoc::json& SceneDoc::canvas(const std::string& id) {
+    json& o = add(id, id);
+    component(o, "Canvas", {{"referenceResolution", {kScreenW, kScreenH}}, {"scaleWithScreen", true},
+                            {"matchWidthOrHeight", 0.5}});
+    return o;
+}
+
+SceneDoc::json& SceneDoc::panel(const std::string& id, const std::string& parent, Rect r, const std::string& colour,
+                                bool active) {
+    json& o = add(id, id, parent);
+    if (!active) o["active"] = false;
+    component(o, "RectTransform", rect(r));
+    component(o, "Image", {{"color", colour}});
+    return o;
+}
+
+SceneDoc::json& SceneDoc::label(const std::string& id, const std::string& parent, Rect r, const std::string& caption,
+                                int fontSize, const std::string& colour) {
+    json& o = add(id, id, parent);
+    component(o, "RectTransform", rect(r));
+    component(o, "Text", {{"text", caption}, {"fontSize", fontSize}, {"color", colour}});
+    return o;
+}
+
+SceneDoc::json& SceneDoc::button(const std::string& id, const std::string& parent, Rect r, const std::string& caption,
+                                 const std::vector<Call>& list, const std::string& colour) {
+    json& o = add(id, id, parent);
+    component(o, "RectTransform", rect(r));
+    component(o, "Image", {{"color", colour}});
+    component(o, "Button", {{"onClick", calls(list)}});
+    if (!caption.empty()) {
+        json& t = add(id + "Caption", "Caption", id);
+        component(t, "RectTransform", rect({(kScreenW - r.w) / 2, (kScreenH - r.h) / 2, r.w, r.h}));
+        component(t, "Text", {{"text", caption}, {"fontSize", r.h >= 60 ? 26 : 20}, {"color", "#ffffff"}});
+    }
+    return object(id);
+}
+
+SceneDoc::json& SceneDoc::image(const std::string& id, const std::string& parent, Rect r, const std::string& sprite,
+                                const std::string& colour) {
+    json& o = add(id, id, parent);
+    component(o, "RectTransform", rect(r));
+    json f = {{"color", colour}};
+    if (!sprite.empty()) f["sprite"] = sprite;
+    component(o, "Image", f);
+    return o;
+}
+
+SceneDoc::json& SceneDoc::slider(const std::string& id, const std::string& parent, Rect r, float max, float value,
+                                 const std::vector<Call>& onChange) {
+    json& o = add(id, id, parent);
+    component(o, "RectTransform", rect(r));
+    json f = {{"maxValue", max}, {"value", value}};
+    if (!onChange.empty()) f["onValueChanged"] = calls(onChange);
+    component(o, "Slider", f);
+    return o;
+}
+
+SceneDoc::json& SceneDoc::holdButton(const std::string& id, const std::string& parent, Rect r,
+                                     const std::string& caption) {
+    json& o = add(id, id, parent);
+    component(o, "RectTransform", rect(r));
+    component(o, "Image", {{"color", "#3a3f47cc"}});
+    component(o, "HoldButton");
+    json& t = add(id + "Caption", "Caption", id);
+    component(t, "RectTransform", rect({(kScreenW - r.w) / 2, (kScreenH - r.h) / 2, r.w, r.h}));
+    component(t, "Text", {{"text", caption}, {"fontSize", 20}, {"color", "#ffffff"}});
+    return object(id);
+}
+
+SceneDoc::json& SceneDoc::slideTween(json& obj, const std::string& id, float dx, float dy, float duration) {
+    // The page's resting place is where its rectangle puts it; it comes in
+    // from the offset.
+    json at = {0, 0, 0};
+    for (const json& c : obj["components"])
+        if (c["type"] == "RectTransform") at = {c["fields"]["anchoredPosition"][0], c["fields"]["anchoredPosition"][1], 0};
+    const double x = at[0].get<double>(), y = at[1].get<double>();
+    return component(obj, "TweenAnimation",
+                     {{"property", "Position"}, {"from", {px(static_cast<float>(x + dx)), px(static_cast<float>(y + dy)), 0}},
+                      {"to", {x, y, 0}}, {"duration", duration}, {"ease", "OutCubic"}},
+                     id);
+}
+
+SceneDoc::json& SceneDoc::fadeTween(json& obj, const std::string& id, float from, float to, float duration) {
+    return component(obj, "TweenAnimation",
+                     {{"property", "Alpha"}, {"fromAlpha", from}, {"toAlpha", to}, {"duration", duration}}, id);
+}
+
+SceneDoc::json SceneDoc::document() const {
+    json list = json::array();
+    for (const json& o : objects_) list.push_back(o);
+    return {{"objects", list}};
+}
+
+std::string SceneDoc::text() const {
+    std::string out = "{\"objects\": [\n";
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        out += objects_[i].dump();
+        out += i + 1 < objects_.size() ? ",\n" : "\n";
+    }
+    out += "]}\n";
+    return out;
+}
+
+}  // namespace hl

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "tools/scenegen/SceneDoc.h"
+
+namespace hl {
+
+// The four player trucks, built from simple shapes: chassis, cab, wheels,
+// lamps, mirror and driver, with the cab-interior, cockpit and wheel camera
+// points. In the play scene a truck drives (vehicle controller, the game's
+// truck-side behaviours, the trailer it tows in three variants); in the
+// menus it is the same model on the showroom turntable.
+class TruckModel {
+public:
+    static constexpr int kTrucks = 4;
+
+    // Adds truck `index` as "playerTruck<index>" under `parent` (may be
+    // empty), at `position` with `yaw` degrees.
+    static void addDriving(SceneDoc& doc, int index, const std::string& parent);
+    static void addShowroom(SceneDoc& doc, int index, const std::string& parent);
+
+    // The trailer variants: 0 the long box, 1 the short box, 2 the tank.
+    // Adds them under `parent` as parent+"Variant0".."Variant2" and returns
+    // nothing; the ids of their long and small parts follow the same names.
+    static void addTrailerVariants(SceneDoc& doc, const std::string& parent, bool isStatic);
+
+private:
+    static void addBody(SceneDoc& doc, const std::string& id, int index);
+};
+
+}  // namespace hl
