@@ -181,15 +181,16 @@ void Autopilot::onFixedStep() {
     GameObject* truck = vehicle.get();
     GameObject* goal = target_.get();
     if (!truck) return fail("the truck is gone");
-    if (!goal) {
+    if (!goal || !goal->activeInHierarchy()) {
         // A trigger the game takes away as the truck reaches it (a drop
-        // point ends the job and goes) was reached.
+        // point ends the job and goes, a job board hides) was reached.
         if (nearGoal_) {
             state_ = State::Arrived;
             setControls(0, 0, 0, false);
             return;
         }
-        return fail("the target is gone");
+        if (!goal) return fail("the target is gone");
+        return fail("the target is hidden");
     }
     const float dt = world().deltaTime();
     if (dt <= 0) return;

@@ -1,7 +1,5 @@
 #include "app/autopilot/DriveToStep.h"
 
-#include "app/autopilot/SceneryBridge.h"
-
 #include <cmath>
 
 #include "app/autopilot/Autopilot.h"
@@ -76,8 +74,6 @@ void registerDriveToStep() {
     if (done) return;
     done = true;
     Runner::addStep("drive_to", driveTo, {"timeout"});
-    // The autopilot drives on the scene's ground.
-    Runner::addWorldSetup([](World& w) { SceneryBridge::install(w); });
 }
 
 }  // namespace hl

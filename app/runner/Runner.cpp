@@ -122,22 +122,12 @@ void Runner::addStep(const std::string& name, StepHandler handler, std::vector<s
     kinds[name] = {std::move(handler), std::move(extraKeys)};
 }
 
-namespace {
-std::vector<std::function<void(World&)>>& worldSetups() {
-    static std::vector<std::function<void(World&)>> list;
-    return list;
-}
-}  // namespace
-
-void Runner::addWorldSetup(std::function<void(World&)> setup) { worldSetups().push_back(std::move(setup)); }
-
 Runner::Runner(std::ostream& out)
     : out_(out), world_(std::make_unique<World>()), names_(std::make_unique<NameRefs>(*this)) {
     ensureBuiltins();
     registerAppTypes();
     registerTestTypes();
     installSceneLoader();
-    for (const auto& setup : worldSetups()) setup(*world_);
 }
 
 Runner::~Runner() = default;

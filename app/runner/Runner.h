@@ -62,9 +62,6 @@ public:
     // `name`; `extraKeys` are the other keys it may carry ("timeout", "arg").
     // Later tools (an autopilot's drive_to) add theirs here before a run.
     static void addStep(const std::string& name, StepHandler handler, std::vector<std::string> extraKeys = {});
-    // Runs on every Runner's world when it is made, before any scene loads
-    // (a tool installs its world systems this way).
-    static void addWorldSetup(std::function<void(World&)> setup);
 
     // `out` gets the step lines and the summary.
     explicit Runner(std::ostream& out);

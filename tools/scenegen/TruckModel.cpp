@@ -122,8 +122,8 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
     json& contact = doc.add(id + "Contact", id + "Contact", id);
     contact["tag"] = "mainTruck";
     contact["transform"] = {{"position", {0, 1.35, 0.2}}};
+    // What the game's triggers see of the truck: a part of its body.
     doc.component(contact, "BoxCollider", {{"size", {2.5, 2.0, 6.6}}});
-    doc.component(contact, "Rigidbody", {{"isKinematic", true}, {"useGravity", false}});
 
     const std::string tr = id + "Trailer";
     json& trailer = doc.add(tr, tr, id);
