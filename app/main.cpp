@@ -4,6 +4,7 @@
 
 #include "app/autopilot/AutopilotTypes.h"
 #include "app/autopilot/DriveToStep.h"
+#include "app/bot/CampaignBot.h"
 #include "app/runner/Runner.h"
 #ifdef HAULAGE_HAS_WINDOW
 #include "app/window/WindowedGame.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     hl::registerAutopilotTypes();
     hl::registerDriveToStep();
+    if (hl::CampaignBot::wanted(args)) return hl::CampaignBot::main(args, std::cout, std::cerr);
 #ifdef HAULAGE_HAS_WINDOW
     // Without --headless the game opens its window.
     hl::WindowedGame::install();

@@ -65,7 +65,7 @@ const std::vector<JobCatalogue::Truck>& JobCatalogue::trucks() {
     // Truck 3 is the starter every player owns; the others are bought with
     // the pay of deliveries (docs/economy.md).
     static const std::vector<Truck> list = {
-        {"泰坦重卡 Titan", 48000}, {"游侠 Ranger", 29000}, {"迅捷 Swift", 19000}, {"学徒 Rookie", 0}};
+        {"泰坦重卡 Titan", 46000}, {"游侠 Ranger", 28000}, {"迅捷 Swift", 16000}, {"学徒 Rookie", 0}};
     return list;
 }
 

@@ -1,0 +1,388 @@
+#include "app/bot/CampaignBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/autopilot/Autopilot.h"
+#include "app/runner/Runner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
+#include "game/flow/PlayManager.h"
+#include "game/missions/MapSelection.h"
+#include "game/missions/NewGameManager.h"
+#include "services/ServiceSettings.h"
+#include "vehicle/VehicleController.h"
+
+namespace hl {
+
+namespace {
+
+constexpr int kCities = 4;
+constexpr int kJobs = 5;
+constexpr int kTrucks = 4;
+constexpr int kStarterTruck = 3;
+// The scene list: 0 start-up, 1 home, 2 garage, 3 and 4 play.
+constexpr int kHomeScene = 1, kGarageScene = 2, kPlayScene = 3;
+
+struct Stuck : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+int mapPointOf(int city) {
+    for (int p = 0; p < kCities; ++p)
+        if (MapSelection::cityOfPoint(p) == city) return p;
+    throw Stuck("the city map has no point for city " + std::to_string(city));
+}
+
+std::string truckKey(int t) { return "Truck" + std::to_string(t); }
+
+}  // namespace
+
+bool CampaignBot::wanted(const std::vector<std::string>& args) {
+    return std::find(args.begin(), args.end(), "--bot") != args.end();
+}
+
+int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options o;
+    bool headless = false;
+    std::string bot;
+    try {
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            auto value = [&]() -> const std::string& {
+                if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+                return args[++i];
+            };
+            if (a == "--headless") {
+                headless = true;
+            } else if (a == "--bot") {
+                bot = value();
+            } else if (a == "--seed") {
+                const std::string& v = value();
+                size_t used = 0;
+                const unsigned long n = std::stoul(v, &used);
+                if (used != v.size() || n > 0xffffffffUL) throw std::invalid_argument("--seed takes a number, got " + v);
+                o.seed = static_cast<uint32_t>(n);
+            } else if (a == "--data-dir") {
+                o.dataDir = value();
+            } else {
+                throw std::invalid_argument("the campaign bot does not take " + a);
+            }
+        }
+        if (bot != "campaign") throw std::invalid_argument("the only bot is \"campaign\", got \"" + bot + "\"");
+        if (!headless) throw std::invalid_argument("the campaign bot plays headless: add --headless");
+    } catch (const std::exception& e) {
+        err << "haulage: " << e.what() << "\n"
+            << "usage: haulage --headless --bot campaign [--seed N] [--data-dir DIR]\n";
+        return 2;
+    }
+
+    std::string folder = o.dataDir;
+    bool temporary = false;
+    try {
+        if (folder.empty()) {
+            // A fresh folder of its own: the player's save stays untouched.
+            auto base = std::filesystem::temp_directory_path() / "haulage-campaign";
+            std::filesystem::create_directories(base);
+            for (int i = 0;; ++i) {
+                auto p = base / ("run-" + std::to_string(o.seed) + "-" + std::to_string(i));
+                if (std::filesystem::create_directory(p)) {
+                    folder = p.string();
+                    break;
+                }
+            }
+            temporary = true;
+        }
+        Prefs::open(folder);
+        Prefs::deleteAll();
+        ServiceSettings::install(ServiceSettings::loadFile(ServiceSettings::fileIn(folder)));
+    } catch (const std::exception& e) {
+        err << "haulage: " << e.what() << "\n";
+        return 2;
+    }
+
+    int code = 0;
+    {
+        Runner r(out);
+        r.world().seed(o.seed);
+        try {
+            r.loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
+            r.loadScene(0);
+            CampaignBot bot(r, out);
+            const Summary s = bot.play();
+            out << std::fixed << std::setprecision(1) << "campaign done: " << s.deliveries << " deliveries, "
+                << s.goldEarned << " gold earned, " << s.trucksOwned << " trucks owned, level " << s.level
+                << ", game time " << s.gameSeconds << " s, wall time " << std::setprecision(2) << s.wallSeconds
+                << " s (" << std::setprecision(0) << (s.wallSeconds > 0 ? s.gameSeconds / s.wallSeconds : 0)
+                << " x real time)\n";
+            // How much room the time limits leave over the autopilot's drive.
+            const JobResult* tight = nullptr;
+            for (const JobResult& j : s.jobs)
+                if (j.seconds > 0 && (!tight || j.limit / j.seconds < tight->limit / tight->seconds)) tight = &j;
+            if (tight)
+                out << std::setprecision(2) << "tightest time limit: " << tight->limit / tight->seconds
+                    << " x the drive (city " << tight->city << " job " << tight->job << ")\n";
+            out << "final store: MyMoney=" << Prefs::getInt("MyMoney") << " xpPoints=" << Prefs::getInt("xpPoints")
+                << " curLvl=" << Prefs::getInt("curLvl") << " DropCount=" << Prefs::getInt("DropCount")
+                << " ThisTruck=" << Prefs::getInt("ThisTruck");
+            for (int t = 0; t < kTrucks; ++t) out << " " << truckKey(t) << "=" << Prefs::getInt(truckKey(t), -1);
+            out << "\n";
+        } catch (const std::exception& e) {
+            out << "stuck: " << e.what() << "\n";
+            code = 1;
+        }
+    }
+    Prefs::close();
+    if (temporary) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    return code;
+}
+
+CampaignBot::CampaignBot(Runner& runner, std::ostream& out) : r_(runner), out_(out) {}
+
+int CampaignBot::scene() { return r_.world().activeSceneIndex(); }
+
+bool CampaignBot::inScene(int index) { return scene() == index; }
+
+GameObject* CampaignBot::live(const std::string& name) {
+    GameObject* o = r_.world().findByName(name);
+    return o && o->activeInHierarchy() ? o : nullptr;
+}
+
+bool CampaignBot::shown(const std::string& name) { return live(name) != nullptr; }
+
+void CampaignBot::press(const std::string& button) {
+    GameObject* o = live(button);
+    if (!o) {
+        std::string what = phase_ + ": the button " + button + " is not on screen (shown:";
+        for (const char* p : {"PlayPanel", "HudControls", "CompletePanel", "PausePanel", "SettingPanel", "JobPanel",
+                              "TimeOutPanel", "GoodsPanel", "LoadingScreen", "TruckPanel", "HomeGarage"})
+            if (shown(p)) what += std::string(" ") + p;
+        throw Stuck(what + ")");
+    }
+    Button* b = o->getComponent<Button>();
+    if (!b) throw Stuck(phase_ + ": " + button + " is not a button");
+    if (!b->press()) throw Stuck(phase_ + ": the button " + button + " cannot be pressed");
+    if (!r_.advanceFrames(1)) throw Stuck(phase_ + ": the game ended");
+}
+
+void CampaignBot::waitFor(const std::function<bool()>& done, double seconds, const std::string& what) {
+    r_.advanceFrames(Runner::framesFor(seconds), done);
+    if (r_.ended()) throw Stuck(phase_ + ": the game ended while waiting for " + what);
+    if (!done()) throw Stuck(phase_ + ": " + what + " did not happen within " + std::to_string(int(seconds)) + " s");
+}
+
+void CampaignBot::drive(const std::string& target, double timeout, const std::string& phase) {
+    phase_ = phase;
+    GameObject* goal = live(target);
+    if (!goal) throw Stuck(phase + ": no " + target + " to drive to");
+    GameObject* truck = r_.world().findWithTag("Player");
+    if (!truck) throw Stuck(phase + ": no truck");
+    Autopilot* pilot = r_.world().findFirst<Autopilot>();
+    if (!pilot) pilot = &r_.world().createObject("Autopilot").addComponent<Autopilot>();
+    pilot->vehicle = truck;
+    if (auto* vc = truck->getComponent<VehicleController>()) {
+        pilot->maxSteerAngle = vc->maxSteerAngle;
+        pilot->minSteerAngle = vc->minSteerAngle;
+        pilot->steerNarrowingSpeed = vc->steerNarrowingSpeed;
+    }
+    int retries = 0;
+    const double until = Time::time() + timeout;
+    pilot->driveTo(*goal);
+    for (;;) {
+        // The clock running out or a destroyed load stops the game: the
+        // player takes the continue the page offers and drives on.
+        // Looked up once: a search by name every frame would cost more than
+        // the game's own frame.
+        Ref<GameObject> timeOut = r_.world().findAnyByName("TimeOutPanel");
+        Ref<GameObject> goods = r_.world().findAnyByName("GoodsPanel");
+        auto interrupted = [&] {
+            return (timeOut && timeOut->activeInHierarchy()) || (goods && goods->activeInHierarchy());
+        };
+        r_.advanceFrames(Runner::framesFor(std::max(0.0, until - Time::time())),
+                         [&] { return pilot->state() != Autopilot::State::Driving || interrupted(); });
+        if (r_.ended()) throw Stuck(phase + ": the game ended");
+        if (shown("TimeOutPanel")) {
+            out_ << "  time out on the way to " << target << ": continue\n";
+            press("TimeOutContinueButton");
+            continue;
+        }
+        if (shown("GoodsPanel")) {
+            out_ << "  goods destroyed on the way to " << target << ": repair\n";
+            press("GoodsRepairButton");
+            continue;
+        }
+        if (pilot->state() == Autopilot::State::Arrived) return;
+        if (pilot->state() == Autopilot::State::Driving) {
+            pilot->stop();
+            throw Stuck(phase + ": did not reach " + target + " in " + std::to_string(int(timeout)) + " s");
+        }
+        // Failed: one more try from where the truck stands.
+        if (++retries > 2 || !live(target)) throw Stuck(phase + ": " + pilot->failure());
+        pilot->driveTo(*live(target));
+    }
+}
+
+long long CampaignBot::purse() const { return Prefs::getInt("MyMoney"); }
+
+int CampaignBot::cheapestUnowned() const {
+    int best = -1;
+    for (int t = 0; t < kTrucks && t < static_cast<int>(prices_.size()); ++t) {
+        if (t == kStarterTruck || Prefs::getInt(truckKey(t), prices_[static_cast<size_t>(t)]) == 0) continue;
+        if (best < 0 || prices_[static_cast<size_t>(t)] < prices_[static_cast<size_t>(best)]) best = t;
+    }
+    return best;
+}
+
+void CampaignBot::startUp() {
+    phase_ = "start-up";
+    waitFor([&] { return shown("AgreementPanel") || shown("HealthPanel"); }, 2, "the agreement or the notice");
+    if (shown("AgreementPanel")) press("AgreeButton");
+    waitFor([&] { return inScene(kGarageScene); }, 5, "the garage");
+    waitFor([&] { return shown("HomeGarage"); }, 2, "the garage's home page");
+    if (PlayManager* pm = PlayManager::instance.get()) prices_ = pm->TruckPrice;
+}
+
+void CampaignBot::toMenus() {
+    phase_ = "back to the menus";
+    press("PauseButton");
+    press("PauseHomeButton");
+    waitFor([&] { return inScene(kHomeScene); }, 10, "the home scene");
+    waitFor([&] { return shown("TruckPanel"); }, 2, "the showroom");
+    spawnCity_ = -1;
+}
+
+void CampaignBot::buyTrucks() {
+    // In the showroom: buy every truck the purse reaches, cheapest first,
+    // and drive the dearest one owned.
+    phase_ = "garage";
+    if (!shown("TruckPanel")) press("TrucksButton");
+    for (int t; (t = cheapestUnowned()) >= 0 && purse() >= prices_[static_cast<size_t>(t)];) {
+        for (int i = 0; i < kTrucks && PlayManager::instance->CurrentTruck != t; ++i) press("TruckNextButton");
+        const long long before = purse();
+        press("BuyButton");
+        if (Prefs::getInt(truckKey(t), -1) != 0) throw Stuck("garage: buying truck " + std::to_string(t) + " failed");
+        out_ << "bought truck " << t << " (" << PlayManager::instance->TruckName[static_cast<size_t>(t)] << ") for "
+             << before - purse() << ", gold " << purse() << "\n";
+        summary_.bought.push_back(PlayManager::instance->TruckName[static_cast<size_t>(t)]);
+    }
+    int drive = kStarterTruck;
+    for (int t = 0; t < kTrucks; ++t)
+        if (t != kStarterTruck && Prefs::getInt(truckKey(t), -1) == 0 &&
+            (drive == kStarterTruck || prices_[static_cast<size_t>(t)] > prices_[static_cast<size_t>(drive)]))
+            drive = t;
+    for (int i = 0; i < kTrucks && PlayManager::instance->CurrentTruck != drive; ++i) press("TruckNextButton");
+    press("TruckBackButton");
+}
+
+void CampaignBot::toCity(int city) {
+    if (inScene(kHomeScene) || inScene(kGarageScene)) {
+        if (inScene(kHomeScene)) buyTrucks();
+        phase_ = "menus";
+        waitFor([&] { return shown("PlayButton"); }, 2, "the home page");
+        press("PlayButton");
+        press("FreeCoinSkipButton");
+        waitFor([&] { return shown("JobModeButton"); }, 2, "the mode choice");
+        press("JobModeButton");
+        waitFor([&] { return shown("CityMapStartButton"); }, 2, "the city map");
+        press("MapPointButton" + std::to_string(mapPointOf(city)));
+        press("CityMapStartButton");
+        waitFor([&] { return inScene(kPlayScene); }, 5, "the play scene");
+        phase_ = "camera show";
+        // The intro show plays on the way in from the menus; skip it once
+        // the skip button is up.
+        waitFor([&] { return shown("SkipButton") || shown("PlayPanel"); }, 15, "the camera show");
+        if (shown("SkipButton")) press("SkipButton");
+        waitFor([&] { return shown("PlayPanel"); }, 5, "the driving HUD");
+        spawnCity_ = city;
+        return;
+    }
+    throw Stuck("menus: not in a menu scene (scene " + std::to_string(scene()) + ")");
+}
+
+CampaignBot::JobResult CampaignBot::playJob(int city, int job) {
+    JobResult res;
+    res.city = city;
+    res.job = job;
+    const std::string c = std::to_string(city);
+    drive("JobBoard" + c, 400, "to the job board");
+    res.phase = "board";
+    waitFor([&] { return shown("JobPanel"); }, 2, "the job panel");
+    press("JobRow" + std::to_string(job));
+    phase_ = "accept";
+    press("AcceptButton");
+    if (!PlayManager::instance->MissionActive) throw Stuck("accept: job " + std::to_string(job) + " did not start");
+    res.phase = "accepted";
+    res.limit = NewGameManager::get().currentJob()._timers;
+    const double accepted = Time::time();
+    const long long before = purse();
+
+    drive("HitchPoint" + c, res.limit + 120, "to the trailer");
+    waitFor([&] { return !shown("PlayerTrailer" + c); }, 2, "the hitch");
+    res.phase = "hitched";
+    drive("DropTrigger", res.limit + 300, "to the drop point");
+    waitFor([&] { return !PlayManager::instance->MissionActive; }, 2, "the delivery");
+    res.seconds = Time::time() - accepted;
+    res.phase = "delivered";
+    phase_ = "tally";
+    waitFor([&] { return purse() != before; }, 5, "the pay");
+    r_.advanceSeconds(1.0);
+    press("ContinueButton");
+    res.paid = purse() - before;
+    res.gold = purse();
+    res.level = Prefs::getInt("curLvl");
+    return res;
+}
+
+void CampaignBot::progress(const JobResult& j) {
+    out_ << std::fixed << std::setprecision(1) << "city " << j.city << " job " << j.job << " " << j.phase << " gold "
+         << j.gold << " level " << j.level << " (+" << j.paid << ", " << j.seconds << " s of " << j.limit << " s)\n";
+    out_.flush();
+}
+
+CampaignBot::Summary CampaignBot::play() {
+    started_ = std::chrono::steady_clock::now();
+    const double gameStart = Time::time();
+    startUp();
+    for (int city = 0; city < kCities; ++city) {
+        for (int job = 0; job < kJobs; ++job) {
+            if (spawnCity_ != city || !inScene(kPlayScene)) {
+                if (inScene(kPlayScene)) toMenus();
+                toCity(city);
+            }
+            JobResult j = playJob(city, job);
+            progress(j);
+            summary_.jobs.push_back(j);
+            ++summary_.deliveries;
+            summary_.goldEarned += j.paid;
+            // A truck in reach: to the showroom before the next job.
+            const int t = cheapestUnowned();
+            if (t >= 0 && purse() >= prices_[static_cast<size_t>(t)]) toMenus();
+        }
+    }
+    // The last pay may reach the dearest truck.
+    const int last = cheapestUnowned();
+    if (last >= 0 && purse() >= prices_[static_cast<size_t>(last)]) {
+        if (inScene(kPlayScene)) toMenus();
+        buyTrucks();
+    }
+    summary_.level = Prefs::getInt("curLvl");
+    summary_.trucksOwned = 1;
+    for (int t = 0; t < kTrucks; ++t)
+        if (t != kStarterTruck && Prefs::getInt(truckKey(t), -1) == 0) ++summary_.trucksOwned;
+    summary_.gameSeconds = Time::time() - gameStart;
+    summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    return summary_;
+}
+
+}  // namespace hl
