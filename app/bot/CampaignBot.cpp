@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/flow/PlayManager.h"
 #include "game/missions/MapSelection.h"
 #include "game/missions/NewGameManager.h"
@@ -43,6 +44,18 @@ int mapPointOf(int city) {
 }
 
 std::string truckKey(int t) { return "Truck" + std::to_string(t); }
+
+// Columns on a terminal: Chinese characters take two.
+int displayWidth(const std::string& s) {
+    int w = 0;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        w += len >= 3 ? 2 : 1;
+        i += len;
+    }
+    return w;
+}
 
 }  // namespace
 
@@ -77,11 +90,13 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
                 throw std::invalid_argument("the campaign bot does not take " + a);
             }
         }
-        if (bot != "campaign") throw std::invalid_argument("the only bot is \"campaign\", got \"" + bot + "\"");
+        if (bot != "campaign" && bot != "job")
+            throw std::invalid_argument("the bots are \"campaign\" and \"job\", got \"" + bot + "\"");
+        o.oneJob = bot == "job";
         if (!headless) throw std::invalid_argument("the campaign bot plays headless: add --headless");
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n"
-            << "usage: haulage --headless --bot campaign [--seed N] [--data-dir DIR]\n";
+            << "usage: haulage --headless --bot campaign|job [--seed N] [--data-dir DIR]\n";
         return 2;
     }
 
@@ -117,6 +132,9 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             r.loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
             r.loadScene(0);
             CampaignBot bot(r, out);
+            if (o.oneJob) {
+                bot.playOne();
+            } else {
             const Summary s = bot.play();
             out << std::fixed << std::setprecision(1) << "campaign done: " << s.deliveries << " deliveries, "
                 << s.goldEarned << " gold earned, " << s.trucksOwned << " trucks owned, level " << s.level
@@ -135,6 +153,7 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
                 << " ThisTruck=" << Prefs::getInt("ThisTruck");
             for (int t = 0; t < kTrucks; ++t) out << " " << truckKey(t) << "=" << Prefs::getInt(truckKey(t), -1);
             out << "\n";
+            }
         } catch (const std::exception& e) {
             out << "stuck: " << e.what() << "\n";
             code = 1;
@@ -315,6 +334,7 @@ CampaignBot::JobResult CampaignBot::playJob(int city, int job) {
     res.city = city;
     res.job = job;
     const std::string c = std::to_string(city);
+    say("driving to the job board of " + cityName(city));
     drive("JobBoard" + c, 400, "to the job board");
     res.phase = "board";
     waitFor([&] { return shown("JobPanel"); }, 2, "the job panel");
@@ -324,24 +344,69 @@ CampaignBot::JobResult CampaignBot::playJob(int city, int job) {
     if (!PlayManager::instance->MissionActive) throw Stuck("accept: job " + std::to_string(job) + " did not start");
     res.phase = "accepted";
     res.limit = NewGameManager::get().currentJob()._timers;
+    {
+        const Missions& m = NewGameManager::get().currentJob();
+        say("accepted: " + m.CouriorCompany + ", " + m.CouriorType + " to " + m.CouriorCity + ", " + m.ShowDistance +
+            ", " + m.ShowTime);
+        say("driving to the trailer");
+    }
     const double accepted = Time::time();
     const long long before = purse();
 
     drive("HitchPoint" + c, res.limit + 120, "to the trailer");
     waitFor([&] { return !shown("PlayerTrailer" + c); }, 2, "the hitch");
     res.phase = "hitched";
+    say("trailer hitched; driving to the drop point");
     drive("DropTrigger", res.limit + 300, "to the drop point");
     waitFor([&] { return !PlayManager::instance->MissionActive; }, 2, "the delivery");
     res.seconds = Time::time() - accepted;
     res.phase = "delivered";
     phase_ = "tally";
     waitFor([&] { return purse() != before; }, 5, "the pay");
-    r_.advanceSeconds(1.0);
+    // The counters of the completion page count up a moment longer.
+    r_.advanceSeconds(verbose_ ? 3.0 : 1.0);
+    if (verbose_) {
+        say("delivered in " + std::to_string(static_cast<int>(res.seconds)) + " s; the tally:");
+        for (const char* line : {"TimeLine", "DistanceLine", "MoneyLine", "GoodsLine", "TrafficLine", "TotalLine",
+                                 "ExperienceLine", "LevelText"}) {
+            GameObject* caption = r_.world().findByName(std::string(line) + "Caption");
+            // The experience line's counter has no figure of its own to show;
+            // the page's experience total says it.
+            GameObject* value = r_.world().findByName(std::string(line) == "ExperienceLine" ? "XpText" : line);
+            const Text* ct = caption ? caption->getComponent<Text>() : nullptr;
+            const Text* vt = value ? value->getComponent<Text>() : nullptr;
+            const std::string c = ct ? ct->text : std::string();
+            out_ << "    " << c << std::string(static_cast<size_t>(std::max(1, 30 - displayWidth(c))), ' ')
+                 << (vt ? vt->text : "") << "\n";
+        }
+    }
     press("ContinueButton");
     res.paid = purse() - before;
     res.gold = purse();
     res.level = Prefs::getInt("curLvl");
     return res;
+}
+
+void CampaignBot::say(const std::string& line) {
+    if (!verbose_) return;
+    out_ << std::fixed << std::setprecision(1) << "[" << Time::time() << " s] " << line << "\n";
+    out_.flush();
+}
+
+std::string CampaignBot::cityName(int city) const {
+    const PlayManager* pm = PlayManager::instance.get();
+    if (pm && city >= 0 && city < static_cast<int>(pm->CurCityName.size())) return pm->CurCityName[static_cast<size_t>(city)];
+    return "city " + std::to_string(city);
+}
+
+void CampaignBot::playOne() {
+    verbose_ = true;
+    say("start-up: agreement and health notice");
+    startUp();
+    say("garage: play, job mode, city map, " + cityName(0));
+    toCity(0);
+    const JobResult j = playJob(0, 0);
+    progress(j);
 }
 
 void CampaignBot::progress(const JobResult& j) {

@@ -18,6 +18,8 @@ class GameObject;
 //
 //   haulage --headless --bot campaign [--seed N] [--data-dir DIR]
 //
+//   haulage --headless --bot job      (the first job, told step by step)
+//
 // One progress line per job and a summary at the end; exit 0 when every
 // job was delivered, 1 when the game got stuck, 2 for a bad command line.
 // Without --data-dir the campaign plays in a fresh temporary folder, so a
@@ -28,6 +30,7 @@ public:
     struct Options {
         uint32_t seed = 1;
         std::string dataDir;
+        bool oneJob = false;  // --bot job: the first job only, told step by step
     };
     struct JobResult {
         int city = 0, job = 0;
@@ -57,6 +60,8 @@ public:
     // Plays the campaign in the runner's world (the scene list loaded, the
     // store open). Throws std::runtime_error naming where it got stuck.
     Summary play();
+    // The first job of the first city, each step and the tally told.
+    void playOne();
 
 private:
     bool inScene(int index);
@@ -74,6 +79,8 @@ private:
     int cheapestUnowned() const;
     long long purse() const;
     void progress(const JobResult& r);
+    void say(const std::string& line);
+    std::string cityName(int city) const;
 
     Runner& r_;
     std::ostream& out_;
@@ -81,6 +88,7 @@ private:
     int spawnCity_ = -1;
     std::vector<int> prices_;
     std::string phase_;
+    bool verbose_ = false;
     std::chrono::steady_clock::time_point started_;
 };
 
