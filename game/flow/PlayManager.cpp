@@ -1,5 +1,7 @@
 #include "game/flow/PlayManager.h"
 
+#include "services/PlatformServices.h"
+
 #include <cmath>
 #include <string>
 
@@ -438,6 +440,15 @@ void PlayManager::onFixedStep() {
 
 void PlayManager::CheckMissionStatus() {
     const bool running = MissionActive;
+    // The advert layer keeps interstitials away while a job is under way; it
+    // hears of every start and end of one here, whichever operation made it.
+    if (running != jobToldToServices_) {
+        jobToldToServices_ = running;
+        if (running)
+            PlatformServices::current().jobStarted();
+        else
+            PlatformServices::current().jobEnded();
+    }
     GetDistance();
     if (running) GetFuel();
 }

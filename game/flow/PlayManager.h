@@ -232,6 +232,7 @@ protected:
     void onAfterFrame() override;
 
 private:
+    bool jobToldToServices_ = false;  // the job state the advert layer last heard
     void CheckMissionStatus();
     void GetDistance();
     void GetSpeedFine();

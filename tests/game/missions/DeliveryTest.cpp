@@ -4,6 +4,7 @@
 
 #include "../PlayScene.h"
 #include "game/flow/Purse.h"
+#include "services/PlatformServices.h"
 
 #include <cmath>
 
@@ -265,6 +266,33 @@ TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
     }
     EXPECT_TRUE(s.experience->_startCounter);
     EXPECT_EQ(s.experience->_earnedRewards, 400);
+}
+
+}  // namespace
+}  // namespace hl::test
+
+namespace hl::test {
+namespace {
+
+// The advert layer must hear of the job: an interstitial asked for while the
+// load is on the road is dropped, and one asked for after delivery shows.
+TEST(Delivery, NoInterstitialWhileAJobIsUnderWay) {
+    PlayScene s;
+    s.frame();
+    s.enterBoard(0);
+    s.selectJob(0);
+    s.accept();
+    s.run(0.1f);
+    auto& ads = PlatformServices::current();
+    ads.showInterstitial();
+    EXPECT_FALSE(ads.card().shown) << "dropped during the job";
+    s.run(1);
+    s.hitch(0);
+    s.run(0.6f);
+    s.arrive();
+    s.run(3.0f);
+    ads.showInterstitial();
+    EXPECT_TRUE(ads.card().shown) << "shown once the job has ended";
 }
 
 }  // namespace
