@@ -220,8 +220,14 @@ void buildTruckPanel(SceneDoc& doc) {
             doc.image(n(bars[b][0], s), "TruckPanel", {1060.0f + 36 * static_cast<float>(s), y + 8, 30, 24}, "",
                       "#4fc3f7");
     }
-    doc.button("TruckPrevButton", "TruckPanel", {900, 400, 160, 54}, "< 上一辆 Prev", {pm("TruckPrev")});
-    doc.button("TruckNextButton", "TruckPanel", {1080, 400, 160, 54}, "下一辆 Next >", {pm("TruckNext")});
+    // The stat bars fade in afresh for each truck; the fade's end draws
+    // them, a frame after the choice, once the card knows the new truck.
+    const std::vector<Call> refresh = {{"TruckStatsTween", "TweenAnimation.Restart"}};
+    std::vector<Call> prev = {pm("TruckPrev")}, next = {pm("TruckNext")};
+    prev.insert(prev.end(), refresh.begin(), refresh.end());
+    next.insert(next.end(), refresh.begin(), refresh.end());
+    doc.button("TruckPrevButton", "TruckPanel", {900, 400, 160, 54}, "< 上一辆 Prev", prev);
+    doc.button("TruckNextButton", "TruckPanel", {1080, 400, 160, 54}, "下一辆 Next >", next);
     doc.add("BuyInGarage", "BuyInGarage", "TruckPanel");
     doc.button("BuyButton", "BuyInGarage", {900, 470, 340, 60}, "购买 Buy", {pm("BuyTruck")}, kGold);
     doc.add("PriceTextButton", "PriceTextButton", "BuyInGarage");
@@ -232,7 +238,12 @@ void buildTruckPanel(SceneDoc& doc) {
     doc.component(doc.object("TruckPanel"), "TruckConfig",
                   {{"speed", SceneDoc::refs("speed", 5)},
                    {"pickup", SceneDoc::refs("pickup", 5)},
-                   {"handling", SceneDoc::refs("handling", 5)}});
+                   {"handling", SceneDoc::refs("handling", 5)}},
+                  "TruckConfig");
+    json& stats = doc.object("TruckCard");
+    json& fade = doc.fadeTween(stats, "TruckStatsTween", 0.6f, 1, 0.1f);
+    fade["fields"]["hasCompletionAction"] = true;
+    fade["fields"]["onComplete"] = SceneDoc::calls({{"TruckConfig", "TruckConfig.CurTruck"}});
 
     doc.panel("beShortOfGoldCoins", "Canvas", {390, 260, 500, 200}, "#3a1c10f0");
     doc.label("ShortOfGoldText", "beShortOfGoldCoins", {410, 275, 460, 50}, "金币不足 Not enough gold", 26);
