@@ -106,6 +106,14 @@ bool TrailerPhysics::tryAttach() {
     btRigidBody* truckBody = tb.bullet();
     btRigidBody* ownBody = body_->bullet();
     if (!truckBody || !ownBody || truckBody == ownBody) return false;
+    // A truck put somewhere else this frame (the game places it at a spawn
+    // point and shows its trailer at once) still has its body where it was:
+    // hitching there would line the trailer up at the old place and the
+    // joint would drag both back. Take the truck's body to where the truck
+    // now stands first.
+    const Transform& truckPose = t->transform();
+    if (Vec3::distance(truckPose.position(), tb.position()) > 0.5f)
+        tb.place(truckPose.position(), truckPose.rotation(), tb.velocity(), tb.angularVelocity());
     t->wheelSystem()->sync();
     wheels_->sync();
 
