@@ -67,8 +67,12 @@ void buildHome(SceneDoc& doc) {
     doc.panel("GarageMiddlePanel", "Canvas", kFull, kClear);
     doc.label("GameTitle", "GarageMiddlePanel", {340, 90, 600, 70}, "卡车货运 Haulage", 48);
 
+    // The menus' pages are slid in and out by their tweens, not shown and
+    // hidden, so each stands on the canvas itself: hiding a panel would
+    // take a page with it that the menus mean to bring back.
     doc.panel("HomeGarage", "Canvas", kFull, kClear);
-    json& page = doc.panel("HomePage0", "HomeGarage", kFull, kClear, true);
+    doc.image("GarageBackdrop", "HomeGarage", {0, 64, 420, 600}, "", "#101820a0");
+    json& page = doc.panel("HomePage0", "Canvas", kFull, kClear, true);
     doc.slideTween(page, "HomePage0Tween", -400, 0);
     struct Entry {
         const char* id;
@@ -279,8 +283,10 @@ void buildPrompts(SceneDoc& doc) {
     doc.button("DoubleSkipButton", "DoublePrompt", {650, 410, 220, 64}, "不用 No thanks", {pm("DoublePromptActive", false)});
 
     doc.panel("ExitPanel", "Canvas", kFull, kDim);
-    json& exitPage = doc.panel("ExitMenu0", "ExitPanel", kFull, kClear, true);
+    json& exitPage = doc.panel("ExitMenu0", "Canvas", kFull, kClear, true);
     doc.slideTween(exitPage, "ExitMenu0Tween", 0, -720);
+    // Off screen until the exit button brings it in.
+    exitPage["components"][0]["fields"]["anchoredPosition"] = {0, -720};
     card(doc, "ExitMenu0", "ExitCard", {390, 180, 500, 360}, "退出游戏? Quit?");
     doc.image("ExitAdImage", "ExitMenu0", {440, 250, 400, 150}, "promo0");
     doc.button("QuitButton", "ExitMenu0", {410, 450, 220, 64}, "退出 Quit", {pm("QuitGame")}, kRed);
