@@ -1,5 +1,6 @@
 #include "tools/scenegen/GameScenes.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "tools/scenegen/GameCanvas.h"
@@ -18,6 +19,9 @@ using Kind = GameCanvas::Kind;
 
 constexpr int kCities = JobCatalogue::kCities;
 constexpr int kJobs = JobCatalogue::kCities * JobCatalogue::kJobsPerCity;
+// The job board's trigger volume is 10 m long along its lane; the truck's
+// contact box reaches 3.5 m ahead of its origin.
+constexpr float kBoardHalfLength = 5.0f, kTruckNose = 3.5f;
 
 std::string s(int i) { return std::to_string(i); }
 
@@ -48,7 +52,15 @@ JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
     };
     JobCatalogue::Places p;
     for (int c = 0; c < kCities; ++c) {
-        p.board[static_cast<size_t>(c)] = at("JobBoard" + s(c));
+        // Where a truck driving onto the board comes to rest: the board holds
+        // it as soon as its nose is in the volume, half the volume's length
+        // before the centre, the nose 3.5 m ahead of the truck's origin.
+        const WorldLayout::Anchor* board = world.anchor("JobBoard" + s(c));
+        if (!board) throw std::runtime_error("the world has no JobBoard" + s(c));
+        const float yaw = board->euler.y * 3.14159265f / 180.0f;
+        const float back = kBoardHalfLength + kTruckNose;
+        p.board[static_cast<size_t>(c)] = {board->position.x - std::sin(yaw) * back,
+                                           board->position.z - std::cos(yaw) * back};
         p.hitch[static_cast<size_t>(c)] = at("HitchPoint" + s(c));
     }
     for (int k = 0; k < kJobs; ++k) p.drop[static_cast<size_t>(k)] = at("DropPosition" + s(k));

@@ -103,8 +103,8 @@ JobCatalogue::JobCatalogue(const Places& places) {
             j.expPoints = kExp[k];
             j.cashPoints = kCash[k];
             j.timers = timeLimitFor(routeMetres(places, c, k));
-            // What the HUD reads at acceptance: the truck stands at the job
-            // board's centre, measured in a straight line to the drop.
+            // What the HUD reads at acceptance: from where the truck stands
+            // on the job board, in a straight line to the drop.
             const auto& b = places.board[static_cast<size_t>(c)];
             const auto& d = places.drop[static_cast<size_t>(c * kJobsPerCity + k)];
             j.showDistance = GameText::distance(std::hypot(b[0] - d[0], b[1] - d[1]));

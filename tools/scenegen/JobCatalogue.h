@@ -33,9 +33,9 @@ public:
     static constexpr int kCities = 4;
     static constexpr int kJobsPerCity = 5;
 
-    // Positions are needed for the distances and time limits: the job
-    // board, the hitch point and the drop position of each job, on the
-    // ground plane as (x, z).
+    // Positions are needed for the distances and time limits: where a truck
+    // stands on the job board, the hitch point and the drop position of
+    // each job, on the ground plane as (x, z).
     struct Places {
         std::array<std::array<float, 2>, kCities> board{}, hitch{};
         std::array<std::array<float, 2>, kCities * kJobsPerCity> drop{};
