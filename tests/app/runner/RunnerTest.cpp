@@ -66,10 +66,10 @@ struct RunnerTest : ::testing::Test {
         std::string text;
         const json& last() const { return lines.back(); }
     };
-    Outcome run(const std::string& steps) {
+    Outcome run(const std::string& steps, const std::string& sceneList = "scenes.json") {
         std::ostringstream out;
         Runner r(out);
-        r.loadSceneList((dir / "scenes.json").string());
+        r.loadSceneList((dir / sceneList).string());
         r.loadScene(0);
         Outcome o;
         o.code = r.runScript(json::parse("{\"steps\": " + steps + "}"));
@@ -175,6 +175,46 @@ TEST_F(RunnerTest, EachStepPassesOrFailsWithItsReason) {
         if (!c.ok) {
             EXPECT_NE(o.last().value("error", "").find(c.error), std::string::npos) << o.text;
             EXPECT_EQ(o.code, 1);
+        }
+    }
+}
+
+TEST_F(RunnerTest, ATypeAloneFindsALiveComponentFirstThenOneSwitchedOff) {
+    // The game switches behaviours off for a while (the camera show does so
+    // to the vehicle switcher, in every play scene it starts): a condition
+    // naming the type alone still reads them, preferring a live one.
+    write("shift.json", R"({"objects": [
+      {"name": "Parked", "active": false, "components": [{"type": "FixtureCounter", "fields": {"count": 1}}]},
+      {"name": "Idle", "components": [{"type": "FixtureCounter", "enabled": false, "fields": {"count": 2}}]},
+      {"name": "Working", "components": [{"type": "FixtureCounter", "fields": {"count": 3}}]}]})");
+    write("night.json", R"({"objects": [
+      {"name": "Parked", "active": false, "components": [{"type": "FixtureCounter", "fields": {"count": 1}}]}]})");
+    write("shifts.json", R"({"scenes": ["shift.json", "night.json"]})");
+    struct Case {
+        const char* what;
+        const char* steps;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the live one before those switched off or hidden",
+         R"([{"expect": {"field:FixtureCounter.count": 3}}])", true},
+        {"one switched off on an active object before one on an inactive object",
+         R"([{"set": {"Working/FixtureCounter.enabled": false}}, {"expect": {"field:FixtureCounter.count": 2}}])",
+         true},
+        {"after a reload, one on an inactive object",
+         R"([{"load": 0}, {"load": 1}, {"expect": {"field:FixtureCounter.count": 1}}])", true},
+        {"a call reaches it too",
+         R"([{"load": 1}, {"call": "FixtureCounter.Add", "arg": 4}, {"expect": {"field:Parked/FixtureCounter.count": 5}}])",
+         true},
+        {"none of the type at all", R"([{"expect": {"field:Button.interactable": true}}])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o = run(c.steps, "shifts.json");
+        ASSERT_FALSE(o.lines.empty()) << o.text;
+        EXPECT_EQ(o.last()["ok"].get<bool>(), c.ok) << o.text;
+        if (!c.ok) {
+            EXPECT_NE(o.text.find("no Button in the scene"), std::string::npos) << o.text;
         }
     }
 }
