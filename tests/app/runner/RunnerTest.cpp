@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A depot with a counter, a lamp that starts off, buttons that add to the
-// counter (one of them locked, one on a hidden panel) and a scene that
-// cannot load.
+// counter (one of them locked, one on a hidden panel), one whose binding
+// reaches nothing, and a scene that cannot load.
 const char* kDepot = R"({"objects": [
   {"id": "counter", "name": "Counter", "tag": "Player",
    "components": [{"type": "FixtureCounter", "fields": {"count": 3, "target": "lamp"}}]},
@@ -34,7 +34,9 @@ const char* kDepot = R"({"objects": [
   {"name": "Locked", "components": [{"type": "Button", "fields": {"interactable": false,
      "onClick": [{"target": "counter", "operation": "FixtureCounter.Increment"}]}}]},
   {"name": "Hidden", "active": false, "components": [{"type": "Button", "fields": {
-     "onClick": [{"target": "counter", "operation": "FixtureCounter.Add", "arg": 9}]}}]}
+     "onClick": [{"target": "counter", "operation": "FixtureCounter.Add", "arg": 9}]}}]},
+  {"name": "Honk", "components": [{"type": "Button", "fields": {
+     "onClick": [{"target": "counter", "operation": "Button.Press"}]}}]}
 ]})";
 const char* kBroken = R"({"objects": [{"id": "c", "name": "Counter",
   "components": [{"type": "FixtureCounter", "fields": {"cuont": 1}}]}]})";
@@ -217,6 +219,20 @@ TEST_F(RunnerTest, ATypeAloneFindsALiveComponentFirstThenOneSwitchedOff) {
             EXPECT_NE(o.text.find("no Button in the scene"), std::string::npos) << o.text;
         }
     }
+}
+
+TEST_F(RunnerTest, AClickWhoseBindingReachesNothingSaysSoInItsLine) {
+    // The game's own fault: logged, and the step still passes, but its line
+    // tells a press that ran from one that reached nothing.
+    Outcome o = run(R"([{"click": "Honk"}, {"press": "Button.Press"}])");
+    ASSERT_EQ(o.lines.size(), 2u) << o.text;
+    const json& faults = o.lines[0]["faults"];
+    ASSERT_TRUE(faults.is_array() && faults.size() == 1) << o.text;
+    EXPECT_NE(faults[0].get<std::string>().find("Counter has nothing to run Button.Press"), std::string::npos);
+    EXPECT_NE(o.last().value("error", "").find("no active, interactable button calls Button.Press"), std::string::npos)
+        << "a binding that reaches nothing calls nothing" << o.text;
+    Outcome clean = run(R"([{"click": "AddFive"}])");
+    EXPECT_FALSE(clean.last().contains("faults")) << clean.text;
 }
 
 TEST_F(RunnerTest, FailedConditionsReportWhatWasWantedAndGot) {
