@@ -1,5 +1,6 @@
 #include "app/runner/BuiltinSteps.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "app/runner/Runner.h"
@@ -108,6 +109,22 @@ void until(Runner& r, const json& s, Result& res) {
     }
 }
 
+// Presses the button; what went wrong inside its bindings (logged, as the
+// game logs it) goes into the step's line, so a press that reached nothing
+// does not read as a clean one.
+bool pressNoting(Button& b, Result& res) {
+    size_t mark = Log::mark();
+    bool ran = b.press();
+    const std::string self = b.describe();
+    json faults = json::array();
+    const auto& lines = Log::lines();
+    const size_t written = Log::mark() - mark;  // marks count lines ever written
+    for (size_t i = lines.size() - std::min(written, lines.size()); i < lines.size(); ++i)
+        if (lines[i].context == self) faults.push_back(lines[i].text);
+    if (!faults.empty()) res.detail["faults"] = faults;
+    return ran;
+}
+
 void press(Runner& r, const json& s, Result& res) {
     std::string op = text(s["press"], "press");
     bool withArg = s.contains("arg");
@@ -116,14 +133,14 @@ void press(Runner& r, const json& s, Result& res) {
         if (!b->isActiveAndEnabled() || !b->interactable) continue;
         if (!b->calls(op, withArg ? &arg : nullptr)) continue;
         res.detail["button"] = b->gameObject().name;
-        b->press();
+        pressNoting(*b, res);
         return;
     }
     throw ConfigError("no active, interactable button calls " + op +
                       (withArg ? " with " + describeArg(arg) : std::string()));
 }
 
-void click(Runner& r, const json& s, Result&) {
+void click(Runner& r, const json& s, Result& res) {
     std::string name = text(s["click"], "click");
     GameObject* o = r.world().findByName(name);
     if (!o) throw ConfigError("no active object named \"" + name + "\"");
@@ -131,7 +148,7 @@ void click(Runner& r, const json& s, Result&) {
     for (Button* c : o->getComponents<Button>())
         if (c->isActiveAndEnabled()) b = b ? b : c;
     if (!b) throw ConfigError("\"" + name + "\" has no live button");
-    if (!b->press()) throw ConfigError("the button on \"" + name + "\" is not interactable");
+    if (!pressNoting(*b, res)) throw ConfigError("the button on \"" + name + "\" is not interactable");
 }
 
 void call(Runner& r, const json& s, Result& res) {

@@ -85,7 +85,7 @@ json readJsonFile(const std::string& path, const char* what) {
 }
 
 struct FieldSpec {
-    std::string object;  // empty: the first live component of the type
+    std::string object;  // empty: the first component of the type, live ones first
     std::string type;
     std::string field;
     std::vector<std::string> path;  // into records and lists
@@ -204,9 +204,20 @@ Component& Runner::component(const std::string& spec) {
             if (!c->isDestroyed() && c->typeInfo() && c->typeInfo()->isA(*want)) return *c;
         throw ConfigError("object \"" + objectName + "\" has no " + type);
     }
-    for (Component* c : world_->findAll<Component>())
-        if (c->isActiveAndEnabled() && c->typeInfo() && c->typeInfo()->isA(*want)) return *c;
-    throw ConfigError("no live " + type + " in the scene");
+    // A live one first, then one switched off on an active object, then one on
+    // an inactive object: a behaviour the game turns off for a while (the
+    // camera show turns off the vehicle switcher) is still there to be read.
+    Component* idle = nullptr;
+    Component* hidden = nullptr;
+    for (Component* c : world_->findAll<Component>(true)) {
+        if (c->isDestroyed() || !c->typeInfo() || !c->typeInfo()->isA(*want)) continue;
+        if (c->isActiveAndEnabled()) return *c;
+        Component*& slot = c->gameObject().activeInHierarchy() ? idle : hidden;
+        if (!slot) slot = c;
+    }
+    if (idle) return *idle;
+    if (hidden) return *hidden;
+    throw ConfigError("no " + type + " in the scene");
 }
 
 json Runner::read(const std::string& key) {

@@ -94,8 +94,9 @@ public:
     bool ended();
 
     // ---- lookups for steps (ConfigError naming what is missing)
-    // "Type" (the first live component of that registered type) or
-    // "ObjectName/Type" (that object's component, live or not).
+    // "Type" (the first live component of that registered type; without a
+    // live one, the first switched off, then the first on an inactive object)
+    // or "ObjectName/Type" (that object's component, live or not).
     Component& component(const std::string& spec);
     GameObject& object(const std::string& name);  // active first, then any
     GameObject* findObject(const std::string& name);

@@ -40,19 +40,42 @@ void ButtonBinding::reflect(TypeBuilder<ButtonBinding>& t) {
         [](ButtonBinding& b, json v) { b.arg = ArgCodec::read(v); });
 }
 
+std::string ButtonBinding::operationName() const {
+    auto dot = operation.find('.');
+    return dot == std::string::npos ? operation : operation.substr(dot + 1);
+}
+
+Component* ButtonBinding::receiver() const {
+    Component* c = target.get();
+    auto dot = operation.find('.');
+    if (!c || dot == std::string::npos) return c;
+    const TypeInfo* want = Registry::get().find(operation.substr(0, dot));
+    if (!want) return c;  // an unknown type: the call names what is missing
+    auto isWanted = [&](const Component* k) { return k->typeInfo() && k->typeInfo()->isA(*want); };
+    if (isWanted(c)) return c;
+    for (auto& k : c->gameObject().components())
+        if (!k->isDestroyed() && isWanted(k.get())) return k.get();
+    return nullptr;
+}
+
 void ButtonBinding::runAll(const std::vector<ButtonBinding>& list, Component& owner, const char* where,
                            const Arg& value) {
     // The list is copied: an operation may change the list it was run from.
     auto bindings = list;
     for (auto& b : bindings) {
-        Component* c = b.target.get();
+        Component* c = b.receiver();
         if (!c) {
-            Log::write(std::string(where) + " " + owner.gameObject().name + ": the target of " + b.operation +
-                       " is gone");
+            if (Component* t = b.target.get())
+                Log::write(std::string(where) + " " + owner.gameObject().name + ": " + t->gameObject().name +
+                               " has nothing to run " + b.operation,
+                           &owner);
+            else
+                Log::write(std::string(where) + " " + owner.gameObject().name + ": the target of " + b.operation +
+                               " is gone",
+                           &owner);
             continue;
         }
-        std::string op = b.operation;
-        if (auto dot = op.find('.'); dot != std::string::npos) op = op.substr(dot + 1);
+        std::string op = b.operationName();
         Arg arg = b.arg;
         ArgKind kind = ArgKind::None;
         if (std::holds_alternative<std::monostate>(arg) && !std::holds_alternative<std::monostate>(value) &&
@@ -108,11 +131,11 @@ bool Button::calls(const std::string& typeDotOperation, const Arg* arg) const {
     std::string type = dot == std::string::npos ? "" : typeDotOperation.substr(0, dot);
     std::string op = dot == std::string::npos ? typeDotOperation : typeDotOperation.substr(dot + 1);
     for (auto& b : onClick) {
-        Component* c = b.target.get();
+        // The component a press would reach, so press-by-operation and the
+        // press itself agree on what a binding calls.
+        Component* c = b.receiver();
         if (!c) continue;
-        std::string bop = b.operation;
-        if (auto d = bop.find('.'); d != std::string::npos) bop = bop.substr(d + 1);
-        if (bop != op) continue;
+        if (b.operationName() != op) continue;
         if (!type.empty()) {
             const TypeInfo* ti = c->typeInfo();
             const TypeInfo* want = Registry::get().find(type);

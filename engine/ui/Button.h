@@ -10,12 +10,23 @@ namespace hl {
 
 // One entry of a button's on-click list: an operation of a component, with
 // an optional argument of the operation's kind.
+//
+// A scene file may name the target by its object; the reference then holds
+// the object's first component. An operation written "Type.Operation" goes
+// to the component of that type on the target's object, so such a binding
+// reaches the behaviour it names, not whichever component came first.
 struct ButtonBinding {
     Ref<Component> target;
     std::string operation;
     Arg arg;
 
     static void reflect(TypeBuilder<ButtonBinding>& t);
+
+    // The component the operation is called on: the target, or the
+    // component of the named type beside it; null when there is none.
+    Component* receiver() const;
+    // The operation without its type.
+    std::string operationName() const;
 
     // Runs a list in order on behalf of owner; a fault in one binding is
     // logged with the owner and the rest still run. A binding without an

@@ -41,6 +41,9 @@ void NewDropPoint::computeTally() {
 
 void NewDropPoint::JobDoneTrigger() {
     PlayManager& pm = *PlayManager::instance;
+    // Before the double-claim button becomes usable: a claim from now on is
+    // for this job, whose total the line does not show yet.
+    if (TotalRevenueBonus* line = _totalrvnInst.get()) line->awaitJobTotal();
     pm.MissionUiTrigger();
     // The accepted job's own mission object (city x 5 + job), not the job
     // index alone, which for cities other than 0 names another city's object.
@@ -90,9 +93,10 @@ Routine NewDropPoint::levelFinishRoutine() {
     const double total = static_cast<double>(_toytymBonus->_earnedRewards) + _dstb->_earnedRewards +
                          _jbInst->_earnedRewards - std::fabs(static_cast<double>(_gdch->_earnedRewards)) -
                          _traffcVic->_earnedRewards;
-    _totalrvnInst->start(static_cast<float>(total));
+    // Doubled here when the player claimed it before the total got here.
+    const double pay = _totalrvnInst->startJobTotal(total);
     pm.Gold = Prefs::getInt("MyMoney");
-    pm.Gold = Purse::add(pm.Gold, total);
+    pm.Gold = Purse::add(pm.Gold, pay);
     Prefs::setInt("MyMoney", pm.Gold);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -80,24 +81,38 @@ void AdsExample::doubleLevelReward(PlayManager& pm) {
     // The scene's total line: the figure the player sees doubled is also the
     // gold paid, once per completed job. The double-claim button is the
     // "once": it is made usable when a job completes and spent here.
-    TotalRevenueBonus* line = world().findFirst<TotalRevenueBonus>(true);
+    TotalRevenueBonus* line = jobTotalLine();
     bool claimable;
     if (Button* claim = pm.DoubleClaim.get())
         claimable = claim->interactable;
     else
-        claimable = !(line && doubledLine_.get() == line && line->_earnedRewards == doubledTarget_);
-    if (line && claimable && line->_earnedRewards > 0) {
-        const float earned = line->_earnedRewards;
-        // Both the target and the figure on its way: a claim during the
-        // count-up goes on counting to the doubled total and stays there.
-        line->_earnedRewards = earned * 2;
-        line->_rewards *= 2;
-        doubledLine_ = line;
-        doubledTarget_ = line->_earnedRewards;
-        Prefs::setInt("MyMoney", Purse::add(Prefs::getInt("MyMoney"), static_cast<double>(earned)));
+        claimable = line && !line->doubleBooked() && !line->showsDoubled();
+    if (line && claimable) {
+        if (line->awaitingJobTotal()) {
+            // The job has completed but the line still shows the previous
+            // job's total: the tally doubles and pays this job's own total
+            // when it puts it on the line.
+            line->bookDouble();
+        } else if (line->_earnedRewards > 0) {
+            const float earned = line->_earnedRewards;
+            // Both the target and the figure on its way: a claim during the
+            // count-up goes on counting to the doubled total and stays there.
+            line->_earnedRewards = earned * 2;
+            line->_rewards *= 2;
+            line->markDoubled();
+            Prefs::setInt("MyMoney", Purse::add(Prefs::getInt("MyMoney"), static_cast<double>(earned)));
+        }
     }
     pm.GetGold();
     if (Button* claim = pm.DoubleClaim.get()) claim->interactable = false;
+}
+
+TotalRevenueBonus* AdsExample::jobTotalLine() const {
+    // The line a completed job's total is on its way to, else the first.
+    std::vector<TotalRevenueBonus*> lines = world().findAll<TotalRevenueBonus>(true);
+    for (TotalRevenueBonus* l : lines)
+        if (l->awaitingJobTotal()) return l;
+    return lines.empty() ? nullptr : lines.front();
 }
 
 void AdsExample::OnRewarded() {

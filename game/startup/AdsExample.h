@@ -46,12 +46,9 @@ protected:
 private:
     static void addGold(int amount);
     void doubleLevelReward(PlayManager& pm);
+    TotalRevenueBonus* jobTotalLine() const;
 
     Subscription rewardSub_;
-    // Where the last doubling left the total line, so a scene without a
-    // double-claim button still doubles a job only once.
-    Ref<TotalRevenueBonus> doubledLine_;
-    float doubledTarget_ = 0;
 };
 
 }  // namespace hl

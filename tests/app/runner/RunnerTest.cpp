@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A depot with a counter, a lamp that starts off, buttons that add to the
-// counter (one of them locked, one on a hidden panel) and a scene that
-// cannot load.
+// counter (one of them locked, one on a hidden panel), one whose binding
+// reaches nothing, and a scene that cannot load.
 const char* kDepot = R"({"objects": [
   {"id": "counter", "name": "Counter", "tag": "Player",
    "components": [{"type": "FixtureCounter", "fields": {"count": 3, "target": "lamp"}}]},
@@ -34,7 +34,9 @@ const char* kDepot = R"({"objects": [
   {"name": "Locked", "components": [{"type": "Button", "fields": {"interactable": false,
      "onClick": [{"target": "counter", "operation": "FixtureCounter.Increment"}]}}]},
   {"name": "Hidden", "active": false, "components": [{"type": "Button", "fields": {
-     "onClick": [{"target": "counter", "operation": "FixtureCounter.Add", "arg": 9}]}}]}
+     "onClick": [{"target": "counter", "operation": "FixtureCounter.Add", "arg": 9}]}}]},
+  {"name": "Honk", "components": [{"type": "Button", "fields": {
+     "onClick": [{"target": "counter", "operation": "Button.Press"}]}}]}
 ]})";
 const char* kBroken = R"({"objects": [{"id": "c", "name": "Counter",
   "components": [{"type": "FixtureCounter", "fields": {"cuont": 1}}]}]})";
@@ -66,10 +68,10 @@ struct RunnerTest : ::testing::Test {
         std::string text;
         const json& last() const { return lines.back(); }
     };
-    Outcome run(const std::string& steps) {
+    Outcome run(const std::string& steps, const std::string& sceneList = "scenes.json") {
         std::ostringstream out;
         Runner r(out);
-        r.loadSceneList((dir / "scenes.json").string());
+        r.loadSceneList((dir / sceneList).string());
         r.loadScene(0);
         Outcome o;
         o.code = r.runScript(json::parse("{\"steps\": " + steps + "}"));
@@ -177,6 +179,60 @@ TEST_F(RunnerTest, EachStepPassesOrFailsWithItsReason) {
             EXPECT_EQ(o.code, 1);
         }
     }
+}
+
+TEST_F(RunnerTest, ATypeAloneFindsALiveComponentFirstThenOneSwitchedOff) {
+    // The game switches behaviours off for a while (the camera show does so
+    // to the vehicle switcher, in every play scene it starts): a condition
+    // naming the type alone still reads them, preferring a live one.
+    write("shift.json", R"({"objects": [
+      {"name": "Parked", "active": false, "components": [{"type": "FixtureCounter", "fields": {"count": 1}}]},
+      {"name": "Idle", "components": [{"type": "FixtureCounter", "enabled": false, "fields": {"count": 2}}]},
+      {"name": "Working", "components": [{"type": "FixtureCounter", "fields": {"count": 3}}]}]})");
+    write("night.json", R"({"objects": [
+      {"name": "Parked", "active": false, "components": [{"type": "FixtureCounter", "fields": {"count": 1}}]}]})");
+    write("shifts.json", R"({"scenes": ["shift.json", "night.json"]})");
+    struct Case {
+        const char* what;
+        const char* steps;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the live one before those switched off or hidden",
+         R"([{"expect": {"field:FixtureCounter.count": 3}}])", true},
+        {"one switched off on an active object before one on an inactive object",
+         R"([{"set": {"Working/FixtureCounter.enabled": false}}, {"expect": {"field:FixtureCounter.count": 2}}])",
+         true},
+        {"after a reload, one on an inactive object",
+         R"([{"load": 0}, {"load": 1}, {"expect": {"field:FixtureCounter.count": 1}}])", true},
+        {"a call reaches it too",
+         R"([{"load": 1}, {"call": "FixtureCounter.Add", "arg": 4}, {"expect": {"field:Parked/FixtureCounter.count": 5}}])",
+         true},
+        {"none of the type at all", R"([{"expect": {"field:Button.interactable": true}}])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o = run(c.steps, "shifts.json");
+        ASSERT_FALSE(o.lines.empty()) << o.text;
+        EXPECT_EQ(o.last()["ok"].get<bool>(), c.ok) << o.text;
+        if (!c.ok) {
+            EXPECT_NE(o.text.find("no Button in the scene"), std::string::npos) << o.text;
+        }
+    }
+}
+
+TEST_F(RunnerTest, AClickWhoseBindingReachesNothingSaysSoInItsLine) {
+    // The game's own fault: logged, and the step still passes, but its line
+    // tells a press that ran from one that reached nothing.
+    Outcome o = run(R"([{"click": "Honk"}, {"press": "Button.Press"}])");
+    ASSERT_EQ(o.lines.size(), 2u) << o.text;
+    const json& faults = o.lines[0]["faults"];
+    ASSERT_TRUE(faults.is_array() && faults.size() == 1) << o.text;
+    EXPECT_NE(faults[0].get<std::string>().find("Counter has nothing to run Button.Press"), std::string::npos);
+    EXPECT_NE(o.last().value("error", "").find("no active, interactable button calls Button.Press"), std::string::npos)
+        << "a binding that reaches nothing calls nothing" << o.text;
+    Outcome clean = run(R"([{"click": "AddFive"}])");
+    EXPECT_FALSE(clean.last().contains("faults")) << clean.text;
 }
 
 TEST_F(RunnerTest, FailedConditionsReportWhatWasWantedAndGot) {

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/data/SceneLoader.h"
 #include "engine/ui/CanvasGroup.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
@@ -67,6 +68,35 @@ TEST_F(ButtonTest, AFaultyBindingIsLoggedAndTheRestStillRun) {
     EXPECT_TRUE(Log::containsSince(mark, "target of Ping is gone"));
     EXPECT_TRUE(Log::containsSince(mark, "Count takes int"));
     EXPECT_TRUE(Log::containsSince(mark, "no operation NoSuchOp"));
+}
+
+TEST_F(ButtonTest, ATargetNamedByItsObjectReachesTheTypeTheOperationNames) {
+    // A scene file names the rig object; the reference lands on its first
+    // component (a button here), which has no such operation. The press and
+    // the lookup by operation must both reach the recorder beside it.
+    const char* scene = R"({"objects": [
+      {"id": "rig", "name": "Rig", "components": [{"type": "Button"}, {"type": "UiTestRecorder"}]},
+      {"id": "bare", "name": "Bare", "components": [{"type": "Button"}]},
+      {"name": "Skip", "components": [{"type": "Button", "fields": {"onClick": [
+         {"target": "rig", "operation": "UiTestRecorder.Count", "arg": 4},
+         {"target": "rig", "operation": "Press"},
+         {"target": "bare", "operation": "UiTestRecorder.Ping"}]}}]}]})";
+    world.sceneList().addBuilder("scene", [c = SceneLoader::loadText(scene, "scene.json")](World& w) { c(w); });
+    world.loadSceneNow(0);
+    Button& skip = *world.findByName("Skip")->getComponent<Button>();
+    Recorder& r = *world.findByName("Rig")->getComponent<Recorder>();
+    int rigPressed = 0;
+    world.findByName("Rig")->getComponent<Button>()->addListener([&] { ++rigPressed; });
+
+    EXPECT_TRUE(skip.calls("UiTestRecorder.Count"));
+    EXPECT_TRUE(skip.calls("Count", nullptr));
+    EXPECT_FALSE(skip.calls("UiTestRecorder.Ping")) << "the bare object has no recorder to ping";
+    size_t mark = Log::mark();
+    EXPECT_TRUE(skip.press());
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"Count 4"}));
+    EXPECT_EQ(rigPressed, 1) << "an operation without its type stays on the referenced component";
+    EXPECT_TRUE(Log::containsSince(mark, "Bare has nothing to run UiTestRecorder.Ping"));
+    EXPECT_FALSE(Log::containsSince(mark, "no operation Count"));
 }
 
 TEST_F(ButtonTest, LookFollowsHoldAndUsability) {

@@ -2,6 +2,7 @@
 // notification, and every reward case of OnRewarded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -167,6 +168,94 @@ TEST_F(DoubleReward, CaseEightClosesThePromptToWhereTheCaseSays) {
         EXPECT_EQ(s.shown("LoadingScreen"), c.home);
         EXPECT_EQ(!s.shown("CompletePanel"), c.home || c.gamePage);
     }
+}
+
+// Two jobs in a row, so the total line holds the first job's total when the
+// second completes. The second is claimed double at a moment after its
+// arrival; what the line ends on and what the job paid are compared with
+// the same job unclaimed.
+struct TwoJobs {
+    PlayScene s;
+    AdsExample* ads = nullptr;
+    struct Result {
+        float shown = 0;
+        long long paid = 0;
+    };
+    explicit TwoJobs(bool claimButton = true) {
+        ads = &s.world.createObject("Adverts").addComponent<AdsExample>();
+        s.pm->DefaultUnlockedJob = 5;
+        if (!claimButton) s.pm->DoubleClaim = nullptr;
+        s.frame();
+    }
+    // claimAfter: seconds after the arrival, negative for no claim.
+    Result secondJob(float claimAfter, int btnindex, bool claimTwice = false) {
+        travel(0);
+        s.arrive();
+        s.run(4.0f);
+        s.pm->MissionContinue();
+        s.run(4.0f);
+        travel(3);  // pays more than the first job, and takes another time
+        const long long before = Prefs::getInt("MyMoney");
+        s.arrive();
+        const float kTally = 6.0f;
+        if (claimAfter >= 0) {
+            s.run(claimAfter);
+            claim(btnindex);
+            if (claimTwice) {
+                s.run(0.5f);
+                claim(btnindex);
+            }
+        }
+        s.run(kTally - std::max(claimAfter, 0.0f));
+        return {s.totalLine->_rewards, Prefs::getInt("MyMoney") - before};
+    }
+    void travel(int job) {
+        s.enterBoard(0);
+        s.selectJob(job);
+        s.accept();
+        s.run(1);
+        s.hitch(0);
+        s.run(0.6f);
+    }
+    void claim(int btnindex) {
+        Prefs::setInt("btnindex", btnindex);
+        ads->OnRewarded();
+    }
+};
+
+TEST(DoubleClaimTiming, AClaimAtAnyMomentAfterCompletionDoublesThisJobOnce) {
+    Log::setEcho(false);
+    const TwoJobs::Result plain = TwoJobs().secondJob(-1, 4);
+    ASSERT_GT(plain.shown, 0);
+    ASSERT_EQ(plain.paid, static_cast<long long>(plain.shown)) << "unclaimed, the job pays its total";
+
+    struct Case {
+        const char* when;
+        float claimAfter;  // seconds after the arrival
+        int btnindex;
+        bool withButton;
+        bool claimTwice;
+    };
+    const Case cases[] = {
+        {"at the arrival", 0.0f, 4, true, false},
+        {"while the other lines count", 1.5f, 8, true, false},
+        {"just before the total starts", 2.85f, 4, true, false},
+        {"during the count-up", 3.0f, 4, true, false},
+        {"after the count-up", 5.0f, 8, true, false},
+        {"early, twice, without a claim button", 0.5f, 4, false, true},
+        {"late, twice, without a claim button", 4.5f, 4, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        TwoJobs jobs(c.withButton);
+        const TwoJobs::Result r = jobs.secondJob(c.claimAfter, c.btnindex, c.claimTwice);
+        EXPECT_FLOAT_EQ(r.shown, 2 * plain.shown);
+        EXPECT_EQ(r.paid, 2 * plain.paid);
+        if (c.withButton) {
+            EXPECT_FALSE(jobs.s.pm->DoubleClaim->interactable);
+        }
+    }
+    Log::setEcho(true);
 }
 
 // ------------------------------------------------------------ the free-gold video
