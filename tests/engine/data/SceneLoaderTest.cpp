@@ -118,6 +118,7 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingWhere) {
     };
     const Case cases[] = {
         {"bad JSON", R"({"objects": [ {"id": "a" ]})", {"depot.json", "not valid JSON"}},
+        {"a number past a double", R"({"objects": [ {"layer": 1e999} ]})", {"depot.json", "not valid JSON"}},
         {"no objects list", R"({"things": []})", {"depot.json", "things"}},
         {"unknown type",
          R"({"objects": [{"id": "yard", "name": "Yard", "components": [{"type": "Crane", "id": "c9"}]}]})",
