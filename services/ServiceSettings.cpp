@@ -48,9 +48,12 @@ ServiceSettings ServiceSettings::fromJson(const nlohmann::json& j, const std::st
             if (!v.is_number()) fail(source, k, "must be a number of seconds");
             double d = v.get<double>();
             // A zero-length card would pay on the spot; an endless one would
-            // never let the player back into the game.
-            if (!(d > 0 && d <= 60)) fail(source, k, "must be more than 0 and at most 60");
-            s.advertSeconds = static_cast<float>(d);
+            // never let the player back into the game. The range is checked
+            // on the value as it is kept: a tiny positive number in the file
+            // rounds to a float of 0.
+            float seconds = d > 0 && d <= 60 ? static_cast<float>(d) : 0.0f;
+            if (!(seconds > 0 && seconds <= 60)) fail(source, k, "must be more than 0 and at most 60");
+            s.advertSeconds = seconds;
         } else {
             fail(source, k, "is not a service setting");
         }

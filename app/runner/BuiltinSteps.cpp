@@ -152,8 +152,11 @@ void click(Runner& r, const json& s, Result& res) {
 }
 
 void call(Runner& r, const json& s, Result& res) {
-    auto [target, op] = splitOperation(text(s["call"], "call"));
-    Component& c = r.component(target);
+    // Plain names rather than a structured binding: the lambda below captures
+    // the operation, which not every compiler we build with allows for a binding.
+    const auto parts = splitOperation(text(s["call"], "call"));
+    const std::string& op = parts.second;
+    Component& c = r.component(parts.first);
     const MethodInfo* m = c.typeInfo()->method(op);
     if (!m) throw ConfigError(c.typeName() + " has no operation " + op);
     Arg arg;

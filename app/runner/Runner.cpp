@@ -79,7 +79,7 @@ json readJsonFile(const std::string& path, const char* what) {
     if (!in) throw ConfigError(path + ": cannot open the " + what);
     try {
         return json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // bad syntax, or a number past a double
         throw ConfigError(path + ": the " + what + " is not valid JSON: " + e.what());
     }
 }
@@ -136,7 +136,11 @@ void Runner::loadSceneList(const std::string& path) { world_->sceneList().loadFi
 
 long long Runner::framesFor(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0) throw ConfigError("a time of 0 seconds or more is needed");
-    return std::llround(seconds / kFrameSeconds);
+    // Past the range of a frame count llround gives no number at all (on
+    // this machine the most negative one, which waits no frame and passes).
+    double frames = seconds / kFrameSeconds;
+    if (!(frames < 0x1p62)) throw ConfigError("a time of " + json(seconds).dump() + " seconds is too long to run");
+    return std::llround(frames);
 }
 
 bool Runner::advanceFrames(long long frames, const std::function<bool()>& stop) {

@@ -1,6 +1,8 @@
 #pragma once
 // How each kind of field is read from and written to JSON. Included by
 // Registry.h; not used on its own.
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -20,6 +22,19 @@ std::string jsonShort(const json& v);  // a value as it appears in a message
 template <class T, class = void>
 struct Codec;
 
+namespace detail {
+// A number kept as a float. One past the float range would turn into an
+// infinity and spread through the transforms and the physics; it is
+// refused with the field named instead.
+inline bool toFloat(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= FLT_MAX)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+}  // namespace detail
+
 template <>
 struct Codec<int> {
     static std::string kind() { return "int"; }
@@ -32,7 +47,8 @@ struct Codec<int> {
             }
         } else if (v.is_number_float()) {
             double d = v.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d)) && d >= -2147483648.0 && d <= 2147483647.0) {
+            // The range first: casting a double past long long's is undefined.
+            if (d >= -2147483648.0 && d <= 2147483647.0 && d == std::trunc(d)) {
                 out = static_cast<int>(d);
                 return;
             }
@@ -46,8 +62,7 @@ template <>
 struct Codec<float> {
     static std::string kind() { return "float"; }
     static void read(const json& v, float& out, RefCodec&) {
-        if (!v.is_number()) throw FieldError("expected a number, got " + jsonShort(v));
-        out = v.get<float>();
+        if (!detail::toFloat(v, out)) throw FieldError("expected a number within the float range, got " + jsonShort(v));
     }
     static json write(float v, RefCodec&) { return v; }
 };
@@ -95,8 +110,10 @@ inline std::vector<float> numbers(const json& v, size_t n, const char* what) {
     if (!v.is_array() || v.size() != n) throw FieldError(std::string("expected ") + what + ", got " + jsonShort(v));
     std::vector<float> out;
     for (auto& e : v) {
-        if (!e.is_number()) throw FieldError(std::string("expected ") + what + ", got " + jsonShort(v));
-        out.push_back(e.get<float>());
+        float f = 0;
+        if (!detail::toFloat(e, f))
+            throw FieldError(std::string("expected ") + what + " within the float range, got " + jsonShort(v));
+        out.push_back(f);
     }
     return out;
 }

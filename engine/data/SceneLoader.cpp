@@ -84,7 +84,9 @@ public:
         json root;
         try {
             root = json::parse(text);
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
+            // Not only syntax: a number too large for a double is refused
+            // by the parser with an error of its own kind.
             fail({}, std::string("not valid JSON: ") + e.what());
         }
         if (!root.is_object()) fail({}, "a scene file is an object with an \"objects\" list");

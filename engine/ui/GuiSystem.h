@@ -25,7 +25,7 @@ public:
         bool pressed = false; // a press reached it in that pass
     };
 
-    explicit GuiSystem(World& world) : world_(world) {}
+    explicit GuiSystem(World&) {}
 
     // Presses the first button drawn with that label in the next pass.
     void queuePress(const std::string& label);
@@ -58,7 +58,6 @@ private:
     void beginPass();
     void endPass();
 
-    World& world_;
     std::vector<Press> queued_;
     std::vector<Press> pending_;
     std::vector<DrawnButton> current_;

@@ -53,6 +53,7 @@ TEST(ServiceSettings, BadValuesAreErrorsNamingTheKey) {
         {R"({"userName": 7})", "userName"},
         {R"({"advertSeconds": 0})", "advertSeconds"},
         {R"({"advertSeconds": -3})", "advertSeconds"},
+        {R"({"advertSeconds": 1e-90})", "advertSeconds"},  // above 0, but 0 once kept as a float
         {R"({"advertSeconds": 600})", "advertSeconds"},
         {R"({"advertSeconds": "5"})", "advertSeconds"},
         {R"({"signedin": true})", "signedin"},  // a typo is not silently ignored

@@ -155,6 +155,9 @@ TEST_F(RunnerTest, EachStepPassesOrFailsWithItsReason) {
         {"a log line of two steps before is not",
          R"([{"call": "FixtureCounter.Say", "arg": "horn"}, {"frames": 1}, {"expect": {"log": "horn"}}])", false,
          "did not hold"},
+        {"a wait too long to count in frames", R"([{"wait": 1e300}])", false, "too long to run"},
+        {"a timeout too long to count in frames", R"([{"until": {"active:Lamp": true}, "timeout": 1e300}])", false,
+         "too long to run"},
         {"hold an unknown input", R"([{"hold": {"thrust": 1}, "for": 1}])", false, "no driving input"},
         {"hold without a time", R"([{"hold": {"throttle": 1}}])", false, "\"for\""},
         {"teleport with no such tag", R"([{"teleport": {"tag": "Trailer", "to": "Lamp"}}])", false,
@@ -348,6 +351,8 @@ TEST_F(RunnerTest, MainRefusesWhatItCannotDo) {
         {{"--headless", "--data-dir", data, "--scenes", list, "--scene", "1", "--frames", "1"}, "field cuont"},
         {{"--headless", "--data-dir", data, "--scenes", list, "--scene", "7", "--frames", "1"}, "position 7"},
         {{"--headless", "--data-dir", data, "--script", (dir / "none.json").string()}, "cannot open the script"},
+        {{"--headless", "--data-dir", data, "--script", write("huge.json", R"({"steps": [{"wait": 1e999}]})")},
+         "huge.json: the script is not valid JSON"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;

@@ -118,6 +118,7 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingWhere) {
     };
     const Case cases[] = {
         {"bad JSON", R"({"objects": [ {"id": "a" ]})", {"depot.json", "not valid JSON"}},
+        {"a number past a double", R"({"objects": [ {"layer": 1e999} ]})", {"depot.json", "not valid JSON"}},
         {"no objects list", R"({"things": []})", {"depot.json", "things"}},
         {"unknown type",
          R"({"objects": [{"id": "yard", "name": "Yard", "components": [{"type": "Crane", "id": "c9"}]}]})",
@@ -173,6 +174,14 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingWhere) {
         {"bad transform value",
          R"({"objects": [{"id": "a", "transform": {"position": [0, 0]}}]})",
          {"object \"a\"", "field transform.position", "[x, y, z]"}},
+        {"an int past any integer", R"({"objects": [{"id": "a", "layer": 91e99}]})",
+         {"object \"a\"", "field layer", "expected an int"}},
+        {"a float past the float range",
+         R"({"objects": [{"id": "yard", "components": [{"type": "LoaderCargo", "fields": {"weight": 1e300}}]}]})",
+         {"object \"yard\"", "field weight", "float range"}},
+        {"a position past the float range",
+         R"({"objects": [{"id": "a", "transform": {"position": [0, -4e38, 0]}}]})",
+         {"object \"a\"", "field transform.position", "float range"}},
         {"an object without an id is named by its place",
          R"({"objects": [{"id": "p", "children": [{"name": "Lamp", "layer": "top"}]}]})",
          {"object objects[0].children[0] (Lamp)", "field layer", "expected an int"}},

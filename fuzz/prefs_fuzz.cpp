@@ -1,0 +1,70 @@
+// prefs.db is a file on the player's disk: a crash, a full disk or a hand
+// edit can leave any bytes in it. Opening must never crash or throw; the
+// game then reads and writes as usual, and a value written to a store that
+// has a file is there again when the store is reopened.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path& folder() {
+    static fs::path f;
+    return f;
+}
+
+void emptyFolder() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder(), ec)) fs::remove_all(entry.path(), ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    hl::Log::setEcho(false);
+    folder() = fs::temp_directory_path() / ("haulage-prefs-fuzz-" + std::to_string(getpid()));
+    fs::create_directories(folder());
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(folder(), ec);
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    hl::Log::clear();
+    emptyFolder();
+    {
+        std::ofstream out(folder() / hl::PrefsStore::kFileName, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+
+    hl::Prefs::open(folder().string());
+    // Whatever the file held reads as some value or as absent.
+    (void)hl::Prefs::getInt("Gold");
+    (void)hl::Prefs::getString("UserName");
+    (void)hl::Prefs::hasKey("Gold");
+    hl::Prefs::setInt("Gold", 1234);
+    hl::Prefs::setString("UserName", "driver");
+    if (hl::Prefs::getInt("Gold") != 1234 || hl::Prefs::getString("UserName") != "driver") std::abort();
+    const bool onDisk = !hl::Prefs::storePath().empty();
+    hl::Prefs::close();
+
+    if (onDisk) {
+        // What was saved is there after a restart.
+        hl::Prefs::open(folder().string());
+        if (hl::Prefs::getInt("Gold") != 1234 || hl::Prefs::getString("UserName") != "driver") std::abort();
+        hl::Prefs::close();
+    }
+    return 0;
+}
