@@ -22,6 +22,7 @@ public:
 
     SceneRenderer& scene() { return scene_; }
     FontAtlas& fonts() { return fonts_; }
+    UiRenderer& ui() { return ui_; }
 
 private:
     SceneRenderer scene_;

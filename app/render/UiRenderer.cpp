@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/render/FontAtlas.h"
+#include "app/render/TextWrap.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GuiSystem.h"
@@ -78,9 +79,12 @@ Rect UiRenderer::minimapRect(World& world, const MiniMapComponent& map, int widt
         float m = std::min(w, h) * 0.04f;
         return {m, m, w - 2 * m, h - 2 * m};
     }
-    if (map.gameObject().getComponent<RectTransform>()) {
-        (void)world;
-        Rect r = RectTransform::frameOf(map.gameObject(), w, h).screenRect();
+    (void)world;
+    // The map is drawn in the panel the scene gives it (mapTransform), or in
+    // its own rectangle when it sits in a UI tree itself.
+    for (const GameObject* o : {map.mapTransform.get(), &map.gameObject()}) {
+        if (!o || !o->getComponent<RectTransform>()) continue;
+        Rect r = RectTransform::frameOf(*o, w, h).screenRect();
         if (!r.empty()) return r;
     }
     float side = h * 0.28f, m = h * 0.03f;
@@ -101,48 +105,47 @@ void UiRenderer::prepare(World& world, int width, int height) {
 }
 
 void UiRenderer::drawText(ImDrawList& list, const Rect& r, const std::string& text, float sizePx, Color c,
-                          int alignment) {
+                          int alignment, uint64_t scrollId) {
     ImFont* font = fonts_.font();
     if (!font || text.empty() || !(sizePx > 0.5f)) return;
-    const float scale = sizePx / font->FontSize;
     const float wrap = std::max(r.width, sizePx);
-    struct Line {
-        const char* begin;
-        const char* end;
-        float width;
+    const float scale = sizePx / font->FontSize;
+    auto advance = [&](uint32_t c) {
+        return (c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) : font->FallbackAdvanceX) * scale;
     };
-    std::vector<Line> lines;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        const char* nl = std::find(p, end, '\n');
-        const char* s = p;
-        while (s < nl) {
-            const char* brk = font->CalcWordWrapPositionA(scale, s, nl, wrap);
-            if (brk <= s) brk = s + 1;  // a glyph wider than the box still moves on
-            // Keep whole UTF-8 sequences together.
-            while (brk < nl && (static_cast<unsigned char>(*brk) & 0xC0) == 0x80) ++brk;
-            float lw = font->CalcTextSizeA(sizePx, FLT_MAX, 0, s, brk).x;
-            lines.push_back({s, brk, lw});
-            s = brk;
-            while (s < nl && *s == ' ') ++s;
-        }
-        if (nl == p) lines.push_back({p, p, 0});
-        p = nl < end ? nl + 1 : end;
-    }
-    const int row = alignment / 3, col = alignment % 3;
+    std::vector<TextWrap::Line> lines = TextWrap::wrap(text, wrap, advance);
+    int row = alignment / 3;
+    const int col = alignment % 3;
     const float top = static_cast<float>(height_) - r.yMax();
     const float total = sizePx * static_cast<float>(lines.size());
+    // Lines that do not fit start at the top, whatever the alignment says,
+    // so the player reads the beginning and scrolls for the rest.
+    const bool overflows = lines.size() > 1 && total > r.height + 0.5f;
+    float scrolled = 0;
+    if (overflows) {
+        row = 0;
+        if (scrollId) scrolled = scroller_.place(scrollId, r, total - r.height);
+    }
+    // Never beyond the rectangle: a single line in a tight box keeps its
+    // descenders, a long text is cut at the box's edges.
+    const float slack = overflows ? 0.0f : std::max(0.0f, (sizePx - r.height) * 0.5f) + 0.25f * sizePx;
+    list.PushClipRect(ImVec2(r.x, top - slack), ImVec2(r.xMax(), top + r.height + slack), true);
     float y = row == 0 ? top : row == 1 ? top + (r.height - total) * 0.5f : top + r.height - total;
-    for (const Line& l : lines) {
-        float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - l.width) * 0.5f : r.xMax() - l.width;
-        list.AddText(font, sizePx, ImVec2(std::round(x), std::round(y)), rgba(c), l.begin, l.end);
+    y -= scrolled;
+    for (const TextWrap::Line& l : lines) {
+        if (y + sizePx >= top - slack && y <= top + r.height + slack) {
+            float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - l.width) * 0.5f : r.xMax() - l.width;
+            list.AddText(font, sizePx, ImVec2(std::round(x), std::round(y)), rgba(c), text.data() + l.begin,
+                         text.data() + l.end);
+        }
         y += sizePx;
     }
+    list.PopClipRect();
 }
 
 void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
     height_ = height;
+    scroller_.beginFrame(world.sceneSerial());
     const float H = static_cast<float>(height);
     auto tl = [&](const Rect& r) { return ImVec2(r.x, H - r.yMax()); };
     auto br = [&](const Rect& r) { return ImVec2(r.xMax(), H - r.y); };
@@ -209,7 +212,7 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
             if (disabled) c.a *= 0.6f;
             c.a *= n.alpha;
             drawText(list, r, text->text, static_cast<float>(text->fontSize) * unit, c,
-                     static_cast<int>(text->alignment));
+                     static_cast<int>(text->alignment), text->instanceId());
         }
     }
 

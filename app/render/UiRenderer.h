@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/render/TextScroller.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Rect.h"
 
@@ -39,20 +40,29 @@ public:
     // Where the advert card's close button sits on a screen of that size
     // (screen pixels, origin bottom left); the input router presses it there.
     static Rect advertCloseButton(int width, int height);
-    // Where a minimap is drawn: its object's rectangle when it is part of a
-    // UI tree, else the top-right corner; full-screen fills the screen.
+    // Where a minimap is drawn: the rectangle of its map panel
+    // (mapTransform), else its own object's when that is part of a UI tree,
+    // else the top-right corner; full-screen fills the screen.
     static Rect minimapRect(World& world, const MiniMapComponent& map, int width, int height);
 
     // The pressed look darkens, the disabled look greys and fades.
     static Color pressedLook(Color c);
     static Color disabledLook(Color c);
 
+    // Where the texts too long for their rectangles are and how far each is
+    // scrolled; the input router scrolls them.
+    TextScroller& scroller() { return scroller_; }
+
 private:
-    void drawText(ImDrawList& list, const Rect& r, const std::string& text, float sizePx, Color c, int alignment);
+    // Wrapped to the rectangle's width and kept inside it; a text with a
+    // scroll id scrolls when its lines do not fit.
+    void drawText(ImDrawList& list, const Rect& r, const std::string& text, float sizePx, Color c, int alignment,
+                  uint64_t scrollId = 0);
     void drawMinimap(World& world, ImDrawList& list, const MiniMapComponent& map, int width, int height);
     void drawServices(World& world, ImDrawList& list, int width, int height);
 
     FontAtlas& fonts_;
+    TextScroller scroller_;
     uint64_t scannedScene_ = 0;
     int height_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/TextScroller.h"
 #include "app/render/UiRenderer.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -133,16 +134,26 @@ void InputRouter::handle(const SDL_Event& e) {
             key(keyName(e.key.keysym.sym), false);
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID) mouse_ = fromWindow(e.button.x, e.button.y);
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointerDown(kMousePointer, fromWindow(e.button.x, e.button.y));
+                pointerDown(kMousePointer, mouse_);
             break;
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID) mouse_ = fromWindow(e.button.x, e.button.y);
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointerUp(kMousePointer, fromWindow(e.button.x, e.button.y));
+                pointerUp(kMousePointer, mouse_);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID && scroller_) {
+                int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                // The wheel turned away from the player moves back up the text.
+                scroller_->scrollAt(mouse_, -static_cast<float>(notches) * TextScroller::kWheelStep);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
                 Vec2 p = fromWindow(e.motion.x, e.motion.y);
+                mouse_ = p;
                 if (pointers_.count(kMousePointer)) pointerMove(kMousePointer, p);
                 world_.input().setPointer(p, pointers_.count(kMousePointer) > 0);
             }
@@ -206,6 +217,9 @@ void InputRouter::pointerDown(int id, Vec2 p) {
         ptr.target = Target::Button;
         ptr.button = b;
         b->setHeld(true);
+    } else if (uint64_t text = scroller_ ? scroller_->textAt(p) : 0) {
+        ptr.target = Target::Scroll;
+        ptr.scrollText = text;
     }
     auto& stored = pointers_[id] = ptr;
     if (stored.target == Target::Slider) dragSlider(stored);
@@ -226,6 +240,8 @@ void InputRouter::pointerMove(int id, Vec2 p) {
     auto it = pointers_.find(id);
     if (it == pointers_.end()) return;
     Pointer& ptr = it->second;
+    // Dragging the lines up brings the text's later lines into view.
+    if (ptr.target == Target::Scroll && scroller_) scroller_->scroll(ptr.scrollText, p.y - ptr.position.y);
     ptr.position = p;
     if (ptr.target == Target::Slider) dragSlider(ptr);
     if (ptr.target == Target::Button)
@@ -264,6 +280,7 @@ void InputRouter::pointerUp(int id, Vec2 p) {
             }
             break;
         case Target::World:
+        case Target::Scroll:
             break;
     }
     ended_.push_back({id, p});

@@ -17,6 +17,7 @@ namespace hl {
 class Button;
 class HoldButton;
 class Slider;
+class TextScroller;
 class World;
 
 // Turns the window's events into the game's input. Keys become Input's named
@@ -27,7 +28,8 @@ class World;
 // the pointer lifts over it, a hold button is held by that pointer (so a
 // pedal and a steering button can be held by two fingers at once), a slider
 // follows the pointer, an immediate-mode button is pressed on release over
-// it. While an advert card is up it takes every pointer; only its close
+// it. A pointer that comes down on a text too long for its rectangle drags
+// it up and down, as the mouse wheel scrolls it. While an advert card is up it takes every pointer; only its close
 // button does anything. All pointers are also Input's touches, for the
 // touch layer's gestures.
 //
@@ -46,6 +48,9 @@ public:
     // The drawable size and the window size, which differ on high-density screens.
     void setScreen(int drawableWidth, int drawableHeight, int windowWidth, int windowHeight);
     void handle(const SDL_Event& e);
+    // The renderer's long texts, for the wheel and drags to scroll; none
+    // until set.
+    void setTextScroller(TextScroller* scroller) { scroller_ = scroller; }
     // Once a frame, before the world's tick: the axes, touches and tilt.
     void beginFrame();
     // Lets go of every key, pointer and control (focus lost): nothing may
@@ -55,13 +60,14 @@ public:
     size_t pointersDown() const { return pointers_.size(); }
 
 private:
-    enum class Target { World, Button, Hold, Slider, Gui, Advert };
+    enum class Target { World, Button, Hold, Slider, Gui, Advert, Scroll };
     struct Pointer {
         Vec2 position;
         Target target = Target::World;
         Ref<Button> button;
         Ref<HoldButton> hold;
         Ref<Slider> slider;
+        uint64_t scrollText = 0;
         bool began = true;
     };
 
@@ -75,6 +81,8 @@ private:
     Vec2 fromTouch(float x, float y) const;
 
     World& world_;
+    TextScroller* scroller_ = nullptr;
+    Vec2 mouse_;
     float w_ = 1280, h_ = 720, scaleX_ = 1, scaleY_ = 1;
     std::map<int, Pointer> pointers_;
     std::vector<std::pair<int, Vec2>> ended_;  // lifted since the last frame

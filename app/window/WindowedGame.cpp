@@ -46,6 +46,7 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
     window_ = std::make_unique<GameWindow>(wo);
     renderer_ = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
     input_ = std::make_unique<InputRouter>(world);
+    input_->setTextScroller(&renderer_->ui().scroller());
     mixer_ = std::make_unique<AudioMixer>();
     if (!fixedStep_)
         world.application().setUrlOpener([](const std::string& url) {

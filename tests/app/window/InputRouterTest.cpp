@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/render/TextScroller.h"
 #include "app/render/UiRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -235,6 +236,50 @@ TEST_F(InputRouterTest, AnImmediateModeButtonIsPressedInTheNextPass) {
     mouse(SDL_MOUSEBUTTONUP, {400, 400});
     frame();
     EXPECT_EQ(panel.presses, 1) << "released elsewhere";
+}
+
+TEST_F(InputRouterTest, TheWheelAndADragScrollALongTextAndNothingElse) {
+    TextScroller scroller;
+    router->setTextScroller(&scroller);
+    const Rect text{100, 400, 250, 200};
+    auto drawn = [&] {  // what the renderer does each frame
+        scroller.beginFrame(world.sceneSerial());
+        scroller.place(42, text, 500);
+    };
+    auto wheel = [&](int notches) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = notches;
+        router->handle(e);
+    };
+    drawn();
+    mouse(SDL_MOUSEMOTION, {200, 500});
+    wheel(-2);  // towards the player: further down the text
+    EXPECT_FLOAT_EQ(scroller.offset(42), 2 * TextScroller::kWheelStep);
+    wheel(1);
+    EXPECT_FLOAT_EQ(scroller.offset(42), TextScroller::kWheelStep);
+    mouse(SDL_MOUSEMOTION, {640, 680});
+    wheel(-3);
+    EXPECT_FLOAT_EQ(scroller.offset(42), TextScroller::kWheelStep) << "the wheel away from the text does nothing";
+
+    // A finger pushing the lines up brings the later ones in, and keeps
+    // scrolling when it slides off the text.
+    finger(SDL_FINGERDOWN, 7, {200, 450});
+    finger(SDL_FINGERMOTION, 7, {200, 550});
+    EXPECT_FLOAT_EQ(scroller.offset(42), TextScroller::kWheelStep + 100);
+    finger(SDL_FINGERMOTION, 7, {200, 700});
+    EXPECT_FLOAT_EQ(scroller.offset(42), TextScroller::kWheelStep + 250);
+    finger(SDL_FINGERUP, 7, {200, 700});
+    finger(SDL_FINGERMOTION, 7, {200, 300});
+    EXPECT_FLOAT_EQ(scroller.offset(42), TextScroller::kWheelStep + 250) << "a lifted finger drags nothing";
+
+    // A drag that starts on a button is the button's.
+    mouse(SDL_MOUSEBUTTONDOWN, {640, 680});
+    mouse(SDL_MOUSEMOTION, {200, 500});
+    mouse(SDL_MOUSEMOTION, {200, 400});
+    mouse(SDL_MOUSEBUTTONUP, {200, 400});
+    EXPECT_FLOAT_EQ(scroller.offset(42), TextScroller::kWheelStep + 250);
+    EXPECT_EQ(pauses, 0);
 }
 
 }  // namespace
