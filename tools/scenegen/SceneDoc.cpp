@@ -86,8 +86,12 @@ SceneDoc::json SceneDoc::refs(const std::string& base, int n) {
 
 SceneDoc::json& SceneDoc::canvas(const std::string& id) {
     json& o = add(id, id);
+    // Matched on height: on a phone wider than 16:9 a blend of width and
+    // height scales the layout past the screen's top and bottom edges (the
+    // HUD's timer and meters were cut off at 19.5:9); matching the height
+    // keeps every row on screen and leaves the extra width at the sides.
     component(o, "Canvas", {{"referenceResolution", {kScreenW, kScreenH}}, {"scaleWithScreen", true},
-                            {"matchWidthOrHeight", 0.5}});
+                            {"matchWidthOrHeight", 1}});
     return o;
 }
 
