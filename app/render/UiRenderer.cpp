@@ -129,7 +129,10 @@ void UiRenderer::drawText(ImDrawList& list, const Rect& r, const std::string& te
     // Never beyond the rectangle: a single line in a tight box keeps its
     // descenders, a long text is cut at the box's edges.
     const float slack = overflows ? 0.0f : std::max(0.0f, (sizePx - r.height) * 0.5f) + 0.25f * sizePx;
-    list.PushClipRect(ImVec2(r.x, top - slack), ImVec2(r.xMax(), top + r.height + slack), true);
+    // Sideways the lines already fit; the slack only spares a glyph's
+    // overhang past its advance (the last "l" of a caption that just fits).
+    const float side = 0.15f * sizePx;
+    list.PushClipRect(ImVec2(r.x - side, top - slack), ImVec2(r.xMax() + side, top + r.height + slack), true);
     float y = row == 0 ? top : row == 1 ? top + (r.height - total) * 0.5f : top + r.height - total;
     y -= scrolled;
     for (const TextWrap::Line& l : lines) {

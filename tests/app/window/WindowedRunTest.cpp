@@ -55,6 +55,35 @@ TEST(WindowedRun, AScriptClicksARealButtonAndThePictureIsWritten) {
     EXPECT_LE(d.differingPixels, 0.002) << "the picture is in " << shot;
 }
 
+// The game's own screens, each reached by a short script on the shipped
+// content, against the pictures kept beside the fixture ones. A script that
+// no longer reaches its screen fails on its own expectations first.
+TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
+    const char* screens[] = {"startup-notice", "garage-home", "truck-showroom", "city-map",
+                             "job-panel",      "driving-hud", "pause-page",     "job-tally"};
+    const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
+    for (const char* name : screens) {
+        SCOPED_TRACE(name);
+        std::string shot = std::string(HAULAGE_TEST_OUTPUT_DIR) + "/" + name + ".png";
+        std::filesystem::remove(shot);
+        Outcome r = haulage("--script '" + kFixtures + "/screens/" + name + ".json' --size 1280x720 --screenshot '" +
+                                shot + "'",
+                            std::string("screen-") + name);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find(" 0 failed"), std::string::npos) << r.out;
+        Screenshot::Image img = Screenshot::readPng(shot);
+        ASSERT_EQ(img.width, 1280) << r.out;
+        std::string ref = std::string(HAULAGE_REFERENCE_DIR) + "/" + name + ".png";
+        if (update && std::string(update) == "1") {
+            Screenshot::writePng(ref, img);
+            continue;
+        }
+        Screenshot::Difference d = Screenshot::compare(img, Screenshot::readPng(ref), 12);
+        ASSERT_TRUE(d.sameSize) << "no reference " << ref;
+        EXPECT_LE(d.differingPixels, 0.002) << "the picture is in " << shot;
+    }
+}
+
 TEST(WindowedRun, FpsPrintsTheMedianFrameTheStartAndTheMemory) {
     Outcome r = haulage("--scenes '" + kFixtures + "/scenes.json' --frames 20 --fps --size 320x180", "fps");
     EXPECT_EQ(r.code, 0) << r.out;
