@@ -312,10 +312,17 @@ void InputRouter::beginFrame() {
         float s = stick(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
         if (std::fabs(s) > std::fabs(steer)) steer = s;
     }
-    in.setAxis("throttle", std::clamp(throttle, 0.0f, 1.0f));
-    in.setAxis("brake", std::clamp(brake, 0.0f, 1.0f));
-    in.setAxis("steer", std::clamp(steer, -1.0f, 1.0f));
-    in.setAxis("handbrake", handbrake);
+    // Only a change of the keys or sticks is written: the axes are shared
+    // with the touch controls, scripts and the autopilot, and a keyboard
+    // left alone must not hold them at zero every frame.
+    const float now[4] = {std::clamp(throttle, 0.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f),
+                          std::clamp(steer, -1.0f, 1.0f), handbrake};
+    static const char* kAxes[4] = {"throttle", "brake", "steer", "handbrake"};
+    for (int i = 0; i < 4; ++i)
+        if (now[i] != axes_[i]) {
+            in.setAxis(kAxes[i], now[i]);
+            axes_[i] = now[i];
+        }
 
     if (accelerometer_) {
         float data[3] = {0, 0, 0};

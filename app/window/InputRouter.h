@@ -82,6 +82,7 @@ private:
 
     World& world_;
     TextScroller* scroller_ = nullptr;
+    float axes_[4] = {0, 0, 0, 0};  // throttle, brake, steer, hand brake as last written
     Vec2 mouse_;
     float w_ = 1280, h_ = 720, scaleX_ = 1, scaleY_ = 1;
     std::map<int, Pointer> pointers_;

@@ -282,5 +282,20 @@ TEST_F(InputRouterTest, TheWheelAndADragScrollALongTextAndNothingElse) {
     EXPECT_EQ(pauses, 0);
 }
 
+TEST_F(InputRouterTest, AKeyboardLeftAloneLeavesTheDrivingAxesToOthers) {
+    // The autopilot and scripts drive through the same axes.
+    world.input().setAxis("throttle", 0.8f);
+    world.input().setAxis("steer", -0.5f);
+    frame();
+    EXPECT_FLOAT_EQ(world.input().axis("throttle"), 0.8f);
+    EXPECT_FLOAT_EQ(world.input().axis("steer"), -0.5f);
+    key(SDL_KEYDOWN, SDLK_UP);
+    frame();
+    EXPECT_FLOAT_EQ(world.input().axis("throttle"), 1.0f);
+    key(SDL_KEYUP, SDLK_UP);
+    frame();
+    EXPECT_FLOAT_EQ(world.input().axis("throttle"), 0.0f) << "letting go of the key lets go of the pedal";
+}
+
 }  // namespace
 }  // namespace hl

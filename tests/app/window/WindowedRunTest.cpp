@@ -84,6 +84,13 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
     }
 }
 
+TEST(WindowedRun, RealTapsTakeTheGarageIntoPlayAndTheAutopilotReachesTheJobBoard) {
+    Outcome r = haulage("--script '" + kFixtures + "/garage-to-job-board.json' --size 1280x720", "garage-to-job-board");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(" 0 failed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"state\":\"arrived\""), std::string::npos) << r.out;
+}
+
 TEST(WindowedRun, FpsPrintsTheMedianFrameTheStartAndTheMemory) {
     Outcome r = haulage("--scenes '" + kFixtures + "/scenes.json' --frames 20 --fps --size 320x180", "fps");
     EXPECT_EQ(r.code, 0) << r.out;
