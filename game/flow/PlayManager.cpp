@@ -469,7 +469,8 @@ void PlayManager::GetDistance() {
     if (MissionActive && playerIns) {
         Missions& job = NewGameManager::get().currentJob();
         const float d = Vec3::distance(playerIns->transform().position(), job._dropPoint->transform().position());
-        debugLog(debugOn, "Distance = " + GameText::general(d));
+        // Formatted only when it is shown: this runs every physics step.
+        if (debugOn) debugLog(true, "Distance = " + GameText::general(d));
         if (Text* t = DistaceText.get()) {
             const double units = std::trunc(static_cast<double>(d));
             if (units != shownDistanceUnits_ || t->text != shownDistance_) {
