@@ -463,6 +463,9 @@ void GameCanvas::build(SceneDoc& doc, Kind kind, const JobCatalogue&) {
     buildJobs(doc);
     buildComplete(doc, play);
     buildHome(doc);
+    // The play scene's menus slide the HUD in as their home page; the hub's
+    // own page stays put away there, or it would sit over the driving HUD.
+    if (play) doc.object("HomePage0")["active"] = false;
     buildProfile(doc);
     buildTruckPanel(doc);
     buildModeAndMap(doc);
