@@ -136,19 +136,26 @@ void cloneTree(GameObject& src, GameObject* dstParent, std::vector<std::unique_p
 }
 }  // namespace
 
-GameObject& World::instantiate(GameObject& original, Transform* parent) {
+namespace {
+// The cloned tree, detached, with every registered field copied over and the
+// references inside the tree pointing at the clones.
+std::vector<std::unique_ptr<GameObject>> cloneWithFields(GameObject& original) {
     std::vector<std::unique_ptr<GameObject>> made;
     CloneRefs refs;
     std::vector<std::pair<Component*, Component*>> comps;
     cloneTree(original, nullptr, made, refs, comps);
-    for (auto& [src, dst] : comps) {
-        const TypeInfo* t = src->typeInfo();
-        for (const TypeInfo* ti = t; ti; ti = ti->base) {
+    for (auto& [src, dst] : comps)
+        for (const TypeInfo* ti = src->typeInfo(); ti; ti = ti->base) {
             void* s = ti->cast(src);
             void* d = ti->cast(dst);
             for (auto& f : ti->fields) f.set(d, f.get(s, refs), refs);
         }
-    }
+    return made;
+}
+}  // namespace
+
+GameObject& World::instantiate(GameObject& original, Transform* parent) {
+    auto made = cloneWithFields(original);
     GameObject& root = *made.front();
     if (parent) {
         // Keeps the original's local pose, now relative to the new parent.
@@ -164,16 +171,7 @@ GameObject& World::instantiate(GameObject& original, Transform* parent) {
 GameObject& World::instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
                                Transform* parent) {
     // Placed before it wakes, so its hooks see the final pose.
-    std::vector<std::unique_ptr<GameObject>> made;
-    CloneRefs refs;
-    std::vector<std::pair<Component*, Component*>> comps;
-    cloneTree(original, nullptr, made, refs, comps);
-    for (auto& [src, dst] : comps)
-        for (const TypeInfo* ti = src->typeInfo(); ti; ti = ti->base) {
-            void* s = ti->cast(src);
-            void* d = ti->cast(dst);
-            for (auto& f : ti->fields) f.set(d, f.get(s, refs), refs);
-        }
+    auto made = cloneWithFields(original);
     GameObject& root = *made.front();
     if (parent) root.transform().setParent(parent, false);
     root.transform().setPosition(position);
