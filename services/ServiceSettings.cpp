@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/ConfigError.h"
+#include "engine/core/Log.h"
 
 namespace hl {
 namespace {
@@ -28,6 +29,22 @@ void readString(const nlohmann::json& v, const std::string& source, const std::s
     out = v.get<std::string>();
 }
 
+// A value for the privacy text: kept only when it is plain, printable text of
+// a sensible length, else logged and the default left in place.
+void readPrivacyValue(const nlohmann::json& v, const std::string& source, const std::string& key, std::string& out) {
+    auto refuse = [&](const std::string& why) {
+        Log::error(source + ": \"" + key + "\" " + why + "; the privacy text keeps \"" + out + "\"");
+    };
+    if (!v.is_string()) return refuse("must be a string");
+    const std::string& text = v.get_ref<const std::string&>();
+    if (text.empty()) return refuse("is empty");
+    if (text.size() > ServiceSettings::kMaxPrivacyValue)
+        return refuse("is longer than " + std::to_string(ServiceSettings::kMaxPrivacyValue) + " bytes");
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return refuse("holds a control character");
+    out = text;
+}
+
 }  // namespace
 
 ServiceSettings ServiceSettings::fromJson(const nlohmann::json& j, const std::string& source) {
@@ -44,6 +61,8 @@ ServiceSettings ServiceSettings::fromJson(const nlohmann::json& j, const std::st
         else if (k == "customerServiceUrl") readString(v, source, k, s.customerServiceUrl);
         else if (k == "advertsAvailable") readBool(v, source, k, s.advertsAvailable);
         else if (k == "logCanvas") readBool(v, source, k, s.logCanvas);
+        else if (k == "privacyOperator") readPrivacyValue(v, source, k, s.privacyOperator);
+        else if (k == "privacyContact") readPrivacyValue(v, source, k, s.privacyContact);
         else if (k == "advertSeconds") {
             if (!v.is_number()) fail(source, k, "must be a number of seconds");
             double d = v.get<double>();

@@ -17,8 +17,15 @@
 //   "advertsAvailable"  bool    true   house adverts can be shown
 //   "advertSeconds"     number  5      how long an advert card runs (0 < s <= 60)
 //   "logCanvas"         bool    false  the service layer's log canvas starts on
+//   "privacyOperator"   string  (studio) who runs the game, as the privacy text names it
+//   "privacyContact"    string  (address) where the privacy text sends questions
 // The defaults are safe: signed out, no name, no page links (opening one is
 // logged and refused). Nothing in here is ever sent anywhere.
+//
+// The two privacy values go into a legal text the player reads, so a bad one
+// does not stop the game: a value that is not a string, is empty, longer than
+// kMaxPrivacyValue bytes or holds control characters is logged and the
+// default stays.
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -34,11 +41,18 @@ struct ServiceSettings {
     bool advertsAvailable = true;
     float advertSeconds = 5.0f;
     bool logCanvas = false;
+    std::string privacyOperator = kDefaultPrivacyOperator;
+    std::string privacyContact = kDefaultPrivacyContact;
+
+    static constexpr const char* kDefaultPrivacyOperator = "Haulage 工作室";
+    static constexpr const char* kDefaultPrivacyContact = "privacy@haulage.example";
+    static constexpr size_t kMaxPrivacyValue = 200;
 
     static constexpr const char* kFileName = "services.json";
 
     // Reads the keys above; throws ConfigError naming the source and the key
-    // for a value of the wrong kind, an out-of-range number or an unknown key.
+    // for a value of the wrong kind, an out-of-range number or an unknown key
+    // (the privacy values excepted: see above).
     static ServiceSettings fromJson(const nlohmann::json& j, const std::string& source = "settings");
     // A missing file gives the defaults (a first launch has none); a file that
     // exists but cannot be read or parsed throws ConfigError naming it.

@@ -56,7 +56,7 @@ void AgreementHealth::buildCarrier() {
 }
 
 void AgreementHealth::onStart() {
-    c_privacyText->text = PrivacyContent::str;
+    c_privacyText->text = PrivacyContent::text();
     m_agreeGo->setActive(false);
     m_healthGo->setActive(false);
     if (agreementAccepted()) {

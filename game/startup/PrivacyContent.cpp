@@ -1,15 +1,24 @@
 #include "game/startup/PrivacyContent.h"
 
+#include <string_view>
+
 #include "engine/ui/Text.h"
+#include "services/ServiceSettings.h"
 
 namespace hl {
 
+namespace {
+
+constexpr std::string_view kOperator = "{operator}";
+constexpr std::string_view kContact = "{contact}";
+
 // The policy as the agreement panel shows it. Kept in one place so the
-// agreement panel and any settings page show the same words.
-const std::string PrivacyContent::str =
+// agreement panel and any settings page show the same words. The marks
+// above stand where the operator's name and contact address go.
+constexpr std::string_view kPolicy =
     "《Haulage》隐私政策\n"
     "\n"
-    "欢迎您使用《Haulage》（以下简称“本游戏”）。本游戏由 Haulage 工作室（以下简称“我们”）开发和运营。"
+    "欢迎您使用《Haulage》（以下简称“本游戏”）。本游戏由 {operator}（以下简称“我们”）开发和运营。"
     "我们深知个人信息对您的重要性，并会尽全力保护您的个人信息安全。请您在使用本游戏前仔细阅读本政策。\n"
     "\n"
     "一、我们收集的信息\n"
@@ -47,11 +56,46 @@ const std::string PrivacyContent::str =
     "游戏内的广告为本地展示的自家推广内容，不会联网获取或回传任何数据。\n"
     "\n"
     "十一、联系我们\n"
-    "如您对本政策有任何疑问、意见或建议，请通过以下方式联系我们：privacy@haulage.example\n"
+    "如您对本政策有任何疑问、意见或建议，请通过以下方式联系我们：{contact}\n"
     "\n"
     "本政策最近更新日期：2026年12月1日";
 
-void PrivacyContent::onCreate() { c_txt->text = str; }
+}  // namespace
+
+std::string PrivacyContent::str;
+
+std::string PrivacyContent::policyText(const std::string& operatorName, const std::string& contact) {
+    // One pass over the policy alone: what is put in is never searched again.
+    std::string out;
+    out.reserve(kPolicy.size() + operatorName.size() + contact.size());
+    size_t from = 0;
+    while (from < kPolicy.size()) {
+        const size_t brace = kPolicy.find('{', from);
+        if (brace == std::string_view::npos) break;
+        out.append(kPolicy.substr(from, brace - from));
+        const std::string_view rest = kPolicy.substr(brace);
+        if (rest.substr(0, kOperator.size()) == kOperator) {
+            out += operatorName;
+            from = brace + kOperator.size();
+        } else if (rest.substr(0, kContact.size()) == kContact) {
+            out += contact;
+            from = brace + kContact.size();
+        } else {
+            out += '{';
+            from = brace + 1;
+        }
+    }
+    if (from < kPolicy.size()) out.append(kPolicy.substr(from));
+    return out;
+}
+
+const std::string& PrivacyContent::text() {
+    const ServiceSettings& s = ServiceSettings::installed();
+    str = policyText(s.privacyOperator, s.privacyContact);
+    return str;
+}
+
+void PrivacyContent::onCreate() { c_txt->text = text(); }
 
 void PrivacyContent::reflect(TypeBuilder<PrivacyContent>& t) { t.field("c_txt", &PrivacyContent::c_txt); }
 

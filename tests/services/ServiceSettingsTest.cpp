@@ -32,7 +32,8 @@ TEST(ServiceSettings, EveryKeyIsRead) {
     auto s = ServiceSettings::fromJson(nlohmann::json::parse(R"({
         "signedIn": true, "userName": "Rosa", "signInSucceeds": true,
         "moreGamesUrl": "https://a", "privacyPolicyUrl": "https://b", "customerServiceUrl": "https://c",
-        "advertsAvailable": false, "advertSeconds": 2.5, "logCanvas": true })"));
+        "advertsAvailable": false, "advertSeconds": 2.5, "logCanvas": true,
+        "privacyOperator": "Rosa 运输", "privacyContact": "rosa@example.org" })"));
     EXPECT_TRUE(s.signedIn);
     EXPECT_EQ(s.userName, "Rosa");
     EXPECT_TRUE(s.signInSucceeds);
@@ -42,6 +43,8 @@ TEST(ServiceSettings, EveryKeyIsRead) {
     EXPECT_FALSE(s.advertsAvailable);
     EXPECT_FLOAT_EQ(s.advertSeconds, 2.5f);
     EXPECT_TRUE(s.logCanvas);
+    EXPECT_EQ(s.privacyOperator, "Rosa 运输");
+    EXPECT_EQ(s.privacyContact, "rosa@example.org");
 }
 
 TEST(ServiceSettings, BadValuesAreErrorsNamingTheKey) {
