@@ -381,6 +381,9 @@ CampaignBot::JobResult CampaignBot::playJob(int city, int job) {
         }
     }
     press("ContinueButton");
+    // The way off the completion page offers the double pay first; the bot
+    // plays for the tally as earned.
+    if (shown("DoublePrompt")) press("DoubleSkipButton");
     res.paid = purse() - before;
     res.gold = purse();
     res.level = Prefs::getInt("curLvl");

@@ -759,6 +759,12 @@ void PlayManager::MissionContinue() {
     CompleteToGamePage();
 }
 
+void PlayManager::OpenDoublePrompt(int ReturnCase) {
+    DoublePromptCase = ReturnCase;
+    const Button* claim = DoubleClaim.get();
+    DoublePromptActive(DoublePrompt.get() && (!claim || claim->interactable));
+}
+
 void PlayManager::CompleteToGamePage() {
     if (UIAnimation* ui = UIAnimation::instance.get()) ui->CompleteToGame();
     scene::show(QualityPanel, false);
@@ -791,6 +797,8 @@ void PlayManager::JobPanelStatus() {
     NewGameManager& gm = NewGameManager::get();
     TrailerNum = gm.currentJob()._trailerIndex;
     for (size_t i = 0; i < CourierCompany.size(); ++i) SelectedMissionDetails(static_cast<int>(i), gm._currentCityNo);
+    for (size_t c = 0; c < MissionButtonRows.size(); ++c)
+        scene::show(MissionButtonRows[c], static_cast<int>(c) == gm._currentCityNo);
     CityName = at(CurCityName, gm._currentCityNo, "CurCityName");
     scene::setText(CityNameText, "选择城市 " + CityName);
     // The rows each set the accept button; what counts is the job that is
@@ -1174,6 +1182,7 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.field("CostText", &PlayManager::CostText);
     t.field("TrailerImage", &PlayManager::TrailerImage);
     t.field("LockImage", &PlayManager::LockImage);
+    t.field("MissionButtonRows", &PlayManager::MissionButtonRows);
     t.field("TrailerSprite", &PlayManager::TrailerSprite);
     t.field("LockSprite", &PlayManager::LockSprite);
     t.field("UnLockSprite", &PlayManager::UnLockSprite);
@@ -1228,6 +1237,7 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.method("GameContinue", &PlayManager::GameContinue);
     t.method("MissionContinue", &PlayManager::MissionContinue);
     t.method("CompleteToGamePage", &PlayManager::CompleteToGamePage);
+    t.method("OpenDoublePrompt", &PlayManager::OpenDoublePrompt);
     t.method("MissionPanelActivate", &PlayManager::MissionPanelActivate);
     t.method("JobPanelStatus", &PlayManager::JobPanelStatus);
     t.method("SelectedJob", &PlayManager::SelectedJob);

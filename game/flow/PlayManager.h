@@ -110,6 +110,10 @@ public:
     std::vector<Ref<GameObject>> FreeModeObjects;
     std::vector<Ref<Text>> CourierCompany, CourierName, CourierType, TypeName, CourierDest, CourierTime, CostText;
     std::vector<Ref<Image>> TrailerImage, LockImage;
+    // Per city, the row of that city's mission buttons on the job page (a
+    // button's unlock key belongs to one city's job, so each city has its
+    // own row); the job panel shows the row of the board's city only.
+    std::vector<Ref<GameObject>> MissionButtonRows;
     std::vector<std::string> TrailerSprite;
     std::string LockSprite, UnLockSprite;
     Ref<Button> AcceptButton;
@@ -155,6 +159,11 @@ public:
     void GameContinue();
     void MissionContinue();
     void CompleteToGamePage();
+    // The completion page's ways out (ReturnCase 2 back to driving, 1 home)
+    // first offer the double pay: the prompt opens with DoublePromptCase set,
+    // and closing it, doubled or not, goes on that way. With this job's
+    // double already claimed there is nothing to offer and it goes at once.
+    void OpenDoublePrompt(int ReturnCase);
 
     // ---- job board and panel
     void MissionPanelActivate();

@@ -398,6 +398,54 @@ void buildJobs(SceneDoc& doc) {
     doc.button("DeclineButton", "JobPage0", {960, 600, 240, 60}, "拒绝 Decline", {pm("DeclineMission")}, kRed);
 }
 
+// A rectangle given on the screen, as the child of an object at `parent`
+// (a child's rectangle is placed from its parent's centre).
+Rect within(Rect parent, Rect child) {
+    return {child.x - (parent.x + parent.w / 2) + SceneDoc::kScreenW / 2,
+            child.y - (parent.y + parent.h / 2) + SceneDoc::kScreenH / 2, child.w, child.h};
+}
+
+// Under the job table, a row of mission buttons per city: each shows a job's
+// title and pay with its own lock (the key its delivery's predecessor writes)
+// and picks that job for the accept button. The manager shows the row of the
+// board's city. The jobs open from the start have no such key ever written;
+// theirs is the agreement's, which every player who reached a job board has.
+void buildMissionButtons(SceneDoc& doc, const JobCatalogue& jobs) {
+    constexpr int kOpenFromStart = 2;  // the manager's DefaultUnlockedJob
+    constexpr float kAgreementKey = 1001;
+    for (int c = 0; c < JobCatalogue::kCities; ++c) {
+        const Rect rowRect{56, 592, 640, 76};
+        doc.panel(n("MissionButtonRow", c), "JobPage0", rowRect, kClear);
+        for (int k = 0; k < JobCatalogue::kJobsPerCity; ++k) {
+            const JobCatalogue::Job& job = jobs.job(c, k);
+            const int i = c * JobCatalogue::kJobsPerCity + k;
+            const Rect r{60.0f + 126 * static_cast<float>(k), 596, 120, 68};
+            const std::string id = n("MissionButton", i);
+            doc.button(id, n("MissionButtonRow", c), within(rowRect, r), "",
+                       {{id, "MissionButtonScript.MissionClick"}, pm("JobStatus")}, "#26344a");
+            // Not usable until its lock has been read.
+            doc.componentOf(id, "Button")["fields"]["interactable"] = false;
+            // Children in the order the lock expects: the overlay is the fourth.
+            doc.label(n("MissionTitle", i), id, within(r, {r.x + 4, r.y + 2, 112, 34}), "", 13);
+            doc.label(n("MissionPay", i), id, within(r, {r.x + 4, r.y + 38, 84, 26}), "", 15, "#ffd34d");
+            doc.image(n("MissionLockImage", i), id, within(r, {r.x + 92, r.y + 40, 22, 22}), "lock");
+            doc.image(n("MissionLockOverlay", i), id, within(r, r), "", "#00000090");
+            doc.component(doc.object(id), "MissionButtonScript",
+                          {{"_shipmentTitles", n("MissionTitle", i)},
+                           {"_costs", n("MissionPay", i)},
+                           {"LockImage", n("MissionLockImage", i)},
+                           {"Lock", "lock"},
+                           {"UnLock", "unlock"},
+                           {"missionkey", k < kOpenFromStart ? kAgreementKey : static_cast<float>(job.keyIndex)},
+                           {"missionNumber", i},
+                           {"_thisbutton", id},
+                           {"_currentCity", c},
+                           {"_currentMission", k},
+                           {"_missionIndex", k}});
+        }
+    }
+}
+
 void buildComplete(SceneDoc& doc, bool play) {
     doc.panel("CompletePanel", "Canvas", kFull, kDim);
     json& page = doc.panel("JobCompletePage0", "CompletePanel", kFull, kClear, true);
@@ -430,9 +478,12 @@ void buildComplete(SceneDoc& doc, bool play) {
     json& loading = doc.panel("UILoading", "LevelComplete", {540, 300, 200, 60}, "#000000c0");
     (void)loading;
     doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 Double", reward(4), kGold);
-    doc.button("ContinueButton", "JobCompletePage0", {535, 590, 210, 56}, "继续 Continue", {pm("MissionContinue")},
+    // Both ways off the page first offer the double pay (while this job's is
+    // unclaimed); the prompt then goes on the way chosen here: 2 back to
+    // driving, 1 home.
+    doc.button("ContinueButton", "JobCompletePage0", {535, 590, 210, 56}, "继续 Continue", {pm("OpenDoublePrompt", 2)},
                kGreen);
-    doc.button("CompleteHomeButton", "JobCompletePage0", {760, 590, 210, 56}, "主页 Home", {pm("HomeCall")});
+    doc.button("CompleteHomeButton", "JobCompletePage0", {760, 590, 210, 56}, "主页 Home", {pm("OpenDoublePrompt", 1)});
 }
 
 void buildTutorial(SceneDoc& doc, bool play) {
@@ -456,11 +507,12 @@ void buildTutorial(SceneDoc& doc, bool play) {
 
 }  // namespace
 
-void GameCanvas::build(SceneDoc& doc, Kind kind, const JobCatalogue&) {
+void GameCanvas::build(SceneDoc& doc, Kind kind, const JobCatalogue& jobs) {
     const bool play = kind == Kind::Play;
     doc.canvas("Canvas");
     buildHud(doc, play);
     buildJobs(doc);
+    if (play) buildMissionButtons(doc, jobs);
     buildComplete(doc, play);
     buildHome(doc);
     // The play scene's menus slide the HUD in as their home page; the hub's
@@ -526,6 +578,7 @@ nlohmann::json GameCanvas::managerFields(Kind kind) {
                              {"CostText", "CostText"},             {"TrailerImage", "TrailerImage"},
                              {"LockImage", "LockImage"}};
     for (const auto& r : rows) f[r[0]] = SceneDoc::refs(r[1], 5);
+    if (kind == Kind::Play) f["MissionButtonRows"] = SceneDoc::refs("MissionButtonRow", JobCatalogue::kCities);
     f["AcceptButton"] = "AcceptButton";
     f["DoubleClaim"] = "DoubleClaim";
     f["DriveButton"] = "DriveButton";
