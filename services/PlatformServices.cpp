@@ -1,6 +1,7 @@
 #include "services/PlatformServices.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/ConfigError.h"
 #include "engine/core/Log.h"
@@ -98,6 +99,12 @@ void PlatformServices::closeAdvert() {
     if (!card_.shown) return;
     if (card_.rewarded && card_.secondsLeft > 0) log("rewarded video closed early: no reward");
     card_.shown = false;
+}
+
+void PlatformServices::tapOnCard() {
+    if (!card_.shown) return;
+    int left = static_cast<int>(std::ceil(std::max(0.0f, card_.secondsLeft)));
+    log("tap held back: an advert is showing (" + std::to_string(left) + " s left); close it at its top right");
 }
 
 Subscription PlatformServices::onReward(RewardListener listener) {

@@ -68,6 +68,10 @@ public:
     // The card's close button: closes at once; a rewarded card closed before
     // its end pays nothing.
     void closeAdvert();
+    // A tap on the card away from its close button: the card is over the
+    // whole screen, so the tap is held back; said in the log, never dropped
+    // without a word.
+    void tapOnCard();
     void setAdvertsAvailable(bool available) { available_ = available; }
 
     // A delivery job under way holds back interstitials. A scene load ends

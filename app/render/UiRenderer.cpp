@@ -73,6 +73,12 @@ Rect UiRenderer::advertCloseButton(int width, int height) {
     return {width - margin - s, height - margin - s, s, s};
 }
 
+const GameObject* UiRenderer::minimapPanel(const MiniMapComponent& map) {
+    for (const GameObject* o : {map.mapTransform.get(), &map.gameObject()})
+        if (o && o->getComponent<RectTransform>()) return o;
+    return nullptr;
+}
+
 Rect UiRenderer::minimapRect(World& world, const MiniMapComponent& map, int width, int height) {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     if (map.fullScreen) {
@@ -153,6 +159,18 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
     auto tl = [&](const Rect& r) { return ImVec2(r.x, H - r.yMax()); };
     auto br = [&](const Rect& r) { return ImVec2(r.xMax(), H - r.y); };
 
+    // A minimap is drawn where its panel stands in the UI order, so the
+    // pages, prompts and fades after it cover it as they cover any panel;
+    // a hidden panel hides its map. Only a map with no place in a UI tree
+    // is drawn over the laid-out UI.
+    std::vector<std::pair<const GameObject*, const MiniMapComponent*>> placedMaps;
+    std::vector<const MiniMapComponent*> loneMaps;
+    for (MiniMapComponent* map : world.findAll<MiniMapComponent>()) {
+        if (!map->isActiveAndEnabled()) continue;
+        if (const GameObject* at = minimapPanel(*map)) placedMaps.emplace_back(at, map);
+        else loneMaps.push_back(map);
+    }
+
     for (const UiLayout::Node& n : UiLayout::build(world, static_cast<float>(width), H)) {
         if (!(n.alpha > 0) || n.screenRect.empty()) continue;
         const GameObject& o = *n.object;
@@ -217,7 +235,11 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
             drawText(list, r, text->text, static_cast<float>(text->fontSize) * unit, c,
                      static_cast<int>(text->alignment), text->instanceId());
         }
+
+        for (const auto& [at, map] : placedMaps)
+            if (at == &o) drawMinimap(world, list, *map, width, height);
     }
+    for (const MiniMapComponent* map : loneMaps) drawMinimap(world, list, *map, width, height);
 
     // The immediate-mode pass draws over the laid-out UI.
     if (auto* gui = world.findSystem<GuiSystem>()) {
@@ -234,9 +256,6 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
                      static_cast<int>(TextAlignment::Center));
         }
     }
-
-    for (MiniMapComponent* map : world.findAll<MiniMapComponent>())
-        if (map->isActiveAndEnabled()) drawMinimap(world, list, *map, width, height);
 
     drawServices(world, list, width, height);
 }

@@ -20,9 +20,9 @@ struct UiFrame;
 // Draws the UI model of a world through Dear ImGui's draw lists, in the
 // layout's order: images (a sprite is drawn as a rounded placeholder in its
 // colour until the content ships pictures), texts in the CJK font, buttons
-// with their pressed and disabled looks, sliders, hold buttons, then the
-// immediate-mode GUI pass's buttons, the minimaps and the service layer's
-// advert card, loading panel and log canvas on top.
+// with their pressed and disabled looks, sliders, hold buttons and the
+// minimaps in their map panels, then the immediate-mode GUI pass's buttons
+// and the service layer's advert card, loading panel and log canvas on top.
 //
 // Rectangles come in screen pixels with the origin at the bottom left; the
 // draw lists want it at the top left, so y flips here and nowhere else.
@@ -44,6 +44,9 @@ public:
     // (mapTransform), else its own object's when that is part of a UI tree,
     // else the top-right corner; full-screen fills the screen.
     static Rect minimapRect(World& world, const MiniMapComponent& map, int width, int height);
+    // The UI object whose place in the draw order the map takes (its map
+    // panel, else its own object when that is part of a UI tree), or null.
+    static const GameObject* minimapPanel(const MiniMapComponent& map);
 
     // The pressed look darkens, the disabled look greys and fades.
     static Color pressedLook(Color c);

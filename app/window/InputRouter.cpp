@@ -258,7 +258,10 @@ void InputRouter::pointerUp(int id, Vec2 p) {
         case Target::Advert: {
             auto* ps = world_.findSystem<PlatformServices>();
             Rect close = UiRenderer::advertCloseButton(static_cast<int>(w_), static_cast<int>(h_));
-            if (ps && ps->card().shown && close.contains(p)) ps->closeAdvert();
+            if (ps && ps->card().shown) {
+                if (close.contains(p)) ps->closeAdvert();
+                else ps->tapOnCard();
+            }
             break;
         }
         case Target::Gui:

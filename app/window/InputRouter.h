@@ -30,7 +30,7 @@ class World;
 // follows the pointer, an immediate-mode button is pressed on release over
 // it. A pointer that comes down on a text too long for its rectangle drags
 // it up and down, as the mouse wheel scrolls it. While an advert card is up it takes every pointer; only its close
-// button does anything. All pointers are also Input's touches, for the
+// button does anything, and a tap elsewhere is said in the log. All pointers are also Input's touches, for the
 // touch layer's gestures.
 //
 // Positions are in the world's screen pixels (the drawable size), origin at

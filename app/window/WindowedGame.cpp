@@ -18,7 +18,13 @@
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "engine/render/RenderRegistry.h"
+#include "app/render/UiRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiLayout.h"
+#include "services/PlatformServices.h"
 
 namespace hl {
 namespace {
@@ -58,6 +64,22 @@ WindowedGame::~WindowedGame() = default;
 
 namespace {
 
+// Who takes a tap at p: the advert card (or its close button) while one is
+// up, else the topmost UI object that takes pointers, reported as the
+// button, hold button or slider it belongs to; "nothing" when the tap
+// reaches the world.
+std::string tapTarget(World& w, Vec2 p, Vec2 screen) {
+    if (auto* ps = w.findSystem<PlatformServices>(); ps && ps->card().shown) {
+        Rect close = UiRenderer::advertCloseButton(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        return close.contains(p) ? "the advert's close button" : "the advert card";
+    }
+    GameObject* hit = UiLayout::targetAt(w, p, screen.x, screen.y);
+    if (!hit) return "nothing";
+    for (GameObject* o = hit; o; o = o->parent())
+        if (o->getComponent<Button>() || o->getComponent<HoldButton>() || o->getComponent<Slider>()) return o->name;
+    return hit->name;
+}
+
 // {"tap": "ObjectName"} or {"tap": [x, y]}: a real mouse press and release
 // at the object's centre on screen (or at the point, in pixels from the
 // bottom left), through the window's event queue, as a player's click
@@ -79,6 +101,15 @@ void tap(Runner& r, const json& step, Runner::StepResult& res) {
         throw ConfigError("tap needs an object name or [x, y], got " + jsonShort(what));
     }
     res.detail["at"] = {p.x, p.y};
+    // What the tap will land on, as the player would see it: a named tap
+    // that something else takes fails and names what covers its target.
+    const std::string reached = tapTarget(w, p, screen);
+    res.detail["reached"] = reached;
+    if (what.is_string() && reached != what.get<std::string>()) {
+        std::string why = what.get<std::string>();
+        why.append(" is covered by ").append(reached).append(" there");
+        res.fail(why);
+    }
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window, &ww, &wh);

@@ -298,7 +298,9 @@ void buildPrompts(SceneDoc& doc) {
 void buildHud(SceneDoc& doc, bool play) {
     doc.panel("PlayPanel", "Canvas", kFull, kClear);
     json& hud = doc.panel("HudControls", "PlayPanel", kFull, kClear, true);
-    doc.slideTween(hud, "HudControlsTween", 0, -200);
+    // Out of sight when put away: a page over a half-hidden HUD would show its
+    // buttons under the page's own.
+    doc.slideTween(hud, "HudControlsTween", 0, -720);
     doc.label("SpeedText", "HudControls", {560, 620, 160, 40}, "0 Km/h", 28);
     doc.label("DistaceText", "HudControls", {560, 80, 160, 36}, "", 24);
     for (int i = 1; i <= 5; ++i) doc.image(n("Meter", i), "HudControls", {520.0f + 40 * (i - 1), 670, 36, 20}, "", "#4fc3f7");
@@ -310,20 +312,20 @@ void buildHud(SceneDoc& doc, bool play) {
     doc.button("CameraButton", "HudControls", {140, 80, 110, 50}, "视角 View",
                play ? std::vector<Call>{{"CamManager", "CamManager.ChangeCamera"}} : std::vector<Call>{});
     doc.button("GoodsInfoButton", "HudControls", {260, 80, 110, 50}, "货物 Cargo", {pm("GetGoodsInfo")});
-    doc.button("HornButton", "HudControls", {1150, 300, 110, 50}, "喇叭 Horn", {pm("HornPlay")});
-    doc.button("HeadLightButton", "HudControls", {1150, 360, 110, 50}, "大灯 Lights", {pm("HeadLightON")});
-    doc.image("HeadLight_On_UI", "HeadLightButton", {1150, 406, 110, 4}, "", "#ffd34d");
+    doc.button("HornButton", "HudControls", {1150, 330, 110, 44}, "喇叭 Horn", {pm("HornPlay")});
+    doc.button("HeadLightButton", "HudControls", {1150, 382, 110, 44}, "大灯 Lights", {pm("HeadLightON")});
+    doc.image("HeadLight_On_UI", "HeadLightButton", {1150, 428, 110, 4}, "", "#ffd34d");
     doc.button("LeftIndicatorButton", "HudControls", {380, 620, 80, 50}, "< 左转", {pm("TurnLeft")});
     doc.image("LeftIn", "LeftIndicatorButton", {380, 606, 80, 10}, "", "#7cfc00");
     doc.button("RightIndicatorButton", "HudControls", {820, 620, 80, 50}, "右转 >", {pm("TurnRight")});
     doc.image("RightIn", "RightIndicatorButton", {820, 606, 80, 10}, "", "#7cfc00");
     doc.button("HazardButton", "HudControls", {600, 560, 80, 44}, "双闪 Hazard", {pm("TurnBothOn")});
-    doc.button("GearButton", "HudControls", {1150, 420, 110, 50}, "档位 Gear", {pm("GearChange")});
-    doc.image("GFI", "GearButton", {1150, 472, 52, 20}, "gearD", "#7cfc00");
-    json& gbi = doc.image("GBI", "GearButton", {1208, 472, 52, 20}, "gearR", "#ff7043");
+    doc.button("GearButton", "HudControls", {1150, 440, 110, 44}, "档位 Gear", {pm("GearChange")});
+    doc.image("GFI", "GearButton", {1150, 486, 52, 18}, "gearD", "#7cfc00");
+    json& gbi = doc.image("GBI", "GearButton", {1208, 486, 52, 18}, "gearR", "#ff7043");
     gbi["active"] = false;
-    doc.button("HandBrakeButton", "HudControls", {1150, 500, 110, 50}, "手刹 Brake", {pm("HandBreackButton")});
-    json& hb = doc.image("HandBrake_UI", "HandBrakeButton", {1150, 552, 110, 6}, "", "#ff3030");
+    doc.button("HandBrakeButton", "HudControls", {1150, 512, 110, 44}, "手刹 Brake", {pm("HandBreackButton")});
+    json& hb = doc.image("HandBrake_UI", "HandBrakeButton", {1150, 558, 110, 6}, "", "#ff3030");
     hb["active"] = false;
     json& engine = doc.image("EngineStart_UI", "HudControls", {20, 140, 110, 40}, "engineOn", "#7cfc00");
     engine["active"] = false;
@@ -524,20 +526,22 @@ void GameCanvas::build(SceneDoc& doc, Kind kind, const JobCatalogue& jobs) {
     buildSettings(doc, kind);
     buildPrompts(doc);
     buildTutorial(doc, play);
-    // The camera show's skip button sits over everything: the show hides
-    // every panel.
+    // The fade to black and the fade back are two tweens of one black
+    // panel: the camera show fades to black, then back in, and the fade
+    // back has to lift the black the first one left.
+    json& fade = doc.panel("FadePanel", "Canvas", kFull, "#000000ff");
+    doc.fadeTween(fade, "FadePanelTween", 1, 0, 0.4f);
+    doc.fadeTween(fade, "FadePanelReverceTween", 0, 1, 0.4f);
+    // The camera show's skip button sits over everything, the fades too,
+    // so a tap reaches it in the middle of a fade.
     doc.button("SkipButton", "Canvas", {1080, 640, 180, 56}, "跳过 Skip",
                play ? std::vector<Call>{{"CamManager", "CamManager.skipCamShow"}} : std::vector<Call>{});
     doc.object("SkipButton")["active"] = false;
-    json& fade = doc.panel("FadePanel", "Canvas", kFull, "#000000ff");
-    doc.fadeTween(fade, "FadePanelTween", 1, 0, 0.4f);
-    json& fadeBack = doc.panel("FadePanelReverce", "Canvas", kFull, "#000000ff");
-    doc.fadeTween(fadeBack, "FadePanelReverceTween", 0, 1, 0.4f);
     buildLoading(doc);
 
     json& menusObj = doc.add("Menus", "Menus");
     json f = {{"FadePanel", "FadePanel"},
-              {"FadePanelReverce", "FadePanelReverce"},
+              {"FadePanelReverce", "FadePanelReverceTween"},
               {"HomePage", {play ? "HudControls" : "HomePage0"}},
               {"SettingsPage", {"SettingsPage0"}},
               {"FadeSettingPanel", "FadeSettingPanel"},

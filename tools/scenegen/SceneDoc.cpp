@@ -58,14 +58,31 @@ void SceneDoc::append(const json& objects) {
     }
 }
 
-SceneDoc::json SceneDoc::rect(Rect r) {
+SceneDoc::json SceneDoc::rect(Rect r, Rect within) {
     // Centre anchors and pivot: the position is the rectangle's centre
-    // relative to the screen's centre, y up.
+    // relative to its parent's centre, y up.
+    const float cx = within.x + within.w / 2, cy = within.y + within.h / 2;
     return {{"anchorMin", {0.5, 0.5}},
             {"anchorMax", {0.5, 0.5}},
             {"pivot", {0.5, 0.5}},
-            {"anchoredPosition", {px(r.x + r.w / 2 - kScreenW / 2), px(kScreenH / 2 - (r.y + r.h / 2))}},
+            {"anchoredPosition", {px(r.x + r.w / 2 - cx), px(cy - (r.y + r.h / 2))}},
             {"sizeDelta", {px(r.w), px(r.h)}}};
+}
+
+SceneDoc::Rect SceneDoc::frameFor(const std::string& id) const {
+    for (std::string at = id; !at.empty();) {
+        if (auto r = rects_.find(at); r != rects_.end()) return r->second;
+        auto o = ids_.find(at);
+        if (o == ids_.end() || !o->second->contains("parent")) break;
+        at = (*o->second)["parent"].get<std::string>();
+    }
+    return {0, 0, kScreenW, kScreenH};
+}
+
+SceneDoc::json SceneDoc::placed(const std::string& id, const std::string& parent, Rect r) {
+    json out = rect(r, parent.empty() ? Rect{0, 0, kScreenW, kScreenH} : frameFor(parent));
+    rects_[id] = r;
+    return out;
 }
 
 SceneDoc::json SceneDoc::calls(const std::vector<Call>& list) {
@@ -99,7 +116,7 @@ SceneDoc::json& SceneDoc::panel(const std::string& id, const std::string& parent
                                 bool active) {
     json& o = add(id, id, parent);
     if (!active) o["active"] = false;
-    component(o, "RectTransform", rect(r));
+    component(o, "RectTransform", placed(id, parent, r));
     component(o, "Image", {{"color", colour}});
     return o;
 }
@@ -107,7 +124,7 @@ SceneDoc::json& SceneDoc::panel(const std::string& id, const std::string& parent
 SceneDoc::json& SceneDoc::label(const std::string& id, const std::string& parent, Rect r, const std::string& caption,
                                 int fontSize, const std::string& colour) {
     json& o = add(id, id, parent);
-    component(o, "RectTransform", rect(r));
+    component(o, "RectTransform", placed(id, parent, r));
     component(o, "Text", {{"text", caption}, {"fontSize", fontSize}, {"color", colour}});
     return o;
 }
@@ -115,12 +132,12 @@ SceneDoc::json& SceneDoc::label(const std::string& id, const std::string& parent
 SceneDoc::json& SceneDoc::button(const std::string& id, const std::string& parent, Rect r, const std::string& caption,
                                  const std::vector<Call>& list, const std::string& colour) {
     json& o = add(id, id, parent);
-    component(o, "RectTransform", rect(r));
+    component(o, "RectTransform", placed(id, parent, r));
     component(o, "Image", {{"color", colour}});
     component(o, "Button", {{"onClick", calls(list)}});
     if (!caption.empty()) {
         json& t = add(id + "Caption", "Caption", id);
-        component(t, "RectTransform", rect({(kScreenW - r.w) / 2, (kScreenH - r.h) / 2, r.w, r.h}));
+        component(t, "RectTransform", placed(id + "Caption", id, r));
         component(t, "Text", {{"text", caption}, {"fontSize", r.h >= 60 ? 26 : 20}, {"color", "#ffffff"}});
     }
     return object(id);
@@ -129,7 +146,7 @@ SceneDoc::json& SceneDoc::button(const std::string& id, const std::string& paren
 SceneDoc::json& SceneDoc::image(const std::string& id, const std::string& parent, Rect r, const std::string& sprite,
                                 const std::string& colour) {
     json& o = add(id, id, parent);
-    component(o, "RectTransform", rect(r));
+    component(o, "RectTransform", placed(id, parent, r));
     json f = {{"color", colour}};
     if (!sprite.empty()) f["sprite"] = sprite;
     component(o, "Image", f);
@@ -139,7 +156,7 @@ SceneDoc::json& SceneDoc::image(const std::string& id, const std::string& parent
 SceneDoc::json& SceneDoc::slider(const std::string& id, const std::string& parent, Rect r, float max, float value,
                                  const std::vector<Call>& onChange) {
     json& o = add(id, id, parent);
-    component(o, "RectTransform", rect(r));
+    component(o, "RectTransform", placed(id, parent, r));
     json f = {{"maxValue", max}, {"value", value}};
     if (!onChange.empty()) f["onValueChanged"] = calls(onChange);
     component(o, "Slider", f);
@@ -149,11 +166,11 @@ SceneDoc::json& SceneDoc::slider(const std::string& id, const std::string& paren
 SceneDoc::json& SceneDoc::holdButton(const std::string& id, const std::string& parent, Rect r,
                                      const std::string& caption) {
     json& o = add(id, id, parent);
-    component(o, "RectTransform", rect(r));
+    component(o, "RectTransform", placed(id, parent, r));
     component(o, "Image", {{"color", "#3a3f47cc"}});
     component(o, "HoldButton");
     json& t = add(id + "Caption", "Caption", id);
-    component(t, "RectTransform", rect({(kScreenW - r.w) / 2, (kScreenH - r.h) / 2, r.w, r.h}));
+    component(t, "RectTransform", placed(id + "Caption", id, r));
     component(t, "Text", {{"text", caption}, {"fontSize", 20}, {"color", "#ffffff"}});
     return object(id);
 }

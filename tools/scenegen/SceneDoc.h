@@ -11,7 +11,10 @@ namespace hl {
 // parent by id, and the UI kit the game's pages are made of. Screen
 // rectangles are given in pixels of the 1280 x 720 reference screen, from
 // its top-left corner, and written as centre-anchored rect transforms, so the
-// canvas scales the whole layout with the screen.
+// canvas scales the whole layout with the screen. A rect transform sits in
+// its parent's rectangle, so each is written relative to the nearest
+// ancestor that has one: a caption given on the screen lands where it was
+// drawn, whatever panel or button holds it.
 class SceneDoc {
 public:
     using json = nlohmann::json;
@@ -55,7 +58,8 @@ public:
     json& slideTween(json& obj, const std::string& id, float dx, float dy, float duration = 0.3f);
     json& fadeTween(json& obj, const std::string& id, float from, float to, float duration = 0.3f);
 
-    static json rect(Rect r);
+    // Centre anchors: the centre of `r` from the centre of `within`, y up.
+    static json rect(Rect r, Rect within = {0, 0, kScreenW, kScreenH});
     static json calls(const std::vector<Call>& list);
 
     // Ids are the names that fields refer to; the list of refs an array
@@ -69,7 +73,15 @@ public:
     void append(const json& objects);
 
 private:
+    // The rect transform of `r` for an object under `parent`, noting `r` as
+    // the object's own rectangle for its children.
+    json placed(const std::string& id, const std::string& parent, Rect r);
+    // The screen rectangle children of `id` are laid out in: its own, or
+    // its nearest ancestor's, or the screen.
+    Rect frameFor(const std::string& id) const;
+
     std::deque<json> objects_;
+    std::map<std::string, Rect> rects_;
     std::map<std::string, json*> ids_;
 };
 

@@ -110,6 +110,8 @@ TEST(WindowedRun, BadRequestsAreRefusedWithAReason) {
         {"unwritable-shot", "--scenes '" + kFixtures + "/scenes.json' --frames 1 --screenshot /nonexistent/dir/x.png",
          "cannot write the screenshot"},
         {"headless-tap", "--headless --script '" + kFixtures + "/tap-add-two.json'", "tap needs the windowed game"},
+        {"covered-tap", "--script '" + kFixtures + "/covered-tap.json'",
+         "FreeCoinSkipButton is covered by the advert card"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
