@@ -110,7 +110,8 @@ void buildHome(SceneDoc& doc) {
 void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     const bool play = kind == GameCanvas::Kind::Play;
     json& fade = doc.panel("FadeSettingPanel", "Canvas", kFull, kDim);
-    doc.fadeTween(fade, "FadeSettingPanelTween", 0, 1, 0.25f);
+    // A dim, not a blackout: the page it sits under stays in sight.
+    doc.fadeTween(fade, "FadeSettingPanelTween", 0, 0.63f, 0.25f);
 
     doc.panel("SettingPanel", "Canvas", kFull, kClear);
     json& page = doc.panel("SettingsPage0", "SettingPanel", kFull, kClear, true);
@@ -233,9 +234,11 @@ void buildTruckPanel(SceneDoc& doc) {
     doc.button("TruckPrevButton", "TruckPanel", {900, 400, 160, 54}, "< 上一辆 Prev", prev);
     doc.button("TruckNextButton", "TruckPanel", {1080, 400, 160, 54}, "下一辆 Next >", next);
     doc.add("BuyInGarage", "BuyInGarage", "TruckPanel");
-    doc.button("BuyButton", "BuyInGarage", {900, 470, 340, 60}, "购买 Buy", {pm("BuyTruck")}, kGold);
+    // Buy and Drive side by side: a truck not yet owned shows both, Drive
+    // greyed out, and one over the other mixed their captions.
+    doc.button("BuyButton", "BuyInGarage", {900, 470, 165, 60}, "购买 Buy", {pm("BuyTruck")}, kGold);
     doc.add("PriceTextButton", "PriceTextButton", "BuyInGarage");
-    doc.button("DriveButton", "TruckPanel", {900, 470, 340, 60}, "选用驾驶 Drive",
+    doc.button("DriveButton", "TruckPanel", {1075, 470, 165, 60}, "驾驶 Drive",
                {pm("PanelSettings", 0), menus("SettingsToGarage"), menus("GarageToModeSelect")}, kGreen);
     doc.button("TruckBackButton", "TruckPanel", {900, 550, 340, 60}, "返回 Back",
                {pm("PanelSettings", 0), menus("SettingsToGarage")});
@@ -382,8 +385,9 @@ void buildJobs(SceneDoc& doc) {
     doc.image("JobCard", "JobPage0", {40, 70, 1200, 600}, "", kCard);
     doc.label("CityNameText", "JobPage0", {60, 80, 700, 44}, "", 28);
     const char* heads[] = {"公司 Company", "任务 Job", "货物 Cargo", "目的地 To", "距离 Dist", "时限 Time", "报酬 Pay"};
-    const float colX[] = {120, 330, 500, 680, 870, 980, 1100};
-    const float colW[] = {200, 160, 170, 180, 100, 110, 110};
+    // The pay column ends short of the lock at the row's end.
+    const float colX[] = {120, 330, 500, 680, 870, 980, 1092};
+    const float colW[] = {200, 160, 170, 180, 100, 110, 84};
     for (int c = 0; c < 7; ++c) doc.label(n("JobHead", c), "JobPage0", {colX[c], 130, colW[c], 30}, heads[c], 18, "#9fb3c8");
     const char* cols[] = {"CourierCompany", "CourierName", "CourierType", "TypeName", "CourierDest", "CourierTime", "CostText"};
     for (int r = 0; r < 5; ++r) {

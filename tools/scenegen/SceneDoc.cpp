@@ -62,6 +62,15 @@ SceneDoc::json SceneDoc::rect(Rect r, Rect within) {
     // Centre anchors and pivot: the position is the rectangle's centre
     // relative to its parent's centre, y up.
     const float cx = within.x + within.w / 2, cy = within.y + within.h / 2;
+    // A rectangle as wide as its parent stretches with it: a backdrop, a dim
+    // or a top bar reaches the sides of a screen wider than 16:9, where the
+    // canvas, matched on height, leaves extra width.
+    if (r.x == within.x && r.w == within.w)
+        return {{"anchorMin", {0.0, 0.5}},
+                {"anchorMax", {1.0, 0.5}},
+                {"pivot", {0.5, 0.5}},
+                {"anchoredPosition", {0.0, px(cy - (r.y + r.h / 2))}},
+                {"sizeDelta", {0.0, px(r.h)}}};
     return {{"anchorMin", {0.5, 0.5}},
             {"anchorMax", {0.5, 0.5}},
             {"pivot", {0.5, 0.5}},

@@ -57,23 +57,36 @@ TEST(WindowedRun, AScriptClicksARealButtonAndThePictureIsWritten) {
 
 // The game's own screens, each reached by a short script on the shipped
 // content, against the pictures kept beside the fixture ones. A script that
-// no longer reaches its screen fails on its own expectations first.
+// no longer reaches its screen fails on its own expectations first. The
+// driving HUD is also pictured on a 19.5:9 phone, where the canvas leaves
+// extra width at the sides.
 TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
-    const char* screens[] = {"startup-notice", "garage-home", "truck-showroom", "city-map",
-                             "job-panel",      "driving-hud", "pause-page",     "job-tally"};
+    struct Screen {
+        const char* script;
+        int width, height;
+        const char* reference;
+    };
+    const Screen screens[] = {
+        {"startup-notice", 1280, 720, "startup-notice"}, {"garage-home", 1280, 720, "garage-home"},
+        {"truck-showroom", 1280, 720, "truck-showroom"}, {"city-map", 1280, 720, "city-map"},
+        {"job-panel", 1280, 720, "job-panel"},           {"driving-hud", 1280, 720, "driving-hud"},
+        {"pause-page", 1280, 720, "pause-page"},         {"job-tally", 1280, 720, "job-tally"},
+        {"driving-hud", 1560, 720, "driving-hud-phone"},
+    };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
-    for (const char* name : screens) {
-        SCOPED_TRACE(name);
-        std::string shot = std::string(HAULAGE_TEST_OUTPUT_DIR) + "/" + name + ".png";
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.reference);
+        std::string shot = std::string(HAULAGE_TEST_OUTPUT_DIR) + "/" + s.reference + ".png";
         std::filesystem::remove(shot);
-        Outcome r = haulage("--script '" + kFixtures + "/screens/" + name + ".json' --size 1280x720 --screenshot '" +
-                                shot + "'",
-                            std::string("screen-") + name);
+        std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+        Outcome r = haulage("--script '" + kFixtures + "/screens/" + s.script + ".json' --size " + size +
+                                " --screenshot '" + shot + "'",
+                            std::string("screen-") + s.reference);
         EXPECT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find(" 0 failed"), std::string::npos) << r.out;
         Screenshot::Image img = Screenshot::readPng(shot);
-        ASSERT_EQ(img.width, 1280) << r.out;
-        std::string ref = std::string(HAULAGE_REFERENCE_DIR) + "/" + name + ".png";
+        ASSERT_EQ(img.width, s.width) << r.out;
+        std::string ref = std::string(HAULAGE_REFERENCE_DIR) + "/" + s.reference + ".png";
         if (update && std::string(update) == "1") {
             Screenshot::writePng(ref, img);
             continue;
