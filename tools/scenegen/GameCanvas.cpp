@@ -404,13 +404,6 @@ void buildJobs(SceneDoc& doc) {
     doc.button("DeclineButton", "JobPage0", {960, 600, 240, 60}, "拒绝 Decline", {pm("DeclineMission")}, kRed);
 }
 
-// A rectangle given on the screen, as the child of an object at `parent`
-// (a child's rectangle is placed from its parent's centre).
-Rect within(Rect parent, Rect child) {
-    return {child.x - (parent.x + parent.w / 2) + SceneDoc::kScreenW / 2,
-            child.y - (parent.y + parent.h / 2) + SceneDoc::kScreenH / 2, child.w, child.h};
-}
-
 // Under the job table, a row of mission buttons per city: each shows a job's
 // title and pay with its own lock (the key its delivery's predecessor writes)
 // and picks that job for the accept button. The manager shows the row of the
@@ -427,15 +420,15 @@ void buildMissionButtons(SceneDoc& doc, const JobCatalogue& jobs) {
             const int i = c * JobCatalogue::kJobsPerCity + k;
             const Rect r{60.0f + 126 * static_cast<float>(k), 596, 120, 68};
             const std::string id = n("MissionButton", i);
-            doc.button(id, n("MissionButtonRow", c), within(rowRect, r), "",
+            doc.button(id, n("MissionButtonRow", c), r, "",
                        {{id, "MissionButtonScript.MissionClick"}, pm("JobStatus")}, "#26344a");
             // Not usable until its lock has been read.
             doc.componentOf(id, "Button")["fields"]["interactable"] = false;
             // Children in the order the lock expects: the overlay is the fourth.
-            doc.label(n("MissionTitle", i), id, within(r, {r.x + 4, r.y + 2, 112, 34}), "", 13);
-            doc.label(n("MissionPay", i), id, within(r, {r.x + 4, r.y + 38, 84, 26}), "", 15, "#ffd34d");
-            doc.image(n("MissionLockImage", i), id, within(r, {r.x + 92, r.y + 40, 22, 22}), "lock");
-            doc.image(n("MissionLockOverlay", i), id, within(r, r), "", "#00000090");
+            doc.label(n("MissionTitle", i), id, {r.x + 4, r.y + 2, 112, 34}, "", 13);
+            doc.label(n("MissionPay", i), id, {r.x + 4, r.y + 38, 84, 26}, "", 15, "#ffd34d");
+            doc.image(n("MissionLockImage", i), id, {r.x + 92, r.y + 40, 22, 22}, "lock");
+            doc.image(n("MissionLockOverlay", i), id, r, "", "#00000090");
             doc.component(doc.object(id), "MissionButtonScript",
                           {{"_shipmentTitles", n("MissionTitle", i)},
                            {"_costs", n("MissionPay", i)},
