@@ -1,5 +1,6 @@
 #include "tools/scenegen/GameScenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -226,13 +227,26 @@ std::string GameScenes::play() const {
     doc.component(rig, "OrbitCamera");
     doc.component(rig, "CamManager", {{"SkipButton", "SkipButton"}}, "CamManager");
 
-    json& minimap = doc.add("MiniMapView", "MiniMapView");
+    // The map plane: the ground the full-screen minimap shows, every road of
+    // the world with a margin round it. Its scale is the area in metres.
     json roads = json::array();
+    Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
     for (const auto& r : world_.mapRoads()) {
         json pts = json::array();
-        for (const Vec2& p : r.points) pts.push_back({p.x, p.y});
+        for (const Vec2& p : r.points) {
+            pts.push_back({p.x, p.y});
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
         roads.push_back({{"points", pts}, {"width", r.width}});
     }
+    constexpr float kMapMargin = 60;
+    json& plane = doc.add("MapTransform", "MapTransform");
+    plane["transform"] = {{"position", {(lo.x + hi.x) * 0.5f, 0, (lo.y + hi.y) * 0.5f}},
+                          {"scale", {hi.x - lo.x + 2 * kMapMargin, 1, hi.y - lo.y + 2 * kMapMargin}}};
+    // The game hands the minimap the plane (PlayManager.MapTransform) at every
+    // draw; the component's own field names the HUD panel the app draws it in.
+    json& minimap = doc.add("MiniMapView", "MiniMapView");
     doc.component(minimap, "MiniMapComponent", {{"mapTransform", "MiniMap"}, {"roads", roads}}, "MiniMapComponent");
     sun(doc);
 
@@ -262,7 +276,8 @@ std::string GameScenes::play() const {
                   {"FreeModeObjects", SceneDoc::refs("JobBoard", kCities)},
                   {"InCityLimit", 60},
                   {"OutCityLimit", 80},
-                  {"CamManager", "CamManager"}};
+                  {"CamManager", "CamManager"},
+                  {"MapTransform", "MapTransform"}};
     for (auto it = points.begin(); it != points.end(); ++it) extra[it.key()] = it.value();
     manager(doc, Kind::Play, extra);
     sceneHook(doc);

@@ -1,8 +1,10 @@
 // The play scene's minimap as the scene generator writes it: the world's
-// whole road network, streets and highways, as the lines the map draws.
+// whole road network, streets and highways, as the lines the map draws, and
+// a map plane that the full-screen map shows whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "tools/scenegen/GameScenes.h"
@@ -55,6 +57,34 @@ TEST(PlaySceneMiniMap, DrawsEveryStreetAndHighwayOfTheWorld) {
     }
     EXPECT_EQ(highways, static_cast<int>(world.settings().highways.size()));
     EXPECT_GT(roads.size(), world.settings().highways.size());
+}
+
+const json* objectNamed(const json& scene, const std::string& name) {
+    for (const json& o : scene.at("objects"))
+        if (o.value("name", "") == name) return &o;
+    return nullptr;
+}
+
+// The game hands the minimap its plane through PlayManager.MapTransform; without
+// one the full-screen map showed only the truck's surroundings.
+TEST(PlaySceneMiniMap, TheMapPlaneTheGameHandsOverCoversEveryRoad) {
+    WorldLayout world{WorldLayout::standard()};
+    const json scene = json::parse(GameScenes{world}.play());
+    std::string planeName;
+    for (const json& o : scene.at("objects"))
+        for (const json& c : o.value("components", json::array()))
+            if (c.at("type") == "PlayManager") planeName = c.at("fields").value("MapTransform", "");
+    ASSERT_FALSE(planeName.empty());
+    const json* plane = objectNamed(scene, planeName);
+    ASSERT_NE(plane, nullptr);
+    const json& t = plane->at("transform");
+    const float cx = t.at("position")[0], cz = t.at("position")[2];
+    const float hx = t.at("scale")[0].get<float>() / 2, hz = t.at("scale")[2].get<float>() / 2;
+    for (const auto& road : world.mapRoads())
+        for (const auto& p : road.points) {
+            EXPECT_LE(std::fabs(p.x - cx), hx);
+            EXPECT_LE(std::fabs(p.y - cz), hz);
+        }
 }
 
 }  // namespace
