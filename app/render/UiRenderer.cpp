@@ -268,13 +268,19 @@ void UiRenderer::drawMinimap(World& world, ImDrawList& list, const MiniMapCompon
     if (r.empty() || !(d.view.halfSize.x > 0) || !(d.view.halfSize.y > 0)) return;
     ImVec2 a(r.x, H - r.yMax()), b(r.xMax(), H - r.y);
     const float radius = std::min(r.width, r.height) * 0.06f;
-    list.AddRectFilled(a, b, rgba({0.16f, 0.22f, 0.17f, 0.88f}), radius);
+    // Full screen covers the HUD, so it is opaque; the small map lets the
+    // world show through a little.
+    list.AddRectFilled(a, b, rgba({0.16f, 0.22f, 0.17f, d.fullScreen ? 1.0f : 0.88f}), radius);
     list.PushClipRect(a, b, true);
-    const float kx = r.width / (2 * d.view.halfSize.x), kz = r.height / (2 * d.view.halfSize.y);
+    float kx = r.width / (2 * d.view.halfSize.x), kz = r.height / (2 * d.view.halfSize.y);
+    // The full-screen map keeps the ground's proportions (a square world on a
+    // wide screen is not stretched), centred in the frame.
+    if (d.fullScreen) kx = kz = std::min(kx, kz);
+    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
     auto toScreen = [&](Vec2 p) {
-        float u = (p.x - (d.view.centre.x - d.view.halfSize.x)) * kx;
-        float v = (p.y - (d.view.centre.y - d.view.halfSize.y)) * kz;
-        return ImVec2(r.x + u, H - (r.y + v));
+        float u = (p.x - d.view.centre.x) * kx;
+        float v = (p.y - d.view.centre.y) * kz;
+        return ImVec2(cx + u, H - (cy + v));
     };
     if (d.hasMapArea) {
         ImVec2 lo = toScreen(d.mapArea.centre - d.mapArea.halfSize);

@@ -350,13 +350,15 @@ void buildHud(SceneDoc& doc, bool play) {
     doc.label("FuelLabel", "QualityPanel", {20, 260, 140, 30}, "用时 Time used", 20);
     doc.slider("FuelSlider", "QualityPanel", {20, 290, 200, 24}, 1, 0);
 
+    // The frame sits behind the map, and the map button after it, so the
+    // button that shrinks the full-screen map stays on top of it.
+    doc.panel("MinMapObj", "Canvas", {1056, 76, 208, 208}, "#ffffff30");
     json& mini = doc.panel("MiniMap", "Canvas", {1060, 80, 200, 200}, "#0a0a0aa0");
     (void)mini;
     std::vector<Call> mapCalls = {pm("MiniMapCall")};
     if (play) mapCalls.insert(mapCalls.begin(), {"MiniMapComponent", "MiniMapComponent.ToggleFullScreen"});
     doc.button("MiniButton", "Canvas", {1060, 284, 200, 36}, "地图 Map", mapCalls);
     doc.object("MiniButton")["active"] = false;
-    doc.panel("MinMapObj", "Canvas", {1056, 76, 208, 208}, "#ffffff30");
 
     doc.panel("FinePanel", "Canvas", {440, 130, 400, 60}, "#b03a2ee0");
     doc.label("SpeedFineText", "FinePanel", {450, 135, 380, 50}, "", 24);
