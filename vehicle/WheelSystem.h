@@ -41,6 +41,9 @@ public:
     bool inWorld() const { return vehicle_ != nullptr; }
     // The Bullet body the wheels hang under, or null.
     btRigidBody* chassis() const { return chassis_; }
+    // Bullet's vehicle while the wheels are hung, or null: for code that
+    // works with Bullet directly (a benchmark replaying recorded inputs).
+    btRaycastVehicle* raycastVehicle() const { return vehicle_.get(); }
 
     // Rays of this vehicle pass through o (a coupled truck or trailer) until
     // the wheels are hung again.
