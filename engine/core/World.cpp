@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 
@@ -72,7 +73,10 @@ void World::registerTree(GameObject& o) {
     o.world_ = this;
     if (o.sceneSerial_ != 0) o.sceneSerial_ = sceneSerial_;
     for (auto& c : o.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            behaviours_.push_back(b);
+            hookListsDirty_ = true;
+        }
 }
 
 void World::adopt(std::vector<std::unique_ptr<GameObject>> objects) {
@@ -284,7 +288,10 @@ Object* World::findById(uint64_t id) const {
 // ---------------------------------------------------------------- lifecycle
 
 void World::componentAdded(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        behaviours_.push_back(b);
+        hookListsDirty_ = true;
+    }
     updateLive(c);
 }
 
@@ -306,8 +313,14 @@ void World::updateLive(Component& c) {
     }
     bool live = active && c.enabled_;
     if (live != c.live_) {
+        const bool was = c.live_;
         guarded(&c, live ? "enable" : "disable", [&] { c.setLive(live); });
-        if (auto* b = dynamic_cast<Behaviour*>(&c); b && c.live_ && !b->started_ && !b->startQueued_) {
+        auto* b = dynamic_cast<Behaviour*>(&c);
+        if (b && c.live_ != was) {
+            hookListsDirty_ = true;
+            if (c.live_ && b->started_ && hookPasses_ > 0) wokeDuringPass_ = true;
+        }
+        if (b && c.live_ && !b->started_ && !b->startQueued_) {
             b->startQueued_ = true;
             startQueue_.push_back(b);
         }
@@ -326,21 +339,60 @@ void World::runStarts() {
             continue;
         }
         b->started_ = true;
+        hookListsDirty_ = true;
         guarded(b, "start", [&] { b->onStart(); });
     }
     startQueue_.clear();
 }
 
+void World::rebuildHookLists() {
+    hookListsDirty_ = false;
+    for (auto& list : hookLists_) list.clear();
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        const Behaviour* b = behaviours_[i];
+        if (!b || !b->live_ || !b->started_) continue;
+        for (int h = 0; h < 4; ++h)
+            if (b->hooks_ & (1u << h)) hookLists_[h].push_back(static_cast<uint32_t>(i));
+    }
+}
+
 template <class F>
 void World::forEachBehaviour(uint8_t hook, F&& f) {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
+    // Visits behaviours_ in order and calls those live, started and with the
+    // hook at the time they are reached, as one walk over all of them would.
+    // The list holds those that were so when the pass began; any other can
+    // only qualify by waking during the pass, and then the rest of the pass
+    // is that full walk. Behaviours made during a pass wait for the next.
+    if (hookListsDirty_ && hookPasses_ == 0) rebuildHookLists();
+    const std::vector<uint32_t>& list = hookLists_[std::countr_zero(hook)];
+    const size_t n = list.size(), all = behaviours_.size();
+    struct Pass {
+        World& w;
+        explicit Pass(World& world) : w(world) {
+            ++w.hookPasses_;
+            w.wokeDuringPass_ = false;
+        }
+        ~Pass() { --w.hookPasses_; }
+    } pass(*this);
+    auto visit = [&](size_t i) {
         Behaviour* b = behaviours_[i];
-        if (!b || !b->live_ || !b->started_ || !(b->hooks_ & hook)) continue;
+        if (!b || !b->live_ || !b->started_ || !(b->hooks_ & hook)) return;
         try {
             f(b);
         } catch (const std::exception& e) {
             Log::write(std::string("fault: ") + e.what(), b);
+        }
+        // Still there (a destroyed one is cleared from behaviours_ before it
+        // is freed) and found to keep the default hook: out of the lists.
+        if (behaviours_[i] == b && !(b->hooks_ & hook)) hookListsDirty_ = true;
+    };
+    for (size_t k = 0; k < n && k < list.size(); ++k) {
+        const size_t i = list[k];
+        if (i >= behaviours_.size()) return;
+        visit(i);
+        if (wokeDuringPass_) {
+            for (size_t j = i + 1; j < all && j < behaviours_.size(); ++j) visit(j);
+            return;
         }
     }
 }
@@ -394,6 +446,7 @@ void World::tick(double realSeconds) {
 
 void World::compact() {
     std::erase(behaviours_, nullptr);
+    hookListsDirty_ = true;
     needsCompact_ = false;
 }
 

@@ -181,9 +181,20 @@ private:
     void compact();
     template <class F>
     void forEachBehaviour(uint8_t hook, F&& f);
+    void rebuildHookLists();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
+    // Per hook, the positions in behaviours_ (in its order) of those live,
+    // started and overriding it. Most behaviours sit on inactive pages or
+    // have a hook or two, and a frame walks each list instead of every
+    // behaviour once per hook. Positions hold until compact(); the lists are
+    // rebuilt when behaviours come, go, start, wake or sleep, or one is found
+    // to keep a default hook.
+    std::vector<uint32_t> hookLists_[4];
+    bool hookListsDirty_ = true;
+    int hookPasses_ = 0;           // passes under way (a hook may run a nested frame)
+    bool wokeDuringPass_ = false;  // a started behaviour became live in this pass
     std::vector<Behaviour*> startQueue_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, size_t> systemIndex_;

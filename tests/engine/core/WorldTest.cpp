@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -145,6 +147,64 @@ TEST_F(WorldFixture, AnObjectCreatedInactiveWakesWhenFirstActivated) {
     world.tick(0.001);
     std::vector<std::string> want{"late:create", "late:enable", "late:start", "late:frame", "late:after", "late:gui"};
     EXPECT_EQ(journal, want);
+}
+
+// One behaviour switches another on, off or away from inside its frame hook.
+// The rest of that frame treats the other as it stands when its turn comes:
+// one woken further along the walk gets this frame, one put to sleep or
+// destroyed gets nothing more. Each case starts from a frame in which both
+// ran (or the sleeper was already asleep).
+TEST_F(WorldFixture, ABehaviourSwitchedDuringAFrameIsTreatedAsItStandsWhenItsTurnComes) {
+    struct Switcher : Behaviour {
+        std::function<void()> action;
+        void onFrame() override {
+            g_journal->push_back("s:frame");
+            if (action) std::exchange(action, nullptr)();
+        }
+    };
+    enum class Act { Wake, Sleep, Destroy };
+    struct Case {
+        const char* name;
+        bool switcherFirst;
+        Act act;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"wakes one later in order", true, Act::Wake, {"s:frame", "b:enable", "b:frame", "b:after", "b:gui"}},
+        {"wakes one earlier in order", false, Act::Wake, {"s:frame", "b:enable", "b:after", "b:gui"}},
+        {"puts one later to sleep", true, Act::Sleep, {"s:frame", "b:disable"}},
+        {"puts one earlier to sleep", false, Act::Sleep, {"b:frame", "s:frame", "b:disable"}},
+        {"destroys one later at once", true, Act::Destroy, {"s:frame", "b:disable", "b:destroy"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        const std::string switcherName = "s", probeName = "b";
+        auto makeSwitcher = [&] { return &w.createObject(switcherName).addComponent<Switcher>(); };
+        auto makeProbe = [&] {
+            g_nextName = probeName;
+            return &w.createObject(probeName).addComponent<Probe>();
+        };
+        Switcher* s = c.switcherFirst ? makeSwitcher() : nullptr;
+        Probe* b = makeProbe();
+        if (!s) s = makeSwitcher();
+        // A few frames first, so whatever the world learns about its
+        // behaviours over their first frames is settled.
+        for (int i = 0; i < 3; ++i) w.tick(0.001);
+        if (c.act == Act::Wake) {
+            b->gameObject().setActive(false);
+            w.tick(0.001);
+        }
+        GameObject& target = b->gameObject();
+        s->action = [&] {
+            if (c.act == Act::Wake) target.setActive(true);
+            if (c.act == Act::Sleep) target.setActive(false);
+            if (c.act == Act::Destroy) w.destroyImmediate(target);
+        };
+        journal.clear();
+        w.tick(0.001);
+        EXPECT_EQ(journal, c.want);
+    }
 }
 
 TEST_F(WorldFixture, FindsByNameTagAndType) {
