@@ -20,9 +20,11 @@ public:
         enum class Phase { Began, Held, Ended } phase = Phase::Began;
     };
 
-    bool key(const std::string& name) const { return held_.count(name) > 0; }
-    bool keyDown(const std::string& name) const { return down_.count(name) > 0; }
-    bool keyUp(const std::string& name) const { return up_.count(name) > 0; }
+    // Asked for a handful of keys every step while usually none is held:
+    // an empty set answers without hashing the name.
+    bool key(const std::string& name) const { return !held_.empty() && held_.count(name) > 0; }
+    bool keyDown(const std::string& name) const { return !down_.empty() && down_.count(name) > 0; }
+    bool keyUp(const std::string& name) const { return !up_.empty() && up_.count(name) > 0; }
     bool anyKeyDown() const { return !down_.empty(); }
 
     // Driving axes from keyboard or gamepad: "throttle", "brake" (0..1),
@@ -55,12 +57,12 @@ public:
     void setAcceleration(Vec3 a) { acceleration_ = a; }
 
     // Called by the world at the end of a frame: "newly pressed" lasts one frame.
+    // Clearing a hash set wipes all its buckets, so empty ones are left be.
     void endFrame() {
-        down_.clear();
-        up_.clear();
+        if (!down_.empty()) down_.clear();
         for (auto& k : tapped_) releaseKey(k);
         tapped_.clear();
-        up_.clear();
+        if (!up_.empty()) up_.clear();
     }
 
 private:

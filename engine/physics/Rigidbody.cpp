@@ -8,17 +8,20 @@
 
 namespace hl {
 
-void Rigidbody::onEnable() { world().system<PhysicsWorld>().rigidbodyEnabled(*this); }
+void Rigidbody::onEnable() {
+    physics_ = &world().system<PhysicsWorld>();
+    physics_->rigidbodyEnabled(*this);
+}
 
 void Rigidbody::onDisable() {
     if (auto* p = world().findSystem<PhysicsWorld>()) p->rigidbodyDisabled(*this);
+    physics_ = nullptr;
     pendingVelocity_ = pendingAngular_ = {};
 }
 
 btRigidBody* Rigidbody::liveBody() const {
-    if (!isActiveAndEnabled()) return nullptr;
-    auto* p = gameObject().world() ? gameObject().world()->findSystem<PhysicsWorld>() : nullptr;
-    return p ? p->bulletBodyOf(*this) : nullptr;
+    if (!isActiveAndEnabled() || !physics_) return nullptr;
+    return physics_->bulletBodyOf(*this);
 }
 
 btRigidBody* Rigidbody::bulletBody() const { return liveBody(); }

@@ -89,6 +89,10 @@ private:
     btRigidBody* liveBody() const;
 
     PhysicsBody* body_ = nullptr;
+    // The physics of the world the body is in, kept while it is live: the
+    // body is asked for many times a step, and finding the world's physics
+    // by type each time costs more than the answer.
+    PhysicsWorld* physics_ = nullptr;
     // Set before the body exists; applied when it is made.
     Vec3 pendingVelocity_{}, pendingAngular_{};
 };
