@@ -101,7 +101,6 @@ public:
     // Takes the bodies of the world as they stand now, in the world's order,
     // which a scene built the same way repeats.
     void bind(btDiscreteDynamicsWorld& bullet, World& w) {
-        bullet_ = &bullet;
         moving_.clear();
         kinematic_.clear();
         vehicles_.clear();
@@ -189,7 +188,6 @@ private:
         return std::vector<btCollisionObject*>(&all[0], &all[0] + all.size());
     }
 
-    btDiscreteDynamicsWorld* bullet_ = nullptr;
     std::vector<btRigidBody*> moving_;
     std::vector<btCollisionObject*> kinematic_;
     std::vector<btRaycastVehicle*> vehicles_;
