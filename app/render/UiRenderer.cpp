@@ -188,15 +188,19 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
         Image* image = liveComponent<Image>(o);
         if (image) {
             const Sprite& sprite = button ? button->spriteFor(image->sprite) : image->sprite;
-            Color c = image->color;
-            if (!sprite.empty()) {
-                Color t = spriteTint(sprite);
-                c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a};
-            }
-            c = look(c);
-            if (c.a * n.alpha > 0) {
+            Color c = look(image->color);
+            if (!sprite.empty() && sprites_.draw(list, sprite, tl(r), br(r), {{c.r, c.g, c.b, c.a * n.alpha},
+                                                                            disabled, radius, fonts_.font()})) {
+                // drawn from its picture
+            } else if (c.a * n.alpha > 0) {
+                // A sprite with no drawing gets a steady colour of its own and a
+                // rim, so the placeholder still reads as a picture.
+                if (!sprite.empty()) {
+                    Color t = spriteTint(sprite);
+                    c = look({image->color.r * t.r, image->color.g * t.g, image->color.b * t.b, image->color.a});
+                }
                 list.AddRectFilled(tl(r), br(r), rgba(c, n.alpha), radius);
-                if (!sprite.empty())  // a picture: a rim, so the placeholder reads as one
+                if (!sprite.empty())
                     list.AddRect(tl(r), br(r), rgba(scaled(c, 0.7f), n.alpha), radius, 0, std::max(1.0f, unit));
             }
         } else if (button || hold) {

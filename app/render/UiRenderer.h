@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/render/SpriteArt.h"
 #include "app/render/TextScroller.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Rect.h"
@@ -18,8 +19,9 @@ class World;
 struct UiFrame;
 
 // Draws the UI model of a world through Dear ImGui's draw lists, in the
-// layout's order: images (a sprite is drawn as a rounded placeholder in its
-// colour until the content ships pictures), texts in the CJK font, buttons
+// layout's order: images (a sprite from its drawing in SpriteArt, tinted by
+// the image's colour; a name with no drawing as a rounded placeholder of a
+// steady colour), texts in the CJK font, buttons
 // with their pressed and disabled looks, sliders, hold buttons and the
 // minimaps in their map panels, then the immediate-mode GUI pass's buttons
 // and the service layer's advert card, loading panel and log canvas on top.
@@ -66,6 +68,7 @@ private:
 
     FontAtlas& fonts_;
     TextScroller scroller_;
+    SpriteArt sprites_;
     uint64_t scannedScene_ = 0;
     int height_ = 0;
 };
