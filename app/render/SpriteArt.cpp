@@ -140,6 +140,31 @@ void truckSilhouette(const Pen& p, float u0, float v0, float u1, float v1, Color
     p.disc(U(0.86f), V(0.87f), r, c);
 }
 
+// ---- the steering choices: lit when chosen, dim when not
+
+const Color kChosenPlate{0.30f, 0.62f, 0.36f, 1}, kIdlePlate{0.30f, 0.32f, 0.36f, 1};
+const Color kChosenMark{0.97f, 0.97f, 0.97f, 1}, kIdleMark{0.62f, 0.64f, 0.68f, 1};
+
+void steeringWheel(const Pen& p, bool chosen) {
+    p.plate(chosen ? kChosenPlate : kIdlePlate);
+    const Color c = chosen ? kChosenMark : kIdleMark;
+    p.ring(0.5f, 0.5f, 0.36f, 0.10f, c);
+    p.disc(0.5f, 0.5f, 0.11f, c);
+    p.line(0.14f, 0.5f, 0.86f, 0.5f, 0.08f, c);
+    p.line(0.5f, 0.5f, 0.5f, 0.86f, 0.08f, c);
+}
+
+// A left and a right key side by side in the top band of the box.
+void arrowKeys(const Pen& p, bool chosen) {
+    const Color plate = chosen ? kChosenPlate : kIdlePlate;
+    p.plate(plate);
+    const Color c = chosen ? kChosenMark : kIdleMark;
+    p.box(0.12f, 0.06f, 0.46f, 0.34f, c, 0.06f);
+    p.box(0.54f, 0.06f, 0.88f, 0.34f, c, 0.06f);
+    p.tri(p.at(0.20f, 0.20f), p.at(0.37f, 0.11f), p.at(0.37f, 0.29f), plate);
+    p.tri(p.at(0.80f, 0.20f), p.at(0.63f, 0.29f), p.at(0.63f, 0.11f), plate);
+}
+
 // ---- the drawings, by name
 
 struct Drawing {
@@ -150,23 +175,10 @@ struct Drawing {
 
 // Kept sorted by name: looked up by binary search.
 const Drawing kDrawings[] = {
-    {"buttonsOff", 2.0f,
-     [](const Pen& p) {
-         p.plate({0.30f, 0.32f, 0.36f, 1});
-         const Color key{0.58f, 0.60f, 0.64f, 1};
-         p.box(0.06f, 0.16f, 0.44f, 0.84f, key, 0.12f);
-         p.box(0.56f, 0.16f, 0.94f, 0.84f, key, 0.12f);
-         p.tri(p.at(0.15f, 0.50f), p.at(0.33f, 0.30f), p.at(0.33f, 0.70f), {0.30f, 0.32f, 0.36f, 1});
-         p.tri(p.at(0.85f, 0.50f), p.at(0.67f, 0.70f), p.at(0.67f, 0.30f), {0.30f, 0.32f, 0.36f, 1});
-     }},
-    {"buttonsOn", 2.0f,
-     [](const Pen& p) {
-         p.plate({0.30f, 0.62f, 0.36f, 1});
-         p.box(0.06f, 0.16f, 0.44f, 0.84f, {0.97f, 0.97f, 0.97f, 1}, 0.12f);
-         p.box(0.56f, 0.16f, 0.94f, 0.84f, {0.97f, 0.97f, 0.97f, 1}, 0.12f);
-         p.tri(p.at(0.15f, 0.50f), p.at(0.33f, 0.30f), p.at(0.33f, 0.70f), {0.22f, 0.50f, 0.28f, 1});
-         p.tri(p.at(0.85f, 0.50f), p.at(0.67f, 0.70f), p.at(0.67f, 0.30f), {0.22f, 0.50f, 0.28f, 1});
-     }},
+    // The two steering choices also land on the steering controls, whose
+    // captions sit in the middle: their marks keep to the top of the box.
+    {"buttonsOff", 1.0f, [](const Pen& p) { arrowKeys(p, false); }},
+    {"buttonsOn", 1.0f, [](const Pen& p) { arrowKeys(p, true); }},
     {"coin", 1.0f,
      [](const Pen& p) {
          p.disc(0.5f, 0.5f, 0.48f, {0.80f, 0.55f, 0.10f, 1});
@@ -193,13 +205,13 @@ const Drawing kDrawings[] = {
      [](const Pen& p) {
          p.plate({0.26f, 0.26f, 0.26f, 1});
          p.rim({0.55f, 0.55f, 0.55f, 1});
-         p.letters("D", 0.5f, 0.5f, 0.92f, kWhite);
+         p.letters("D", 0.5f, 0.5f, 1.15f, kWhite);
      }},
     {"gearR", 1.0f,
      [](const Pen& p) {
          p.plate({0.26f, 0.26f, 0.26f, 1});
          p.rim({0.55f, 0.55f, 0.55f, 1});
-         p.letters("R", 0.5f, 0.5f, 0.92f, kWhite);
+         p.letters("R", 0.5f, 0.5f, 1.15f, kWhite);
      }},
     {"lock", 1.0f, [](const Pen& p) { padlock(p, false, {0.96f, 0.72f, 0.20f, 1}); }},
     {"mapPointOff", 0.8f,
@@ -240,37 +252,22 @@ const Drawing kDrawings[] = {
      }},
     {"splash", 16.0f / 9.0f,
      [](const Pen& p) {
-         // The start-up backdrop: sky to road, the road across the bottom and
-         // the game's name low over it, kept quiet under the notice texts.
+         // The start-up backdrop: sky to road, the road across the bottom with
+         // a rig on it and the game's name over the road at the right, kept
+         // quiet: the start-up texts and prompts stand on it.
          const ImU32 top = p.col({0.62f, 0.62f, 0.62f, 1}), low = p.col({0.85f, 0.85f, 0.85f, 1});
          p.list.AddRectFilledMultiColor(p.a, p.across(1, 0.86f), top, top, low, low);
          p.list.AddRectFilled(p.across(0, 0.86f), p.b, p.col({0.42f, 0.42f, 0.42f, 1}));
          p.list.AddRectFilled(p.across(0, 0.918f), p.across(1, 0.926f), p.col({0.90f, 0.90f, 0.90f, 1}));
          truckSilhouette(p, 0.06f, 0.775f, 0.22f, 0.875f, {0.36f, 0.36f, 0.36f, 1});
-         p.letters("HAULAGE", 0.5f, 0.07f, 0.10f, kWhite);
+         p.letters("HAULAGE", 0.84f, 0.80f, 0.07f, kWhite);
      }},
     {"trailerBox", 2.0f, trailerBox},
     {"trailerLong", 2.8f, trailerLong},
     {"trailerTank", 2.3f, trailerTank},
     {"unlock", 1.0f, [](const Pen& p) { padlock(p, true, {0.36f, 0.80f, 0.45f, 1}); }},
-    {"wheelOff", 1.0f,
-     [](const Pen& p) {
-         p.plate({0.30f, 0.32f, 0.36f, 1});
-         const Color c{0.62f, 0.64f, 0.68f, 1};
-         p.ring(0.5f, 0.5f, 0.36f, 0.10f, c);
-         p.disc(0.5f, 0.5f, 0.11f, c);
-         p.line(0.14f, 0.5f, 0.86f, 0.5f, 0.08f, c);
-         p.line(0.5f, 0.5f, 0.5f, 0.86f, 0.08f, c);
-     }},
-    {"wheelOn", 1.0f,
-     [](const Pen& p) {
-         p.plate({0.30f, 0.62f, 0.36f, 1});
-         const Color c{0.97f, 0.97f, 0.97f, 1};
-         p.ring(0.5f, 0.5f, 0.36f, 0.10f, c);
-         p.disc(0.5f, 0.5f, 0.11f, c);
-         p.line(0.14f, 0.5f, 0.86f, 0.5f, 0.08f, c);
-         p.line(0.5f, 0.5f, 0.5f, 0.86f, 0.08f, c);
-     }},
+    {"wheelOff", 1.0f, [](const Pen& p) { steeringWheel(p, false); }},
+    {"wheelOn", 1.0f, [](const Pen& p) { steeringWheel(p, true); }},
 };
 
 const Drawing* find(const std::string& name) {
