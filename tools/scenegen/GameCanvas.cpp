@@ -196,7 +196,9 @@ void buildModeAndMap(SceneDoc& doc) {
     for (int p = 0; p < 4; ++p) {
         const int city = MapSelection::cityOfPoint(p);
         const Rect r{cx[city] - 110, cy[city], 220, 90};
-        doc.image(n("MapPoint", p), "CityMap0", r, "mapPointOff");
+        // The point's pin stands beside its button, so the chosen city shows.
+        const Rect pin{city == 0 || city == 3 ? r.x - 64 : r.x + r.w + 14, r.y + 15, 50, 60};
+        doc.image(n("MapPoint", p), "CityMap0", pin, "mapPointOff");
         doc.button(n("MapPointButton", p), n("MapPoint", p), r,
                    JobCatalogue::cityNames()[static_cast<size_t>(city)],
                    {{"CityMapSelection", "MapSelection.SelectPoint", p}}, "#3a6ea5");
