@@ -25,8 +25,8 @@ run() {
 
 declare -a all two
 for ((i = 0; i < runs; ++i)); do
-    a=$(run); echo "all cores: $a"; all+=("$a")
-    b=$(run taskset -c 0,1); echo "two cores: $b"; two+=("$b")
+    a=$(run); echo "$a" | sed 's/^/all cores: /'; all+=("$(echo "$a" | grep '^median frame')")
+    b=$(run taskset -c 0,1); echo "$b" | sed 's/^/two cores: /'; two+=("$(echo "$b" | grep '^median frame')")
 done
 
 # Median of each figure over the runs: frame ms, first frame ms, peak MB.
