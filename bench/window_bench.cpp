@@ -5,9 +5,13 @@
 // works on threads of its own.
 //
 //   build/release/bench/haulage_bench --benchmark_filter=Window
+//   bench/window-play.sh build/release    (the play scene itself, end to end)
 //   taskset -c 0,1 build/release/bench/haulage_bench --benchmark_filter=WindowFrame
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -64,6 +68,46 @@ void BM_WindowFrameCity(benchmark::State& state) {
     Log::setEcho(true);
 }
 BENCHMARK(BM_WindowFrameCity)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+
+// The UI pass alone over a job board's worth of panels: a dimmed screen,
+// a panel over most of it, rows of flat colour and a line of text on each,
+// about three screens of blended pixels. Arg 1: our pass; 0: ImGui's own
+// OpenGL backend, which samples the atlas for every pixel.
+void BM_WindowUiPanels(benchmark::State& state) {
+    Log::setEcho(false);
+    auto window = openWindow(1280, 720);
+    FrameRenderer frame(FontAtlas::defaultFile());
+    frame.fonts().want("港湾 Harbour Shunda Logistics");
+    frame.fonts().rebuildIfNeeded();
+    for (auto _ : state) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1280, 720);
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        ImGui::NewFrame();
+        ImDrawList& list = *ImGui::GetBackgroundDrawList();
+        list.AddRectFilled(ImVec2(0, 0), ImVec2(1280, 720), IM_COL32(0, 0, 0, 160));
+        list.AddRectFilled(ImVec2(40, 70), ImVec2(1240, 670), IM_COL32(28, 36, 48, 240), 12);
+        for (int row = 0; row < 5; ++row) {
+            const float y = 170 + row * 82.0f;
+            list.AddRectFilled(ImVec2(60, y), ImVec2(1220, y + 74), IM_COL32(38, 52, 74, 255), 6);
+            list.AddText(frame.fonts().font(), 18, ImVec2(130, y + 28), IM_COL32(240, 240, 240, 255),
+                         "港湾 Harbour Shunda Logistics");
+        }
+        ImGui::Render();
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (state.range(0))
+            frame.uiPass().draw(*ImGui::GetDrawData());
+        else
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        window->swap();
+        glFinish();
+    }
+    state.counters["draw_calls"] = frame.uiPass().drawCalls();
+    Log::setEcho(true);
+}
+BENCHMARK(BM_WindowUiPanels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
 // Merging the static city again (a scene load, a static renderer changed).
 void BM_WindowStaticBatchBuild(benchmark::State& state) {

@@ -3,8 +3,13 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <optional>
 
 #include "engine/core/Log.h"
 
@@ -19,6 +24,37 @@ bool bit(const std::vector<uint64_t>& set, uint32_t cp) {
 void setBit(std::vector<uint64_t>& set, uint32_t cp) {
     if (cp < kPlane) set[cp >> 6] |= uint64_t{1} << (cp & 63);
 }
+
+// The font file mapped read-only for one bake: only the pages of the glyphs
+// baked are ever read in (a few hundred kilobytes of a CJK font of
+// megabytes), and they go when the bake is done.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = p;
+                size_ = static_cast<size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) ::munmap(data_, size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    void* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    void* data_ = nullptr;
+    size_t size_ = 0;
+};
 
 }  // namespace
 
@@ -98,18 +134,24 @@ size_t FontAtlas::bakedCount() const {
 bool FontAtlas::rebuildIfNeeded() {
     if (!dirty_) return false;
     build();
+    // The backend makes its objects (and a font texture) on its first new
+    // frame; made now, nothing later asks the atlas for the pixels that are
+    // let go of below once they are on the GL side.
+    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    ImGui::GetIO().Fonts->ClearTexData();
     return true;
 }
 
 void FontAtlas::build() {
     dirty_ = false;
-    if (!triedFile_) {
-        triedFile_ = true;
-        std::ifstream in(file_, std::ios::binary);
-        if (in) fontData_.assign(std::istreambuf_iterator<char>(in), {});
-        if (fontData_.empty()) {
+    // The font file (megabytes for the CJK one) is opened for each bake and
+    // let go after it: a bake is rare, and the bytes are not needed to draw.
+    std::optional<MappedFile> fontFile;
+    if (!fallback_) {
+        fontFile.emplace(file_);
+        if (!fontFile->data() || fontFile->size() > static_cast<size_t>(INT_MAX)) {
             fallback_ = true;
             Log::write("UI font " + file_ + " cannot be read; texts use the built-in Latin font");
         }
@@ -143,11 +185,16 @@ void FontAtlas::build() {
         }
     }
     ranges_.push_back(0);
-    cfg.FontDataOwnedByAtlas = false;  // we keep the file's bytes for the next rebuild
+    cfg.FontDataOwnedByAtlas = false;  // ours, freed when this bake is done
     cfg.FontNo = 0;
-    font_ = atlas.AddFontFromMemoryTTF(fontData_.data(), static_cast<int>(fontData_.size()), kBakeSize, &cfg,
+    // ImGui takes the bytes as writable but only reads them.
+    font_ = atlas.AddFontFromMemoryTTF(fontFile->data(), static_cast<int>(fontFile->size()), kBakeSize, &cfg,
                                        reinterpret_cast<const ImWchar*>(ranges_.data()));
-    if (!font_ || !atlas.Build()) {
+    const bool built = font_ && atlas.Build();
+    // The atlas's inputs point at the bytes about to go; the baked glyphs
+    // and pixels stay.
+    atlas.ClearInputData();
+    if (!built) {
         Log::write("UI font " + file_ + " cannot be baked; texts use the built-in Latin font");
         atlas.Clear();
         fallback_ = true;

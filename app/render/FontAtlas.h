@@ -40,8 +40,6 @@ private:
     void build();
 
     std::string file_;
-    std::vector<unsigned char> fontData_;
-    bool triedFile_ = false;
     bool fallback_ = false;
     std::vector<uint64_t> wanted_;  // one bit per code point of the basic plane
     std::vector<uint64_t> baked_;

@@ -4,6 +4,7 @@
 
 #include "app/render/FontAtlas.h"
 #include "app/render/SceneRenderer.h"
+#include "app/render/UiDrawPass.h"
 #include "app/render/UiRenderer.h"
 
 namespace hl {
@@ -20,14 +21,29 @@ public:
     // Draws into the window's framebuffer, `width` x `height` pixels.
     void draw(World& world, int width, int height);
 
+    // With timing on, draw() waits for the GL to finish after the 3D pass
+    // and after the UI pass and keeps how long each took: slower, but it
+    // shows where a frame's time goes on a renderer that works behind the
+    // calls (HAULAGE_FRAME_PROFILE=1 with --fps).
+    void setTiming(bool on) { timingOn_ = on; }
+    struct Timing {
+        double sceneSeconds = 0;
+        double uiSeconds = 0;
+    };
+    const Timing& lastTiming() const { return timings_; }
+
     SceneRenderer& scene() { return scene_; }
     FontAtlas& fonts() { return fonts_; }
     UiRenderer& ui() { return ui_; }
+    UiDrawPass& uiPass() { return uiPass_; }
 
 private:
     SceneRenderer scene_;
     FontAtlas fonts_;
     UiRenderer ui_;
+    UiDrawPass uiPass_;
+    bool timingOn_ = false;
+    Timing timings_;
 };
 
 }  // namespace hl

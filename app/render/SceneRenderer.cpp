@@ -126,20 +126,24 @@ uniform vec3 u_eye;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
+uniform float u_groundSteepness;
 out vec4 o_color;
 void main() {
     vec4 p = u_invViewProj * vec4(v_ndc, 0.0, 1.0);
     vec3 dir = normalize(p.xyz / p.w - u_eye);
     vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_zenith, pow(dir.y, 0.6))
-                          : mix(u_horizon, u_ground, clamp(-dir.y * 12.0, 0.0, 1.0));
+                          : mix(u_horizon, u_ground, clamp(-dir.y * u_groundSteepness, 0.0, 1.0));
     o_color = vec4(c, 1.0);
 }
 )";
 
-// The sky the skybox clear paints; the fog fades into its horizon.
+// The sky the skybox clear paints; the fog fades into its horizon. Below
+// the horizon it fades to the far ground as the view ray dips, fully at a
+// dip (sine of the angle below the horizon) of 1 / kGroundSteepness.
 constexpr Vec3 kZenith{0.28f, 0.48f, 0.80f};
 constexpr Vec3 kHorizon{0.74f, 0.84f, 0.93f};
 constexpr Vec3 kGroundFar{0.40f, 0.43f, 0.38f};
+constexpr float kGroundSteepness = 12;
 
 struct Frustum {
     std::array<std::array<float, 4>, 6> planes;
@@ -329,19 +333,66 @@ void SceneRenderer::render(World& world, int width, int height) {
     for (Camera* c : cams) drawCamera(world, *c, width, height);
 }
 
-void SceneRenderer::drawSky(const Mat4& viewProj, const Camera& camera) {
+SceneRenderer::RowSpan SceneRenderer::skyRows(const Mat4& viewProj, const Vec3& eye, int height) {
+    const RowSpan all{0, height};
+    if (height <= 0) return {0, 0};
+    const Mat4 inv = viewProj.inverse();
+    auto dirAt = [&](float x, float y) {
+        const float* m = inv.data();  // column major
+        float p[4];
+        for (int r = 0; r < 4; ++r) p[r] = m[r] * x + m[4 + r] * y + m[12 + r];
+        if (!(std::fabs(p[3]) > 1e-12f)) return Vec3{};
+        return Vec3{p[0] / p[3], p[1] / p[3], p[2] / p[3]} - eye;
+    };
+    // Along a screen row the view ray's height only stays put when the
+    // camera is not rolled; then the row's highest-looking pixels are at
+    // its ends. A rolled camera gets the whole screen.
+    const Vec3 rowStep = dirAt(1, 0) - dirAt(-1, 0);
+    if (!(std::fabs(rowStep.y) <= 1e-4f * std::max(rowStep.length(), 1e-6f))) return all;
+    int lo = height, hi = -1;
+    for (int row = 0; row < height; ++row) {
+        const float y = (static_cast<float>(row) + 0.5f) / static_cast<float>(height) * 2 - 1;
+        bool sky = false;
+        for (float x : {-1.0f, 0.0f, 1.0f}) {
+            Vec3 d = dirAt(x, y);
+            const float len = d.length();
+            if (!(len > 0) || !std::isfinite(len)) return all;
+            // Below this the sky is the far-ground colour the clear left.
+            if (d.y / len > -1 / kGroundSteepness - 0.01f) sky = true;
+        }
+        if (sky) {
+            lo = std::min(lo, row);
+            hi = row;
+        }
+    }
+    if (hi < 0) return {0, 0};
+    // A row either side for the rasteriser's rounding.
+    lo = std::max(0, lo - 1);
+    hi = std::min(height - 1, hi + 1);
+    return {lo, hi - lo + 1};
+}
+
+void SceneRenderer::drawSky(const Mat4& viewProj, const Camera& camera, int height) {
+    const RowSpan rows = skyRows(viewProj, camera.transform().position(), height);
+    if (rows.count <= 0) return;
     sky_->use();
     glUniformMatrix4fv(sky_->uniform("u_invViewProj"), 1, GL_FALSE, viewProj.inverse().data());
     uniform3(sky_->uniform("u_eye"), camera.transform().position());
     uniform3(sky_->uniform("u_zenith"), kZenith);
     uniform3(sky_->uniform("u_horizon"), kHorizon);
     uniform3(sky_->uniform("u_ground"), kGroundFar);
+    glUniform1f(sky_->uniform("u_groundSteepness"), kGroundSteepness);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glScissor(viewport[0], rows.first, viewport[2], rows.count);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_SCISSOR_TEST);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -422,7 +473,11 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
             // The sky is painted last, where the scene left the far plane.
-            glClear(GL_DEPTH_BUFFER_BIT);
+            // Far below the horizon it is the plain far-ground colour, which
+            // a clear gives for next to nothing; the sky pass then only
+            // covers the rows that hold sky or the fade into the ground.
+            glClearColor(kGroundFar.x, kGroundFar.y, kGroundFar.z, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::SolidColor: {
             const Color& b = camera.backgroundColor;
@@ -506,7 +561,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     }
     stats_.dynamicRenderers = static_cast<int>(instances_.size());
     drawInstances();
-    if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(viewProj, camera);
+    if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(viewProj, camera, height);
 }
 
 void SceneRenderer::drawInstances() {

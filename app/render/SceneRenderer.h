@@ -52,6 +52,16 @@ public:
     // completely by a later clearing camera are skipped.
     static std::vector<Camera*> camerasToDraw(RenderRegistry& registry);
 
+    // The rows of a `height`-pixel screen, from the bottom, that the sky
+    // pass must cover: where the view ray looks above the horizon or into
+    // its fade to the far ground. Below them the sky is the plain far-ground
+    // colour.
+    struct RowSpan {
+        int first = 0;
+        int count = 0;
+    };
+    static RowSpan skyRows(const Mat4& viewProj, const Vec3& eye, int height);
+
 private:
     struct GpuChunk;
     struct ShapeBuffers;
@@ -59,7 +69,7 @@ private:
 
     void rebuildStatic(RenderRegistry& registry);
     void drawCamera(World& world, Camera& camera, int width, int height);
-    void drawSky(const Mat4& viewProj, const Camera& camera);
+    void drawSky(const Mat4& viewProj, const Camera& camera, int height);
     void drawInstances();
     void setLights(World& world, const Camera& camera);
 

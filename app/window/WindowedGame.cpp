@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <ostream>
 
 #include "app/render/FrameRenderer.h"
@@ -51,6 +53,9 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
     wo.resizable = !fixedStep_;
     window_ = std::make_unique<GameWindow>(wo);
     renderer_ = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
+    const char* profile = std::getenv("HAULAGE_FRAME_PROFILE");
+    profile_ = o.showFps && profile && *profile && std::string(profile) != "0";
+    renderer_->setTiming(profile_);
     input_ = std::make_unique<InputRouter>(world);
     input_->setTextScroller(&renderer_->ui().scroller());
     mixer_ = std::make_unique<AudioMixer>();
@@ -192,11 +197,20 @@ bool WindowedGame::frame(World& world) {
     last_ = start;
     world.tick(dt);
     mixer_->update(world);
+    const double ticked = since(start);
     renderer_->draw(world, w, h);
+    const auto drawn = std::chrono::steady_clock::now();
     window_->swap();
     // The software renderer draws on its own threads after the calls
     // return; a measured frame is one that is on the screen.
     if (options_.showFps) glFinish();
+    if (profile_) {
+        const FrameRenderer::Timing& t = renderer_->lastTiming();
+        phaseSeconds_[0].push_back(ticked);
+        phaseSeconds_[1].push_back(t.sceneSeconds);
+        phaseSeconds_[2].push_back(t.uiSeconds);
+        phaseSeconds_[3].push_back(since(drawn));
+    }
 
     frameSeconds_.push_back(since(start));
     if (!started_) {
@@ -206,13 +220,16 @@ bool WindowedGame::frame(World& world) {
     return open;
 }
 
-double WindowedGame::medianFrameSeconds() const {
-    if (frameSeconds_.empty()) return 0;
-    std::vector<double> v = frameSeconds_;
+namespace {
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
     auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
     std::nth_element(v.begin(), mid, v.end());
     return *mid;
 }
+}  // namespace
+
+double WindowedGame::medianFrameSeconds() const { return median(frameSeconds_); }
 
 int WindowedGame::finish(World& world, std::ostream& out, std::ostream& err) {
     int code = 0;
@@ -235,6 +252,12 @@ int WindowedGame::finish(World& world, std::ostream& out, std::ostream& err) {
                       medianFrameSeconds() * 1000, frameSeconds_.size(), firstFrame_ * 1000,
                       static_cast<double>(use.ru_maxrss) / 1024.0);
         out << line;
+        if (profile_) {
+            std::snprintf(line, sizeof line, "median phases: tick %.2f ms, 3D %.2f ms, UI %.2f ms, swap %.2f ms\n",
+                          median(phaseSeconds_[0]) * 1000, median(phaseSeconds_[1]) * 1000,
+                          median(phaseSeconds_[2]) * 1000, median(phaseSeconds_[3]) * 1000);
+            out << line;
+        }
     }
     return code;
 }

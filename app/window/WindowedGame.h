@@ -60,6 +60,10 @@ private:
     std::chrono::steady_clock::time_point last_;
     bool started_ = false;
     std::vector<double> frameSeconds_;
+    // HAULAGE_FRAME_PROFILE=1: each frame's seconds in the game's tick, the
+    // 3D pass, the UI pass and the swap, the GL finished after each.
+    bool profile_ = false;
+    std::vector<double> phaseSeconds_[4];
     double firstFrame_ = 0;
 };
 
