@@ -175,8 +175,8 @@ struct Drawing {
 
 // Kept sorted by name: looked up by binary search.
 const Drawing kDrawings[] = {
-    // The two steering choices also land on the steering controls, whose
-    // captions sit in the middle: their marks keep to the top of the box.
+    // The two steering choices land on the choice buttons, whose captions
+    // sit in the middle: their marks keep to the left end and the top band.
     {"buttonsOff", 1.0f, [](const Pen& p) { arrowKeys(p, false); }},
     {"buttonsOn", 1.0f, [](const Pen& p) { arrowKeys(p, true); }},
     {"coin", 1.0f,
@@ -298,7 +298,11 @@ bool SpriteArt::draw(ImDrawList& list, const std::string& name, const ImVec2& mi
     if (!(w > 0) || !(h > 0) || !(paint.tint.a > 0)) return true;
     float fw = w, fh = w / d->aspect;
     if (fh > h) fh = h, fw = h * d->aspect;
-    Pen pen{list, min, max, ImVec2(min.x + (w - fw) * 0.5f, min.y + (h - fh) * 0.5f), fw, fh, paint};
+    // The steering choices sit on the choice buttons beside their centred
+    // captions: their figure keeps to the left end of a wide box.
+    const bool atLeft = name.rfind("wheel", 0) == 0 || name.rfind("buttons", 0) == 0;
+    const float left = atLeft ? (h - fh) * 0.5f : (w - fw) * 0.5f;
+    Pen pen{list, min, max, ImVec2(min.x + left, min.y + (h - fh) * 0.5f), fw, fh, paint};
     d->paint(pen);
     return true;
 }

@@ -125,7 +125,12 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     const char* modes[3][2] = {{"方向盘 Wheel", "SteerOn"}, {"按键 Buttons", "TouchOn"}, {"重力 Tilt", "AccelerometerOn"}};
     for (int i = 0; i < 3; ++i) {
         const float x = 320.0f + 215 * static_cast<float>(i);
-        doc.button(n("ControlButton", i), "SettingsPage0", {x, 335, 200, 54}, modes[i][0], {pm("PanelSettings", 13 + i)});
+        std::vector<Call> calls = {pm("PanelSettings", 13 + i)};
+        // In the play scene the wheel and button choices are also kept for
+        // the next drive, and their pictures show which one is taken.
+        if (play && i == 0) calls.push_back({GameCanvas::kUi, "NewUIManager.SteeringSelect"});
+        if (play && i == 1) calls.push_back({GameCanvas::kUi, "NewUIManager.ButtonControl"});
+        doc.button(n("ControlButton", i), "SettingsPage0", {x, 335, 200, 54}, modes[i][0], calls);
         json& marker = doc.image(modes[i][1], "SettingsPage0", {x, 393, 200, 8}, "", "#ffd34d");
         if (i != 1) marker["active"] = false;
     }

@@ -258,8 +258,8 @@ std::string GameScenes::play() const {
                   {{"_trafficInstance", "TrafficLine"}, {"_goodsDamage", "GoodsLine"}, {"_tymBonusInstance", "TimeLine"},
                    {"_jbInstance", "MoneyLine"}, {"_distInstance", "DistanceLine"}, {"_totRvInstance", "TotalLine"},
                    {"_currentMissionTriggerPoint", "JobBoard0"}, {"_levelCompletePannelFinishScreen", "FinishScreen"},
-                   {"_loadingPannel", "UILoading"}, {"_steeringButtons", "SteeringWheel"},
-                   {"_buttonsCOntrols", "SteerLeftButton"},
+                   {"_loadingPannel", "UILoading"}, {"_steeringButtons", "ControlButton0"},
+                   {"_buttonsCOntrols", "ControlButton1"},
                    {"_swipeInages", {"wheelOff", "wheelOn", "buttonsOff", "buttonsOn"}}},
                   GameCanvas::kUi);
 
