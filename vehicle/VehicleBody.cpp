@@ -54,6 +54,12 @@ btRigidBody* VehicleBody::bullet() const {
     return rb && rb->isActiveAndEnabled() ? physics_.bulletBodyOf(*rb) : nullptr;
 }
 
+bool VehicleBody::inWorld() const {
+    // Whether there is a body, without bringing its settings up to date.
+    Rigidbody* rb = rb_.get();
+    return rb && rb->isActiveAndEnabled() && physics_.hasBody(*rb);
+}
+
 float VehicleBody::mass() const { return rb_ ? rb_->mass : 0.0f; }
 Vec3 VehicleBody::centerOfMass() const { return rb_ ? rb_->centerOfMass : Vec3{}; }
 bool VehicleBody::kinematic() const { return !rb_ || rb_->isKinematic; }

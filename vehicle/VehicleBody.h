@@ -37,7 +37,7 @@ public:
     // The Bullet body while the Rigidbody is live; a new one after every
     // time it was switched off and on.
     btRigidBody* bullet() const;
-    bool inWorld() const { return bullet() != nullptr; }
+    bool inWorld() const;
     PhysicsWorld& physics() const { return physics_; }
 
     float mass() const;

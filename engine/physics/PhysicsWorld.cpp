@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Behaviour.h"
@@ -52,6 +53,48 @@ struct AppliedSettings {
     Vec3 centerOfMass{}, gravity{};
 };
 
+// The fields of a Rigidbody exactly as the last settings pass read them. The
+// body is asked for many times a step and its fields almost never change:
+// comparing their bits at once is far cheaper than walking each setting.
+// Equal bits mean every setting would compare equal too, so nothing is
+// skipped that the full pass would have done.
+struct SeenSettings {
+    bool valid = false;
+    uint64_t gravityVersion = 0;
+    int layer = 0, constraints = 0;
+    bool useGravity = false, kinematic = false;
+    float mass = 0, drag = 0, angularDrag = 0, sleepThreshold = 0;
+    Vec3 centerOfMass{};
+
+    static uint32_t bits(float v) { return std::bit_cast<uint32_t>(v); }
+    bool matches(const Rigidbody& rb, int rawLayer, uint64_t gravityNow) const {
+        uint32_t d = bits(rb.mass) ^ bits(mass);
+        d |= bits(rb.drag) ^ bits(drag);
+        d |= bits(rb.angularDrag) ^ bits(angularDrag);
+        d |= bits(rb.sleepThreshold) ^ bits(sleepThreshold);
+        d |= bits(rb.centerOfMass.x) ^ bits(centerOfMass.x);
+        d |= bits(rb.centerOfMass.y) ^ bits(centerOfMass.y);
+        d |= bits(rb.centerOfMass.z) ^ bits(centerOfMass.z);
+        d |= static_cast<uint32_t>(rb.constraints ^ constraints);
+        d |= static_cast<uint32_t>(rawLayer ^ layer);
+        d |= static_cast<uint32_t>(rb.useGravity != useGravity) | static_cast<uint32_t>(rb.isKinematic != kinematic);
+        return d == 0 && valid && gravityVersion == gravityNow;
+    }
+    void take(const Rigidbody& rb, int rawLayer, uint64_t gravityNow) {
+        valid = true;
+        gravityVersion = gravityNow;
+        layer = rawLayer;
+        constraints = rb.constraints;
+        useGravity = rb.useGravity;
+        kinematic = rb.isKinematic;
+        mass = rb.mass;
+        drag = rb.drag;
+        angularDrag = rb.angularDrag;
+        sleepThreshold = rb.sleepThreshold;
+        centerOfMass = rb.centerOfMass;
+    }
+};
+
 // One Bullet object: a Rigidbody with its compound of colliders, a piece of
 // static scenery, or a trigger volume (static, or carried by a body).
 struct PhysicsBody {
@@ -73,6 +116,7 @@ struct PhysicsBody {
     int layer = 0;
     uint64_t seenVersion = 0;
     AppliedSettings applied;
+    SeenSettings seen;
     size_t index = 0;
     Vec3 preStepVelocity{};
 };
@@ -179,6 +223,7 @@ Vec3 PhysicsWorld::gravity() const { return gravity_; }
 
 void PhysicsWorld::setGravity(const Vec3& g) {
     gravity_ = g;
+    ++gravityVersion_;
     world_->setGravity(toBullet(g));
     // Bodies take it at their next settings pass.
 }
@@ -444,13 +489,15 @@ void PhysicsWorld::rigidbodyDisabled(Rigidbody& rb) {
 }
 
 btRigidBody* PhysicsWorld::bulletBodyOf(const Rigidbody& rb) {
-    flush();
+    if (!queued_.empty() || compoundsDirty_) flush();
     if (!rb.body_) return nullptr;
     // Fields changed since the last step count from now on: freezing and then
     // pushing in the same breath must push a frozen body.
     applySettings(*rb.body_, World::kFixedStep);
     return rb.body_->rigid;
 }
+
+bool PhysicsWorld::hasBody(const Rigidbody& rb) const { return rb.body_ != nullptr; }
 
 void PhysicsWorld::flush() {
     if (!queued_.empty()) {
@@ -577,11 +624,14 @@ void PhysicsWorld::setKinematic(PhysicsBody& b, bool kinematic) {
 
 void PhysicsWorld::applySettings(PhysicsBody& b, float dt) {
     Rigidbody& rb = *b.rigidbody;
+    const int rawLayer = rb.gameObject().layer;
+    if (b.seen.matches(rb, rawLayer, gravityVersion_)) return;
+    b.seen.take(rb, rawLayer, gravityVersion_);
     btRigidBody& body = *b.rigid;
     AppliedSettings& ap = b.applied;
     bool first = !ap.valid;
 
-    int layer = clampLayer(rb.gameObject().layer);
+    int layer = clampLayer(rawLayer);
     bool layerChanged = layer != b.layer;
     if (layerChanged) {
         b.layer = layer;

@@ -81,6 +81,9 @@ public:
     void rigidbodyEnabled(Rigidbody& rb);
     void rigidbodyDisabled(Rigidbody& rb);
     btRigidBody* bulletBodyOf(const Rigidbody& rb);
+    // Whether the component has its Bullet body (as bulletBodyOf would
+    // answer non-null), without bringing the body's settings up to date.
+    bool hasBody(const Rigidbody& rb) const;
     // The nearest live Rigidbody at or above a collider.
     static Rigidbody* homeOf(const Collider& c);
 
@@ -142,6 +145,7 @@ private:
     bool compoundsDirty_ = false;
     uint32_t layerMasks_[kLayerCount];
     Vec3 gravity_;
+    uint64_t gravityVersion_ = 0;  // bumped by setGravity, so bodies take it up
 
     // Collider pairs touching after the last step, with the step they were
     // last seen in.
