@@ -140,11 +140,17 @@ VehicleController::Controls VehicleController::readControls() {
     }
     // Keyboard: the arrow keys, space for the hand-brake, shift for boost.
     // Other layouts and gamepads come in through the axes the app fills.
-    static const std::string kThrottle = "throttle", kBrake = "brake", kSteer = "steer", kHandbrake = "handbrake";
+    if (axesOf_ != &in) {
+        axesOf_ = &in;
+        throttleAxis_ = in.axisSlot("throttle");
+        brakeAxis_ = in.axisSlot("brake");
+        steerAxis_ = in.axisSlot("steer");
+        handbrakeAxis_ = in.axisSlot("handbrake");
+    }
     static const std::string kUp = "up", kDown = "down", kLeft = "left", kRight = "right", kSpace = "space",
                              kShift = "shift";
-    c.throttle = clamp01(std::max({pedalThrottle_, in.axis(kThrottle), in.key(kUp) ? 1.0f : 0.0f}));
-    c.brake = clamp01(std::max({pedalBrake_, in.axis(kBrake), in.key(kDown) ? 1.0f : 0.0f}));
+    c.throttle = clamp01(std::max({pedalThrottle_, in.axis(throttleAxis_), in.key(kUp) ? 1.0f : 0.0f}));
+    c.brake = clamp01(std::max({pedalBrake_, in.axis(brakeAxis_), in.key(kDown) ? 1.0f : 0.0f}));
 
     float steer;
     if (useAccelerometer) {
@@ -156,11 +162,11 @@ VehicleController::Controls VehicleController::readControls() {
     } else {
         steer = touch.steerRight - touch.steerLeft;
     }
-    float keys = in.axis(kSteer) + (in.key(kRight) ? 1.0f : 0.0f) - (in.key(kLeft) ? 1.0f : 0.0f);
+    float keys = in.axis(steerAxis_) + (in.key(kRight) ? 1.0f : 0.0f) - (in.key(kLeft) ? 1.0f : 0.0f);
     if (std::fabs(keys) > std::fabs(steer)) steer = keys;
     c.steer = std::clamp(steer, -1.0f, 1.0f);
 
-    c.handbrake = touch.handbrake || in.axis(kHandbrake) > 0.5f || in.key(kSpace);
+    c.handbrake = touch.handbrake || in.axis(handbrakeAxis_) > 0.5f || in.key(kSpace);
     c.boost = touch.boost || in.key(kShift);
     c.passLight = touch.passLight;
     throttle_ = c.throttle;

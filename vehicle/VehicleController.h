@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Slider.h"
@@ -134,6 +135,10 @@ private:
     float steerDegrees_ = 0;
     bool reverse_ = false;
     int lampState_ = -1;
+    // The driving axes by slot, taken from the world's input the first time
+    // it is read.
+    const Input* axesOf_ = nullptr;
+    Input::AxisSlot throttleAxis_, brakeAxis_, steerAxis_, handbrakeAxis_;
 };
 
 }  // namespace hl

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -28,11 +29,27 @@ public:
     bool anyKeyDown() const { return !down_.empty(); }
 
     // Driving axes from keyboard or gamepad: "throttle", "brake" (0..1),
-    // "steer" (-1..1), "handbrake" (0/1).
+    // "steer" (-1..1), "handbrake" (0/1). An axis never set reads 0.
     float axis(const std::string& name) const {
-        auto it = axes_.find(name);
-        return it == axes_.end() ? 0.0f : it->second;
+        auto it = axisSlots_.find(name);
+        return it == axisSlots_.end() ? 0.0f : axisValues_[it->second];
     }
+
+    // An axis named once and then read by its slot: the vehicle reads its
+    // axes every physics step, and hashing the names each time costs more
+    // than the answer. A slot stays good for the life of this Input, also
+    // across clearAxes(); it belongs to the Input that handed it out.
+    class AxisSlot {
+    public:
+        AxisSlot() = default;
+
+    private:
+        friend class Input;
+        explicit AxisSlot(size_t i) : index_(i) {}
+        size_t index_ = static_cast<size_t>(-1);
+    };
+    AxisSlot axisSlot(const std::string& name) const { return AxisSlot(slotOf(name)); }
+    float axis(AxisSlot s) const { return s.index_ < axisValues_.size() ? axisValues_[s.index_] : 0.0f; }
 
     const std::vector<Touch>& touches() const { return touches_; }
     Vec2 pointer() const { return pointer_; }
@@ -50,8 +67,8 @@ public:
         pressKey(name);
         tapped_.push_back(name);
     }
-    void setAxis(const std::string& name, float v) { axes_[name] = v; }
-    void clearAxes() { axes_.clear(); }
+    void setAxis(const std::string& name, float v) { axisValues_[slotOf(name)] = v; }
+    void clearAxes() { std::fill(axisValues_.begin(), axisValues_.end(), 0.0f); }
     void setPointer(Vec2 p, bool held) { pointer_ = p; pointerHeld_ = held; }
     void setTouches(std::vector<Touch> t) { touches_ = std::move(t); }
     void setAcceleration(Vec3 a) { acceleration_ = a; }
@@ -66,9 +83,18 @@ public:
     }
 
 private:
+    // Names get their slot when first set or asked for by slot; the list of
+    // names only grows, so slots handed out never move.
+    size_t slotOf(const std::string& name) const {
+        auto [it, added] = axisSlots_.try_emplace(name, axisValues_.size());
+        if (added) axisValues_.push_back(0.0f);
+        return it->second;
+    }
+
     std::unordered_set<std::string> held_, down_, up_;
     std::vector<std::string> tapped_;
-    std::unordered_map<std::string, float> axes_;
+    mutable std::unordered_map<std::string, size_t> axisSlots_;
+    mutable std::vector<float> axisValues_;
     std::vector<Touch> touches_;
     Vec2 pointer_;
     bool pointerHeld_ = false;
