@@ -43,8 +43,19 @@ float TrailerPhysics::articulation() const {
 }
 
 Vec3 TrailerPhysics::wantedCenterOfMass() const {
-    if (GameObject* c = centerOfMass.get()) return transform().inverseTransformPoint(c->transform().position());
-    return defaultCenterOfMass;
+    GameObject* c = centerOfMass.get();
+    if (!c) return defaultCenterOfMass;
+    // Asked every step. The marker is normally somewhere below the trailer:
+    // its place in the trailer's frame is then its local poses put together,
+    // which the trailer rolling along never changes, and there is no need to
+    // go out to the world and back through the whole chain of parents.
+    const Transform& own = transform();
+    Vec3 p{};
+    for (const Transform* t = &c->transform(); t; t = t->parent()) {
+        if (t == &own) return p;
+        p = t->localRotation() * p.scaled(t->localScale()) + t->localPosition();
+    }
+    return own.inverseTransformPoint(c->transform().position());
 }
 
 void TrailerPhysics::onCreate() {
