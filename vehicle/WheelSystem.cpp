@@ -92,8 +92,10 @@ void WheelSystem::unignore(const btCollisionObject* o) {
 void WheelSystem::setSteering(float radians) {
     steering_ = radians;
     if (!vehicle_) return;
+    // Straight into the wheels (as Bullet's setters do, without a call per
+    // wheel): this runs every physics step for every vehicle.
     for (int i = 0; i < count(); ++i)
-        if (specs_[size_t(i)].steered) vehicle_->setSteeringValue(radians, i);
+        if (specs_[size_t(i)].steered) vehicle_->m_wheelInfo[i].m_steering = radians;
 }
 
 void WheelSystem::setParked(bool parked) {
@@ -108,8 +110,9 @@ void WheelSystem::setDrive(float force, float brake, float handbrake, float dt) 
         bool held = w.handbrake && handbrake > 0;
         // Bullet takes the brake as the largest impulse the wheel may use in
         // one step to stop rolling; engine force on a wheel overrides it.
-        vehicle_->applyEngineForce(w.driven && !held ? force : 0.0f, i);
-        vehicle_->setBrake((brake + (held ? handbrake : 0.0f)) * dt, i);
+        btWheelInfo& info = vehicle_->m_wheelInfo[i];
+        info.m_engineForce = w.driven && !held ? force : 0.0f;
+        info.m_brake = (brake + (held ? handbrake : 0.0f)) * dt;
     }
 }
 
