@@ -468,7 +468,14 @@ void PlayManager::GetDistance() {
     // runs every physics step.
     if (MissionActive && playerIns) {
         Missions& job = NewGameManager::get().currentJob();
-        const float d = Vec3::distance(playerIns->transform().position(), job._dropPoint->transform().position());
+        GameObject& drop = *job._dropPoint;
+        const uint64_t version = drop.transform().version();
+        if (dropSeen_.get() != &drop || version != dropSeenVersion_) {
+            dropSeen_ = &drop;
+            dropSeenVersion_ = version;
+            dropSeenPosition_ = drop.transform().position();
+        }
+        const float d = Vec3::distance(playerIns->transform().position(), dropSeenPosition_);
         // Formatted only when it is shown: this runs every physics step.
         if (debugOn) debugLog(true, "Distance = " + GameText::general(d));
         if (Text* t = DistaceText.get()) {

@@ -269,6 +269,11 @@ private:
     // What the distance and speed texts show, to skip rewriting them.
     double shownDistanceUnits_ = -1, shownSpeedValue_ = -1;
     std::string shownDistance_, shownSpeed_;
+    // Where the drop point stood when last looked at, and its transform's
+    // version then: it hardly ever moves, and its place is asked every step.
+    Ref<GameObject> dropSeen_;
+    uint64_t dropSeenVersion_ = 0;
+    Vec3 dropSeenPosition_;
 };
 
 }  // namespace hl
