@@ -170,6 +170,31 @@ TEST(TrailerPhysics, CentreOfMassReferenceCanBeSwitched) {
     }
 }
 
+TEST(TrailerPhysics, ACentreOfMassMarkerDeepBelowTheTrailerIsTakenInItsFrame) {
+    // The marker hangs under a turned, stretched frame of the trailer: its
+    // place in the trailer's frame goes through both.
+    DrivingScene s(true);
+    GameObject& frame = s.world.createObject("Frame", s.trailerObject);
+    frame.transform().setLocalPosition({0, 0.5f, -1.0f});
+    frame.transform().setLocalRotation(Quat::euler({0, 90, 0}));
+    frame.transform().setLocalScale({2, 1, 1});
+    GameObject& com = s.world.createObject("Com", &frame);
+    com.transform().setLocalPosition({0.5f, 0.4f, 0.25f});
+    s.trailer->centerOfMass = &com;
+    s.hitch();
+    s.run(1);
+    const Vec3 want = s.trailerObject->transform().inverseTransformPoint(com.transform().position());
+    const Vec3 got = s.trailerBody().centerOfMass;
+    EXPECT_NEAR(got.x, want.x, 1e-4f);
+    EXPECT_NEAR(got.y, want.y, 1e-4f);
+    EXPECT_NEAR(got.z, want.z, 1e-4f);
+    // Worked by hand: scaled (1, 0.4, 0.25), turned a quarter about y, moved.
+    EXPECT_NEAR(got.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(got.y, 0.9f, 1e-4f);
+    EXPECT_NEAR(got.z, -2.0f, 1e-4f);
+    EXPECT_LT(s.hitchGap(), 0.02f);
+}
+
 TEST(TrailerPhysics, HidingUnhitchesAndShowingHitchesAgain) {
     DrivingScene s(true);
     s.hitch();

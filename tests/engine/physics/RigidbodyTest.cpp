@@ -509,3 +509,59 @@ TEST_F(RigidbodyTest, MovedSceneryStaysPutUntilRefreshed) {
 
 }  // namespace
 }  // namespace hl::test
+
+namespace hl::test {
+
+// A field set between steps reaches the Bullet body as soon as the body is
+// next asked for, and stays set over the steps after: each setting on its
+// own, so that none is missed when the fields are checked for changes.
+TEST_F(RigidbodyTest, EachSettingReachesTheBodyAtOnceAndStays) {
+    struct Case {
+        const char* what;
+        std::function<void(Rigidbody&, PhysicsWorld&)> change;
+        std::function<bool(const btRigidBody&)> holds;
+    };
+    const Case cases[] = {
+        {"mass", [](Rigidbody& rb, PhysicsWorld&) { rb.mass = 4; },
+         [](const btRigidBody& b) { return std::fabs(b.getInvMass() - 0.25f) < 1e-6f; }},
+        {"drag", [](Rigidbody& rb, PhysicsWorld&) { rb.drag = 5; },
+         [](const btRigidBody& b) { return b.getLinearDamping() > 0; }},
+        {"angular drag", [](Rigidbody& rb, PhysicsWorld&) { rb.angularDrag = 0; },
+         [](const btRigidBody& b) { return b.getAngularDamping() == 0; }},
+        {"use gravity", [](Rigidbody& rb, PhysicsWorld&) { rb.useGravity = false; },
+         [](const btRigidBody& b) { return b.getGravity().length() == 0; }},
+        {"world gravity", [](Rigidbody&, PhysicsWorld& p) { p.setGravity({0, -2, 0}); },
+         [](const btRigidBody& b) { return std::fabs(b.getGravity().y() + 2) < 1e-6f; }},
+        {"kinematic", [](Rigidbody& rb, PhysicsWorld&) { rb.isKinematic = true; },
+         [](const btRigidBody& b) { return b.isKinematicObject(); }},
+        {"constraints", [](Rigidbody& rb, PhysicsWorld&) { rb.constraints = RigidbodyConstraints::FreezePositionY; },
+         [](const btRigidBody& b) { return b.getLinearFactor().y() == 0 && b.getLinearFactor().x() == 1; }},
+        {"sleep threshold", [](Rigidbody& rb, PhysicsWorld&) { rb.sleepThreshold = 0; },
+         [](const btRigidBody& b) { return b.getActivationState() == DISABLE_DEACTIVATION; }},
+        {"centre of mass", [](Rigidbody& rb, PhysicsWorld&) { rb.centerOfMass = {0, 0.25f, 0}; },
+         [](const btRigidBody& b) {
+             // The box sits at the object's origin, so a quarter below the body's.
+             auto* compound = static_cast<const btCompoundShape*>(b.getCollisionShape());
+             return std::fabs(compound->getChildTransform(0).getOrigin().y() + 0.25f) < 1e-5f;
+         }},
+        {"layer", [](Rigidbody& rb, PhysicsWorld&) { rb.gameObject().layer = 3; },
+         [](const btRigidBody& b) { return b.getUserIndex() == 3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        GameObject& o = w.createObject("crate");
+        o.transform().setPosition({0, 10, 0});
+        o.addComponent<BoxCollider>();
+        Rigidbody& rb = o.addComponent<Rigidbody>();
+        for (int i = 0; i < 2; ++i) w.tick(World::kFixedStep);
+        ASSERT_NE(rb.bulletBody(), nullptr);
+        ASSERT_FALSE(c.holds(*rb.bulletBody())) << "the case changes nothing";
+        c.change(rb, w.system<PhysicsWorld>());
+        EXPECT_TRUE(c.holds(*rb.bulletBody())) << "not taken up when the body was asked for";
+        for (int i = 0; i < 3; ++i) w.tick(World::kFixedStep);
+        EXPECT_TRUE(c.holds(*rb.bulletBody())) << "lost over the next steps";
+    }
+}
+
+}  // namespace hl::test
