@@ -479,10 +479,17 @@ void PlayManager::GetDistance() {
         // Formatted only when it is shown: this runs every physics step.
         if (debugOn) debugLog(true, "Distance = " + GameText::general(d));
         if (Text* t = DistaceText.get()) {
+            // The text is the rounded figure in kilometres or in metres; it
+            // is rebuilt when that figure (or the unit) changes, not at every
+            // unit the truck rolls.
             const double units = std::trunc(static_cast<double>(d));
-            if (units != shownDistanceUnits_ || t->text != shownDistance_) {
+            const bool km = d >= 250.0f;
+            const double figure =
+                GameText::roundHalfEven(km ? static_cast<double>(static_cast<float>(units) / 250.0f) : units * 4.0);
+            const double shownKey = km ? -1 - figure : figure;  // kilometres and metres never share a key
+            if (shownKey != shownDistanceKey_ || t->text != shownDistance_) {
                 t->text = GameText::distance(d);
-                shownDistanceUnits_ = units;
+                shownDistanceKey_ = shownKey;
                 shownDistance_ = t->text;
             }
         }

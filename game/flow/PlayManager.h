@@ -267,7 +267,7 @@ private:
     bool turnLeftOn = false, turnRightOn = false, turnBothOn = false;
     Vec2 MapMin{0, 0}, MapMax{0, 0};
     // What the distance and speed texts show, to skip rewriting them.
-    double shownDistanceUnits_ = -1, shownSpeedValue_ = -1;
+    double shownDistanceKey_ = -1, shownSpeedValue_ = -1;
     std::string shownDistance_, shownSpeed_;
     // Where the drop point stood when last looked at, and its transform's
     // version then: it hardly ever moves, and its place is asked every step.

@@ -91,6 +91,41 @@ TEST(DriveMonitor, SpeedTextAlwaysDistanceOnlyWithAJob) {
     EXPECT_EQ(s.text("DistaceText").text, "2 km");
 }
 
+// The distance text follows the truck, and the drop point, through whole
+// figures and from kilometres to metres and back, however little or much
+// changed since the step before.
+TEST(DriveMonitor, DistanceTextFollowsEveryChangeOfItsFigure) {
+    PlayScene s;
+    withJob(s);
+    GameObject& drop = *NewGameManager::get().currentJob()._dropPoint;
+    const Vec3 at = drop.transform().position();
+    struct Step {
+        float away;        // the truck's distance from where the drop point began
+        float dropMoved;   // the drop point moved towards the truck by this much
+        const char* text;
+    };
+    const Step steps[] = {
+        {380, 0, "2 km"},     // 1.52 km
+        {300, 0, "1 km"},     // 1.2 km
+        {250, 0, "1 km"},     // the first distance in kilometres
+        {249.5f, 0, "996 m"},
+        {10, 0, "40 m"},
+        {10.2f, 0, "40 m"},
+        {11, 0, "44 m"},
+        {11, 2, "36 m"},      // only the drop point moved
+        {11, 0, "44 m"},
+        {500, 0, "2 km"},
+        {0, 0, "0 m"},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.away);
+        drop.transform().setPosition(at + Vec3{0, 0, st.dropMoved});
+        s.truck().transform().setPosition(at + Vec3{0, 0, st.away});
+        stepAt(s, 10);
+        EXPECT_EQ(s.text("DistaceText").text, st.text);
+    }
+}
+
 TEST(DriveMonitor, CabViewHidesTheGaugesMapAndDriver) {
     PlayScene s;
     s.frame();
