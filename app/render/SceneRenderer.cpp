@@ -34,14 +34,11 @@ layout(location = 5) in vec4 a_model1;
 layout(location = 6) in vec4 a_model2;
 layout(location = 7) in vec4 a_model3;
 uniform mat4 u_viewProj;
-uniform vec3 u_eye;
-uniform vec3 u_eyeForward;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 out vec3 v_color;
-out float v_depth;
 #if LAMPS
 out vec3 v_world;
 out vec3 v_normal;
@@ -58,8 +55,6 @@ void main() {
     vec3 light = a_emissive > 0.5 ? vec3(1.0)
         : mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) + u_sunColor * max(dot(n, -u_sunDir), 0.0);
     v_color = a_color.rgb * light;
-    // Depth along the view, which interpolates exactly across a triangle.
-    v_depth = dot(world.xyz - u_eye, u_eyeForward);
 #if LAMPS
     v_world = world.xyz;
     // Glowing surfaces take no light: a zero normal leaves them as they are.
@@ -72,7 +67,6 @@ void main() {
 
 const char* kLitFragment = R"(
 in vec3 v_color;
-in float v_depth;
 #if LAMPS
 in vec3 v_world;
 in vec3 v_normal;
@@ -102,7 +96,11 @@ void main() {
     }
     c += v_base * lamp;
 #endif
-    float fog = clamp((v_depth - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
+    // The fog's depth along the view is the clip w of a perspective
+    // projection, which the rasteriser already has per pixel for its
+    // perspective-correct interpolation: reading it back costs a divide,
+    // where a varying of its own costs a set-up and an interpolation.
+    float fog = clamp((1.0 / gl_FragCoord.w - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
     o_color = vec4(mix(c, u_fogColor, fog), 1.0);
 }
 )";
@@ -503,8 +501,6 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
         p->use();
         glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
-        uniform3(p->uniform("u_eye"), eye);
-        uniform3(p->uniform("u_eyeForward"), camera.transform().forward().normalized());
         uniform3(p->uniform("u_fogColor"), fog);
         glUniform2f(p->uniform("u_fogRange"), far * 0.35f, 1.0f / (far * 0.65f));
     }
