@@ -108,27 +108,30 @@ void main() {
 std::string withLamps(const char* body, bool lamps) { return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + body; }
 
 const char* kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+uniform vec3 u_eye;
+noperspective out vec3 v_ray;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
+    // The view ray through this corner. A perspective projection's inverse
+    // gives every point of one depth the same w, so the ray is linear across
+    // the screen: interpolated, it is exact, and the pixels need no matrix.
+    vec4 q = u_invViewProj * vec4(p, 0.0, 1.0);
+    v_ray = q.xyz / q.w - u_eye;
     // On the far plane: drawn after the scene, it only fills what nothing covers.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_invViewProj;
-uniform vec3 u_eye;
+noperspective in vec3 v_ray;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
 uniform float u_groundSteepness;
 out vec4 o_color;
 void main() {
-    vec4 p = u_invViewProj * vec4(v_ndc, 0.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - u_eye);
+    vec3 dir = normalize(v_ray);
     vec3 c = dir.y >= 0.0 ? mix(u_horizon, u_zenith, pow(dir.y, 0.6))
                           : mix(u_horizon, u_ground, clamp(-dir.y * u_groundSteepness, 0.0, 1.0));
     o_color = vec4(c, 1.0);
