@@ -1,9 +1,13 @@
 #pragma once
+#include <limits>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"
 
 namespace hl {
+
+class Camera;
 
 // Follows a vehicle from behind and above, swinging round after it with a
 // lag so that turns read on screen. It moves its own object; wherever that
@@ -24,6 +28,13 @@ public:
 
 protected:
     void onAfterFrame() override;
+
+private:
+    Ref<Camera> camera_;
+    // The smoothing factors and what they were worked out from (NaN: none yet).
+    float factorsDt_ = std::numeric_limits<float>::quiet_NaN();
+    float factorsRotation_ = 0, factorsHeight_ = 0;
+    float rotationFactor_ = 0, heightFactor_ = 0;
 };
 
 }  // namespace hl
