@@ -4,6 +4,7 @@
 // operations then simply skip it; required references are dereferenced
 // directly instead, so their absence is reported as a configuration fault.
 #include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -25,7 +26,9 @@ inline bool activeSelf(const Ref<GameObject>& o) {
     GameObject* g = o.get();
     return g && g->activeSelf();
 }
-inline void setText(const Ref<Text>& t, const std::string& s) {
+// Taken as a view so that a literal that reads as the text already does
+// costs no string (the monitors call this every physics step).
+inline void setText(const Ref<Text>& t, std::string_view s) {
     if (Text* x = t.get(); x && x->text != s) x->text = s;
 }
 inline std::string text(const Ref<Text>& t) {
