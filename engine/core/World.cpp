@@ -12,6 +12,14 @@ namespace hl {
 namespace {
 World* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+
+// Counts a walk over a system hook list for as long as it lasts, a fault
+// passing through included.
+struct SystemPass {
+    int& depth;
+    explicit SystemPass(int& d) : depth(d) { ++depth; }
+    ~SystemPass() { --depth; }
+};
 }  // namespace
 
 struct World::RoutineEntry {
@@ -47,6 +55,7 @@ World::~World() {
     for (GameObject* r : roots) destroyTree(*r);
     routines_.clear();
     invokes_.clear();
+    for (auto& list : systemHooks_) list.clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
@@ -400,7 +409,15 @@ void World::forEachBehaviour(uint8_t hook, F&& f) {
 void World::runFixedStep() {
     inFixedStep_ = true;
     forEachBehaviour(Behaviour::kFixed, [](Behaviour* b) { b->onFixedStep(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(kFixedStep);
+    {
+        SystemPass pass(systemPasses_);
+        auto& list = systemHooks_[std::countr_zero(unsigned(WorldSystem::kFixedStep))];
+        for (size_t i = 0; i < list.size(); ++i) {
+            WorldSystem* s = list[i];
+            s->fixedStep(kFixedStep);
+            if (s->unusedHooks_ & WorldSystem::kFixedStep) systemHooksDirty_ = true;
+        }
+    }
     fixedTime_ += kFixedStep;
     inFixedStep_ = false;
 }
@@ -414,7 +431,8 @@ void World::tick(double realSeconds) {
     deltaTime_ = realSeconds * timeScale_;
     gameTime_ += deltaTime_;
 
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame();
+    if (systemHooksDirty_ && systemPasses_ == 0) rebuildSystemHooks();
+    runSystems(WorldSystem::kBeginFrame, &WorldSystem::beginFrame);
     runStarts();
 
     accumulator_ += deltaTime_;
@@ -434,14 +452,37 @@ void World::tick(double realSeconds) {
     forEachBehaviour(Behaviour::kFrame, [](Behaviour* b) { b->onFrame(); });
     runRoutines();
     forEachBehaviour(Behaviour::kAfter, [](Behaviour* b) { b->onAfterFrame(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeGui();
+    runSystems(WorldSystem::kBeforeGui, &WorldSystem::beforeGui);
     forEachBehaviour(Behaviour::kGui, [](Behaviour* b) { b->onGui(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterGui();
+    runSystems(WorldSystem::kAfterGui, &WorldSystem::afterGui);
     runEndOfFrameDestroy();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame();
+    runSystems(WorldSystem::kEndFrame, &WorldSystem::endFrame);
     input_.endFrame();
     runPendingLoad();
     if (needsCompact_) compact();
+}
+
+void World::runSystems(WorldSystem::Hook hook, void (WorldSystem::*call)()) {
+    // By position: a hook may create a system, which joins the walk.
+    SystemPass pass(systemPasses_);
+    auto& list = systemHooks_[std::countr_zero(unsigned(hook))];
+    for (size_t i = 0; i < list.size(); ++i) {
+        WorldSystem* s = list[i];
+        (s->*call)();
+        if (s->unusedHooks_ & hook) systemHooksDirty_ = true;
+    }
+}
+
+void World::rebuildSystemHooks() {
+    // Never while a walk is under way (a hook may run a nested frame), so no
+    // walk sees its list change under it.
+    systemHooksDirty_ = false;
+    for (int h = 0; h < WorldSystem::kHookCount; ++h) {
+        auto& list = systemHooks_[h];
+        list.clear();
+        for (auto& s : systems_)
+            if (!(s->unusedHooks_ & (1u << h))) list.push_back(s.get());
+    }
 }
 
 void World::compact() {

@@ -138,6 +138,8 @@ public:
         T& ref = *s;
         systemIndex_.emplace(typeid(T), systems_.size());
         systems_.push_back(std::move(s));
+        // Into every hook's list until its default hooks show themselves.
+        for (auto& list : systemHooks_) list.push_back(&ref);
         return ref;
     }
     template <class T>
@@ -198,6 +200,13 @@ private:
     std::vector<Behaviour*> startQueue_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, size_t> systemIndex_;
+    // Per frame hook, the systems (in creation order) not yet found to keep
+    // its default; a system made during a hook's walk joins it at the end.
+    std::vector<WorldSystem*> systemHooks_[WorldSystem::kHookCount];
+    bool systemHooksDirty_ = false;
+    int systemPasses_ = 0;  // system hook walks under way
+    void runSystems(WorldSystem::Hook hook, void (WorldSystem::*call)());
+    void rebuildSystemHooks();
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<InvokeEntry> invokes_;
     std::vector<GameObject*> destroyQueue_;

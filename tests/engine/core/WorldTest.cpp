@@ -401,5 +401,48 @@ TEST(ApplicationFocus, ListenersHearEachChangeOnceAndAFaultyOneDoesNotSilenceThe
     Log::setEcho(true);
 }
 
+// Systems that journal the frame hooks they override; the others keep the
+// defaults, which the world learns to leave out.
+struct PacedSystem : WorldSystem {
+    explicit PacedSystem(World&) {}
+    void beginFrame() override { note("begin"); }
+    void endFrame() override { note("end"); }
+    void note(const std::string& what) {
+        if (g_journal) g_journal->push_back("paced:" + what);
+    }
+};
+struct LateSystem : WorldSystem {
+    explicit LateSystem(World&) {}
+    void beginFrame() override {
+        if (g_journal) g_journal->push_back("late:begin");
+    }
+    void afterGui() override {
+        if (g_journal) g_journal->push_back("late:afterGui");
+    }
+};
+struct StepSystem : WorldSystem {
+    World& world;
+    explicit StepSystem(World& w) : world(w) {}
+    void fixedStep(float) override {
+        if (g_journal) g_journal->push_back("step:fixed");
+        // Made during a walk: it joins that walk and every later one.
+        world.system<LateSystem>();
+    }
+};
+
+TEST_F(WorldFixture, SystemsGetTheHooksTheyOverrideFrameAfterFrame) {
+    world.system<PacedSystem>();
+    world.system<StepSystem>();
+    // Frames 1 and 2 differ: the late system exists from the first step on;
+    // frame 3 shows that leaving the default hooks out keeps the rest.
+    const std::vector<std::string> first{"paced:begin", "step:fixed", "late:afterGui", "paced:end"};
+    const std::vector<std::string> later{"paced:begin", "late:begin", "step:fixed", "late:afterGui", "paced:end"};
+    for (int frame = 1; frame <= 3; ++frame) {
+        journal.clear();
+        world.tick(0.02);
+        EXPECT_EQ(journal, frame == 1 ? first : later) << "frame " << frame;
+    }
+}
+
 }  // namespace
 }  // namespace hl
