@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
+
 namespace hl {
 namespace {
 
@@ -21,6 +24,29 @@ TEST(GameText, WholeNumbersRoundHalvesToTheEvenNeighbour) {
     } cases[] = {{2.5, "2"}, {3.5, "4"}, {1.5, "2"}, {-2.5, "-2"}, {-0.4, "0"}, {79.9, "80"}, {149.5, "150"},
                  {150.5, "150"}, {151.5, "152"}};
     for (const auto& c : cases) EXPECT_EQ(GameText::whole(c.value), c.text) << c.value;
+}
+
+TEST(GameText, RoundingIsToTheNearestEvenUnderEveryRoundingMode) {
+    // Values next to the halves and to -1..0 are where a floor-based rounding
+    // slips; the mode must not matter, whoever set it.
+    const double below = std::nextafter(-0.5, -1.0), above = std::nextafter(-0.5, 0.0);
+    const double nearHalf = std::nextafter(0.5, 0.0), big = 9007199254740993.0;
+    struct Case {
+        double value, rounded;
+    } cases[] = {{0.5, 0},      {-0.5, 0},         {1.5, 2},      {-1.5, -2},     {2.5, 2},       {-2.5, -2},
+                 {below, -1},   {above, 0},        {nearHalf, 0}, {-1e-300, 0},   {-0.0, 0},      {0.49999, 0},
+                 {-1.0, -1},    {4503599627370495.5, 4503599627370496.0},         {big, big},     {-big, -big},
+                 {1e300, 1e300}, {INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (const auto& c : cases) {
+            const double r = GameText::roundHalfEven(c.value);
+            EXPECT_EQ(r, c.rounded) << c.value << " in mode " << mode;
+            EXPECT_FALSE(std::signbit(r) && r == 0) << "no negative zero for " << c.value;
+        }
+        EXPECT_TRUE(std::isnan(GameText::roundHalfEven(NAN)));
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 TEST(GameText, DistanceReadsKilometresFrom250UnitsAndFourMetresPerUnitBelow) {
