@@ -563,6 +563,8 @@ size_t World::routineCount() const {
 }
 
 void World::runRoutines() {
+    // Most frames have none of either: the walks below are cold code then.
+    if (routines_.empty() && invokes_.empty()) return;
     size_t n = routines_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *routines_[i];
