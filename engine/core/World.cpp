@@ -406,18 +406,22 @@ void World::forEachBehaviour(uint8_t hook, F&& f) {
     }
 }
 
+template <class F>
+void World::runSystems(WorldSystem::Hook hook, F&& call) {
+    // By position: a hook may create a system, which joins the walk.
+    SystemPass pass(systemPasses_);
+    auto& list = systemHooks_[std::countr_zero(unsigned(hook))];
+    for (size_t i = 0; i < list.size(); ++i) {
+        WorldSystem* s = list[i];
+        call(*s);
+        if (s->unusedHooks_ & hook) systemHooksDirty_ = true;
+    }
+}
+
 void World::runFixedStep() {
     inFixedStep_ = true;
     forEachBehaviour(Behaviour::kFixed, [](Behaviour* b) { b->onFixedStep(); });
-    {
-        SystemPass pass(systemPasses_);
-        auto& list = systemHooks_[std::countr_zero(unsigned(WorldSystem::kFixedStep))];
-        for (size_t i = 0; i < list.size(); ++i) {
-            WorldSystem* s = list[i];
-            s->fixedStep(kFixedStep);
-            if (s->unusedHooks_ & WorldSystem::kFixedStep) systemHooksDirty_ = true;
-        }
-    }
+    runSystems(WorldSystem::kFixedStep, [](WorldSystem& s) { s.fixedStep(kFixedStep); });
     fixedTime_ += kFixedStep;
     inFixedStep_ = false;
 }
@@ -432,7 +436,7 @@ void World::tick(double realSeconds) {
     gameTime_ += deltaTime_;
 
     if (systemHooksDirty_ && systemPasses_ == 0) rebuildSystemHooks();
-    runSystems(WorldSystem::kBeginFrame, &WorldSystem::beginFrame);
+    runSystems(WorldSystem::kBeginFrame, [](WorldSystem& s) { s.beginFrame(); });
     runStarts();
 
     accumulator_ += deltaTime_;
@@ -452,25 +456,14 @@ void World::tick(double realSeconds) {
     forEachBehaviour(Behaviour::kFrame, [](Behaviour* b) { b->onFrame(); });
     runRoutines();
     forEachBehaviour(Behaviour::kAfter, [](Behaviour* b) { b->onAfterFrame(); });
-    runSystems(WorldSystem::kBeforeGui, &WorldSystem::beforeGui);
+    runSystems(WorldSystem::kBeforeGui, [](WorldSystem& s) { s.beforeGui(); });
     forEachBehaviour(Behaviour::kGui, [](Behaviour* b) { b->onGui(); });
-    runSystems(WorldSystem::kAfterGui, &WorldSystem::afterGui);
+    runSystems(WorldSystem::kAfterGui, [](WorldSystem& s) { s.afterGui(); });
     runEndOfFrameDestroy();
-    runSystems(WorldSystem::kEndFrame, &WorldSystem::endFrame);
+    runSystems(WorldSystem::kEndFrame, [](WorldSystem& s) { s.endFrame(); });
     input_.endFrame();
     runPendingLoad();
     if (needsCompact_) compact();
-}
-
-void World::runSystems(WorldSystem::Hook hook, void (WorldSystem::*call)()) {
-    // By position: a hook may create a system, which joins the walk.
-    SystemPass pass(systemPasses_);
-    auto& list = systemHooks_[std::countr_zero(unsigned(hook))];
-    for (size_t i = 0; i < list.size(); ++i) {
-        WorldSystem* s = list[i];
-        (s->*call)();
-        if (s->unusedHooks_ & hook) systemHooksDirty_ = true;
-    }
 }
 
 void World::rebuildSystemHooks() {

@@ -205,7 +205,8 @@ private:
     std::vector<WorldSystem*> systemHooks_[WorldSystem::kHookCount];
     bool systemHooksDirty_ = false;
     int systemPasses_ = 0;  // system hook walks under way
-    void runSystems(WorldSystem::Hook hook, void (WorldSystem::*call)());
+    template <class F>
+    void runSystems(WorldSystem::Hook hook, F&& call);
     void rebuildSystemHooks();
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<InvokeEntry> invokes_;
