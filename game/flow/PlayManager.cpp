@@ -18,6 +18,7 @@
 #include "game/flow/Purse.h"
 #include "game/flow/LightManager.h"
 #include "game/flow/ManagerOnTruck.h"
+#include "game/flow/PlayManagerInternal.h"
 #include "game/flow/SceneAccess.h"
 #include "game/flow/SoundManager.h"
 #include "game/menus/UIAnimation.h"
@@ -38,18 +39,7 @@ namespace hl {
 
 Ref<PlayManager> PlayManager::instance;
 
-namespace {
-void debugLog(bool on, const std::string& line, const Object* context = nullptr) {
-    if (on) Log::write(line, context);
-}
-void setPose(GameObject& o, const GameObject& from) {
-    o.transform().setPositionAndRotation(from.transform().position(), from.transform().rotation());
-}
-template <class T>
-T* componentOn(GameObject& o) {
-    return o.getComponentInChildren<T>(true);
-}
-}  // namespace
+using namespace playmanager;
 
 void PlayManager::onCreate() { instance = this; }
 
@@ -157,7 +147,7 @@ void PlayManager::GameStart() {
     }
     if (SceneName == SceneNameType::Garage) scene::setText(VersionText, "Version " + world().application().version);
     if (SceneName == SceneNameType::Home || SceneName == SceneNameType::Garage) signInAtStart();
-    SpeedLimitFifty = SpeedLimitEighty = false;
+    driveEpisodes_.speedLimitFifty = driveEpisodes_.speedLimitEighty = false;
 }
 
 void PlayManager::signInAtStart() {
@@ -407,159 +397,6 @@ void PlayManager::installVehicleHooks() {
             };
         }
     }
-}
-
-// ------------------------------------------------------------ drive monitor
-
-void PlayManager::onFixedStep() {
-    if (SceneName != SceneNameType::Play) return;
-    VehicleController* vc = playerIns ? PlayerControle.get() : nullptr;
-    if (vc) EngineStartOn = vc->engineRunning;
-    if (EngineStartOn) {
-        if (scene::shown(PausePanel)) {
-            scene::setImageEnabled(EngineStart_UIImage, false);
-        } else {
-            scene::show(EngineStart_UI, true);
-            scene::setImageEnabled(EngineStart_UIImage, true);
-        }
-        if (TutorialOn == 1 && !AccelActive) {
-            AccelActive = true;
-            TutorialSetting(0);
-        }
-    } else {
-        scene::setImageEnabled(EngineStart_UIImage, false);
-    }
-    if (vc) speed = vc->speed;
-    CheckMissionStatus();
-    // The fine watches the speed every step; its episode flags keep it to
-    // one fine per speeding episode.
-    GetSpeedFine();
-    CheckCamView();
-    if (VehicleController* c = PlayerControle.get()) c->steeringWheelControl = SteeringGet && !scene::shown(PausePanel);
-}
-
-void PlayManager::CheckMissionStatus() {
-    const bool running = MissionActive;
-    // The advert layer keeps interstitials away while a job is under way; it
-    // hears of every start and end of one here, whichever operation made it.
-    if (running != jobToldToServices_) {
-        jobToldToServices_ = running;
-        if (running)
-            PlatformServices::current().jobStarted();
-        else
-            PlatformServices::current().jobEnded();
-    }
-    GetDistance();
-    if (running) GetFuel();
-}
-
-void PlayManager::GetFuel() {
-    if (!MissionActive || !FuelSlider) return;
-    const float v = scene::value(FuelSlider);
-    const float max = scene::maxValue(FuelSlider);
-    if (v <= max)
-        scene::setValue(FuelSlider, v + Time::deltaTime());
-    else
-        scene::setValue(FuelSlider, max);
-}
-
-void PlayManager::GetDistance() {
-    // Both texts are rebuilt only when what they show changes: the monitor
-    // runs every physics step.
-    if (MissionActive && playerIns) {
-        Missions& job = NewGameManager::get().currentJob();
-        GameObject& drop = *job._dropPoint;
-        const uint64_t version = drop.transform().version();
-        if (dropSeen_.get() != &drop || version != dropSeenVersion_) {
-            dropSeen_ = &drop;
-            dropSeenVersion_ = version;
-            dropSeenPosition_ = drop.transform().position();
-        }
-        const float d = Vec3::distance(playerIns->transform().position(), dropSeenPosition_);
-        // Formatted only when it is shown: this runs every physics step.
-        if (debugOn) debugLog(true, "Distance = " + GameText::general(d));
-        if (Text* t = DistaceText.get()) {
-            // The text is the rounded figure in kilometres or in metres; it
-            // is rebuilt when that figure (or the unit) changes, not at every
-            // unit the truck rolls.
-            const double units = std::trunc(static_cast<double>(d));
-            const bool km = d >= 250.0f;
-            const double figure =
-                GameText::roundHalfEven(km ? static_cast<double>(static_cast<float>(units) / 250.0f) : units * 4.0);
-            const double shownKey = km ? -1 - figure : figure;  // kilometres and metres never share a key
-            if (shownKey != shownDistanceKey_ || t->text != shownDistance_) {
-                t->text = GameText::distance(d);
-                shownDistanceKey_ = shownKey;
-                shownDistance_ = t->text;
-            }
-        }
-    }
-    if (Text* t = SpeedText.get()) {
-        const double shown = GameText::roundHalfEven(speed);
-        if (shown != shownSpeedValue_ || t->text != shownSpeed_) {
-            t->text = GameText::whole(shown) + " Km/h";
-            shownSpeedValue_ = shown;
-            shownSpeed_ = t->text;
-        }
-    }
-}
-
-void PlayManager::CheckCamView() {
-    GameObject* driver = TruckManager ? TruckManager->Driver.get() : nullptr;
-    if (CameraCount == 6) {
-        for (auto* p : {&MiniMap, &MiniButton, &Meter1, &Meter2, &Meter3, &Meter4, &Meter5}) scene::show(*p, false);
-        if (driver && driver->activeSelf()) driver->setActive(false);
-    } else if (!PauseGame && scene::shown(PlayPanel)) {
-        for (auto* p : {&MiniMap, &MiniButton, &Meter1, &Meter2, &Meter3, &Meter4, &Meter5}) scene::show(*p, true);
-        if (driver && !driver->activeSelf()) driver->setActive(true);
-    }
-}
-
-void PlayManager::StartCameraUI() { PanelSettings(CameraCount == 1 ? 25 : 1); }
-
-void PlayManager::GetDamageFine() {
-    const float p = NewGameManager::get().currentJob()._cashPoints;
-    const float q = scene::value(GoodsDamageSlider);
-    GoodsDamage = p * q / 100 - p;
-}
-
-void PlayManager::GetGoodsInfo() {
-    scene::show(GoodsInfoPanel, !scene::activeSelf(GoodsInfoPanel));
-    if (!MissionActive) return;
-    Missions& m = NewGameManager::get().currentJob();
-    scene::setText(GoodsInfoText, "后勤 = " + m.CouriorCompany + "\n产品 = " + m.CouriorType + "\n目的地 = " +
-                                      m.CouriorCity + "\n薪水 = " + GameText::general(m._cashPoints) +
-                                      " $\n旅行距离 = " + m.ShowDistance + "\n" + m.ShowTime);
-}
-
-void PlayManager::chargeFine(float fine) {
-    CurruntFine = fine;
-    if (static_cast<float>(Gold) < fine)
-        Gold = 0;
-    else
-        Gold = Purse::add(Gold, -static_cast<long long>(fine));
-    Prefs::setInt("MyMoney", Gold);
-    debugLog(debugOn, "Limit Fine Current Gold = " + std::to_string(Gold));
-}
-
-void PlayManager::GetSpeedFine() {
-    if (!MissionActive) return;
-    const float s = speed;
-    const bool lower = s > 60 && s < 80;
-    const bool upper = s > 80;
-    if (lower || upper) {
-        if (scene::shown(FinePanel)) return;
-        if (!SpeedLimitFifty && !SpeedLimitEighty) chargeFine(lower ? 100.0f : 500.0f);
-        SpeedLimitFifty = lower;
-        SpeedLimitEighty = upper;
-        scene::show(FinePanel, true);
-        scene::setText(SpeedFineText, "Regular speed limit = " + GameText::general(lower ? InCityLimit : OutCityLimit) +
-                                          " KMPH\nTotal Fine = " + GameText::general(CurruntFine) + " $");
-        return;
-    }
-    SpeedLimitFifty = SpeedLimitEighty = false;
-    scene::show(FinePanel, false);
-    scene::setText(SpeedFineText, "No Mission Active Now");
 }
 
 void PlayManager::onAfterFrame() {
@@ -1156,24 +993,6 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.field("TrailerTut", &PlayManager::TrailerTut);
     t.field("MapTut", &PlayManager::MapTut);
     t.field("NewTut", &PlayManager::NewTut);
-    t.field("EngineStart_UI", &PlayManager::EngineStart_UI);
-    t.field("EngineStart_UIImage", &PlayManager::EngineStart_UIImage);
-    t.field("FuelSlider", &PlayManager::FuelSlider);
-    t.field("Meter1", &PlayManager::Meter1);
-    t.field("Meter2", &PlayManager::Meter2);
-    t.field("Meter3", &PlayManager::Meter3);
-    t.field("Meter4", &PlayManager::Meter4);
-    t.field("Meter5", &PlayManager::Meter5);
-    t.field("GoodsDamageSlider", &PlayManager::GoodsDamageSlider);
-    t.field("DistaceText", &PlayManager::DistaceText);
-    t.field("SpeedText", &PlayManager::SpeedText);
-    t.field("SpeedFineText", &PlayManager::SpeedFineText);
-    t.field("GoodsInfoText", &PlayManager::GoodsInfoText);
-    t.field("speed", &PlayManager::speed);
-    t.field("InCityLimit", &PlayManager::InCityLimit);
-    t.field("OutCityLimit", &PlayManager::OutCityLimit);
-    t.field("CurruntFine", &PlayManager::CurruntFine);
-    t.field("GoodsDamage", &PlayManager::GoodsDamage);
     t.field("GBI", &PlayManager::GBI);
     t.field("GFI", &PlayManager::GFI);
     t.field("EffectSlider", &PlayManager::EffectSlider);
@@ -1227,11 +1046,6 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.method("SpawnOnStart", &PlayManager::SpawnOnStart);
     t.method("PlayerUpdate", &PlayManager::PlayerUpdate);
     t.method("CheckReference", &PlayManager::CheckReference);
-    t.method("GetFuel", &PlayManager::GetFuel);
-    t.method("CheckCamView", &PlayManager::CheckCamView);
-    t.method("StartCameraUI", &PlayManager::StartCameraUI);
-    t.method("GetDamageFine", &PlayManager::GetDamageFine);
-    t.method("GetGoodsInfo", &PlayManager::GetGoodsInfo);
     t.method("GearChange", &PlayManager::GearChange);
     t.method("HandBreackButton", &PlayManager::HandBreackButton);
     t.method("HeadLightON", &PlayManager::HeadLightON);
@@ -1281,6 +1095,7 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.method("PlayGame", &PlayManager::PlayGame);
     t.method("FreeCoinPromptActive", &PlayManager::FreeCoinPromptActive);
     t.method("NoAdNotificationActive", &PlayManager::NoAdNotificationActive);
+    reflectDrive(t);
 }
 
 }  // namespace hl

@@ -130,7 +130,7 @@ public:
     void PlayerUpdate();
     void CheckReference();
 
-    // ---- drive monitor
+    // ---- drive monitor (game/flow/PlayManagerDrive.cpp)
     void GetFuel();
     void CheckCamView();
     void StartCameraUI();
@@ -233,6 +233,8 @@ public:
     bool indicatorRight() const { return turnRightOn; }
 
     static void reflect(TypeBuilder<PlayManager>& t);
+    // Each section registers its own fields and operations.
+    static void reflectDrive(TypeBuilder<PlayManager>& t);
 
 protected:
     void onCreate() override;
@@ -241,7 +243,6 @@ protected:
     void onAfterFrame() override;
 
 private:
-    bool jobToldToServices_ = false;  // the job state the advert layer last heard
     void CheckMissionStatus();
     void GetDistance();
     void GetSpeedFine();
@@ -261,19 +262,31 @@ private:
 
     bool InfoPanelON = false;
     bool AccelActive = false;
-    bool SpeedLimitFifty = false, SpeedLimitEighty = false;
     bool SteeringGet = false;
     bool EngineStartOn = false;
     bool turnLeftOn = false, turnRightOn = false, turnBothOn = false;
     Vec2 MapMin{0, 0}, MapMax{0, 0};
-    // What the distance and speed texts show, to skip rewriting them.
-    double shownDistanceKey_ = -1, shownSpeedValue_ = -1;
-    std::string shownDistance_, shownSpeed_;
-    // Where the drop point stood when last looked at, and its transform's
-    // version then: it hardly ever moves, and its place is asked every step.
-    Ref<GameObject> dropSeen_;
-    uint64_t dropSeenVersion_ = 0;
-    Vec3 dropSeenPosition_;
+
+    // What the drive monitor last showed and saw, so that the physics step
+    // rewrites a text or asks for the drop point's place only on a change.
+    struct DriveMonitorCache {
+        // What the distance and speed texts show.
+        double shownDistanceKey = -1, shownSpeedValue = -1;
+        std::string shownDistance, shownSpeed;
+        // Where the drop point stood when last looked at, and its transform's
+        // version then: it hardly ever moves, and its place is asked every step.
+        Ref<GameObject> dropSeen;
+        uint64_t dropSeenVersion = 0;
+        Vec3 dropSeenPosition;
+    };
+    // The drive monitor's episode flags: the job state the advert layer last
+    // heard, and the speeding episode already fined (one fine per episode).
+    struct DriveEpisodes {
+        bool jobToldToServices = false;
+        bool speedLimitFifty = false, speedLimitEighty = false;
+    };
+    DriveMonitorCache driveShown_;
+    DriveEpisodes driveEpisodes_;
 };
 
 }  // namespace hl

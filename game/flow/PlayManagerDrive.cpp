@@ -1,0 +1,202 @@
+// The game manager's drive monitor: what the physics step watches while the
+// player drives (engine lamp, fuel, distance and speed texts, speeding fines,
+// camera views) and the goods figures. The rest of PlayManager lives beside
+// it in game/flow/PlayManager*.cpp and game/*/PlayManager*.cpp.
+#include "game/flow/PlayManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "game/flow/GameText.h"
+#include "game/flow/ManagerOnTruck.h"
+#include "game/flow/PlayManagerInternal.h"
+#include "game/flow/Purse.h"
+#include "game/flow/SceneAccess.h"
+#include "game/missions/NewGameManager.h"
+#include "services/PlatformServices.h"
+#include "vehicle/VehicleController.h"
+
+namespace hl {
+
+using namespace playmanager;
+
+void PlayManager::onFixedStep() {
+    if (SceneName != SceneNameType::Play) return;
+    VehicleController* vc = playerIns ? PlayerControle.get() : nullptr;
+    if (vc) EngineStartOn = vc->engineRunning;
+    if (EngineStartOn) {
+        if (scene::shown(PausePanel)) {
+            scene::setImageEnabled(EngineStart_UIImage, false);
+        } else {
+            scene::show(EngineStart_UI, true);
+            scene::setImageEnabled(EngineStart_UIImage, true);
+        }
+        if (TutorialOn == 1 && !AccelActive) {
+            AccelActive = true;
+            TutorialSetting(0);
+        }
+    } else {
+        scene::setImageEnabled(EngineStart_UIImage, false);
+    }
+    if (vc) speed = vc->speed;
+    CheckMissionStatus();
+    // The fine watches the speed every step; its episode flags keep it to
+    // one fine per speeding episode.
+    GetSpeedFine();
+    CheckCamView();
+    if (VehicleController* c = PlayerControle.get()) c->steeringWheelControl = SteeringGet && !scene::shown(PausePanel);
+}
+
+void PlayManager::CheckMissionStatus() {
+    const bool running = MissionActive;
+    // The advert layer keeps interstitials away while a job is under way; it
+    // hears of every start and end of one here, whichever operation made it.
+    if (running != driveEpisodes_.jobToldToServices) {
+        driveEpisodes_.jobToldToServices = running;
+        if (running)
+            PlatformServices::current().jobStarted();
+        else
+            PlatformServices::current().jobEnded();
+    }
+    GetDistance();
+    if (running) GetFuel();
+}
+
+void PlayManager::GetFuel() {
+    if (!MissionActive || !FuelSlider) return;
+    const float v = scene::value(FuelSlider);
+    const float max = scene::maxValue(FuelSlider);
+    if (v <= max)
+        scene::setValue(FuelSlider, v + Time::deltaTime());
+    else
+        scene::setValue(FuelSlider, max);
+}
+
+void PlayManager::GetDistance() {
+    // Both texts are rebuilt only when what they show changes: the monitor
+    // runs every physics step.
+    if (MissionActive && playerIns) {
+        Missions& job = NewGameManager::get().currentJob();
+        GameObject& drop = *job._dropPoint;
+        const uint64_t version = drop.transform().version();
+        if (driveShown_.dropSeen.get() != &drop || version != driveShown_.dropSeenVersion) {
+            driveShown_.dropSeen = &drop;
+            driveShown_.dropSeenVersion = version;
+            driveShown_.dropSeenPosition = drop.transform().position();
+        }
+        const float d = Vec3::distance(playerIns->transform().position(), driveShown_.dropSeenPosition);
+        // Formatted only when it is shown: this runs every physics step.
+        if (debugOn) debugLog(true, "Distance = " + GameText::general(d));
+        if (Text* t = DistaceText.get()) {
+            // The text is the rounded figure in kilometres or in metres; it
+            // is rebuilt when that figure (or the unit) changes, not at every
+            // unit the truck rolls.
+            const double units = std::trunc(static_cast<double>(d));
+            const bool km = d >= 250.0f;
+            const double figure =
+                GameText::roundHalfEven(km ? static_cast<double>(static_cast<float>(units) / 250.0f) : units * 4.0);
+            const double shownKey = km ? -1 - figure : figure;  // kilometres and metres never share a key
+            if (shownKey != driveShown_.shownDistanceKey || t->text != driveShown_.shownDistance) {
+                t->text = GameText::distance(d);
+                driveShown_.shownDistanceKey = shownKey;
+                driveShown_.shownDistance = t->text;
+            }
+        }
+    }
+    if (Text* t = SpeedText.get()) {
+        const double shown = GameText::roundHalfEven(speed);
+        if (shown != driveShown_.shownSpeedValue || t->text != driveShown_.shownSpeed) {
+            t->text = GameText::whole(shown) + " Km/h";
+            driveShown_.shownSpeedValue = shown;
+            driveShown_.shownSpeed = t->text;
+        }
+    }
+}
+
+void PlayManager::CheckCamView() {
+    GameObject* driver = TruckManager ? TruckManager->Driver.get() : nullptr;
+    if (CameraCount == 6) {
+        for (auto* p : {&MiniMap, &MiniButton, &Meter1, &Meter2, &Meter3, &Meter4, &Meter5}) scene::show(*p, false);
+        if (driver && driver->activeSelf()) driver->setActive(false);
+    } else if (!PauseGame && scene::shown(PlayPanel)) {
+        for (auto* p : {&MiniMap, &MiniButton, &Meter1, &Meter2, &Meter3, &Meter4, &Meter5}) scene::show(*p, true);
+        if (driver && !driver->activeSelf()) driver->setActive(true);
+    }
+}
+
+void PlayManager::StartCameraUI() { PanelSettings(CameraCount == 1 ? 25 : 1); }
+
+void PlayManager::GetDamageFine() {
+    const float p = NewGameManager::get().currentJob()._cashPoints;
+    const float q = scene::value(GoodsDamageSlider);
+    GoodsDamage = p * q / 100 - p;
+}
+
+void PlayManager::GetGoodsInfo() {
+    scene::show(GoodsInfoPanel, !scene::activeSelf(GoodsInfoPanel));
+    if (!MissionActive) return;
+    Missions& m = NewGameManager::get().currentJob();
+    scene::setText(GoodsInfoText, "后勤 = " + m.CouriorCompany + "\n产品 = " + m.CouriorType + "\n目的地 = " +
+                                      m.CouriorCity + "\n薪水 = " + GameText::general(m._cashPoints) +
+                                      " $\n旅行距离 = " + m.ShowDistance + "\n" + m.ShowTime);
+}
+
+void PlayManager::chargeFine(float fine) {
+    CurruntFine = fine;
+    if (static_cast<float>(Gold) < fine)
+        Gold = 0;
+    else
+        Gold = Purse::add(Gold, -static_cast<long long>(fine));
+    Prefs::setInt("MyMoney", Gold);
+    debugLog(debugOn, "Limit Fine Current Gold = " + std::to_string(Gold));
+}
+
+void PlayManager::GetSpeedFine() {
+    if (!MissionActive) return;
+    const float s = speed;
+    const bool lower = s > 60 && s < 80;
+    const bool upper = s > 80;
+    if (lower || upper) {
+        if (scene::shown(FinePanel)) return;
+        if (!driveEpisodes_.speedLimitFifty && !driveEpisodes_.speedLimitEighty) chargeFine(lower ? 100.0f : 500.0f);
+        driveEpisodes_.speedLimitFifty = lower;
+        driveEpisodes_.speedLimitEighty = upper;
+        scene::show(FinePanel, true);
+        scene::setText(SpeedFineText, "Regular speed limit = " + GameText::general(lower ? InCityLimit : OutCityLimit) +
+                                          " KMPH\nTotal Fine = " + GameText::general(CurruntFine) + " $");
+        return;
+    }
+    driveEpisodes_.speedLimitFifty = driveEpisodes_.speedLimitEighty = false;
+    scene::show(FinePanel, false);
+    scene::setText(SpeedFineText, "No Mission Active Now");
+}
+
+void PlayManager::reflectDrive(TypeBuilder<PlayManager>& t) {
+    t.field("EngineStart_UI", &PlayManager::EngineStart_UI);
+    t.field("EngineStart_UIImage", &PlayManager::EngineStart_UIImage);
+    t.field("FuelSlider", &PlayManager::FuelSlider);
+    t.field("Meter1", &PlayManager::Meter1);
+    t.field("Meter2", &PlayManager::Meter2);
+    t.field("Meter3", &PlayManager::Meter3);
+    t.field("Meter4", &PlayManager::Meter4);
+    t.field("Meter5", &PlayManager::Meter5);
+    t.field("GoodsDamageSlider", &PlayManager::GoodsDamageSlider);
+    t.field("DistaceText", &PlayManager::DistaceText);
+    t.field("SpeedText", &PlayManager::SpeedText);
+    t.field("SpeedFineText", &PlayManager::SpeedFineText);
+    t.field("GoodsInfoText", &PlayManager::GoodsInfoText);
+    t.field("speed", &PlayManager::speed);
+    t.field("InCityLimit", &PlayManager::InCityLimit);
+    t.field("OutCityLimit", &PlayManager::OutCityLimit);
+    t.field("CurruntFine", &PlayManager::CurruntFine);
+    t.field("GoodsDamage", &PlayManager::GoodsDamage);
+    t.method("GetFuel", &PlayManager::GetFuel);
+    t.method("CheckCamView", &PlayManager::CheckCamView);
+    t.method("StartCameraUI", &PlayManager::StartCameraUI);
+    t.method("GetDamageFine", &PlayManager::GetDamageFine);
+    t.method("GetGoodsInfo", &PlayManager::GetGoodsInfo);
+}
+
+}  // namespace hl
