@@ -403,110 +403,6 @@ void PlayManager::onAfterFrame() {
     if (scene::shown(TruckPanel)) CheckTruckPrice();
 }
 
-// ------------------------------------------------------------ driver controls
-
-void PlayManager::GearChange() {
-    if (scene::activeSelf(GFI)) {
-        scene::show(GBI, true);
-        scene::show(GFI, false);
-    } else {
-        scene::show(GBI, false);
-        scene::show(GFI, true);
-    }
-}
-
-void PlayManager::HandBreackButton() {
-    Image* image = scene::imageOf(HandBrake_UI);
-    const bool on = !scene::imageEnabled(image);
-    scene::setImageEnabled(image, on);
-    freezePosition(on);
-}
-
-// The truck's physics body is a Rigidbody where the truck has one, otherwise
-// the body its vehicle controller drives.
-void PlayManager::holdBody(bool kinematic) {
-    if (Rigidbody* rb = PlayerRB.get()) {
-        rb->isKinematic = kinematic;
-        return;
-    }
-    VehicleBody* body = PlayerControle ? PlayerControle->body() : nullptr;
-    if (!body) throw ConfigError("the player's truck has no physics body");
-    body->setKinematic(kinematic);
-}
-
-void PlayManager::freezePosition(bool frozen) {
-    if (Rigidbody* rb = PlayerRB.get()) {
-        rb->constraints = frozen ? RigidbodyConstraints::FreezePosition : RigidbodyConstraints::None;
-        return;
-    }
-    VehicleBody* body = PlayerControle ? PlayerControle->body() : nullptr;
-    if (!body) throw ConfigError("the player's truck has no physics body");
-    body->setPositionFrozen(frozen);
-}
-
-void PlayManager::HeadLightON() {
-    VehicleController& vc = *PlayerControle;
-    vc.headLightsOn = !vc.headLightsOn;
-    scene::setImageEnabled(scene::imageOf(HeadLight_On_UI), vc.headLightsOn);
-}
-
-void PlayManager::TurnLeft() {
-    turnLeftOn = !turnLeftOn;
-    turnRightOn = turnBothOn = false;
-    startRoutine(IndecatorOn());
-}
-
-void PlayManager::TurnRight() {
-    turnRightOn = !turnRightOn;
-    turnLeftOn = turnBothOn = false;
-    startRoutine(IndecatorOn());
-}
-
-void PlayManager::TurnBothOn() {
-    turnBothOn = !turnBothOn;
-    turnLeftOn = turnRightOn = turnBothOn;
-    startRoutine(IndecatorOn());
-}
-
-Routine PlayManager::IndecatorOn() {
-    const bool left = turnLeftOn, right = turnRightOn;
-    if (!left && !right) co_return;
-    auto lamps = [this](bool leftSide, bool on) {
-        LightManager* lights = playerIns ? componentOn<LightManager>(*playerIns) : nullptr;
-        if (lights)
-            for (auto& l : leftSide ? lights->LightLeft : lights->LightRight) scene::show(l, on);
-        scene::setImageEnabled(scene::imageOf(leftSide ? LeftIn : RightIn), on);
-    };
-    const bool* keepGoing = right && !left ? &turnRightOn : &turnLeftOn;
-    do {
-        co_await waitSeconds(0.5f);
-        if (left) lamps(true, true);
-        if (right) lamps(false, true);
-        co_await waitSeconds(0.5f);
-        if (left) lamps(true, false);
-        if (right) lamps(false, false);
-    } while (*keepGoing);
-}
-
-void PlayManager::HornPlay() {
-    SoundManager* sound = componentOn<SoundManager>(*playerIns);
-    if (!sound) throw ConfigError("the player's truck has no SoundManager");
-    sound->PlayHorn();
-}
-
-void PlayManager::MiniMapCall() {
-    auto* map = world().findFirst<MiniMapComponent>(true);
-    auto* rect = MiniMap ? MiniMap->getComponent<RectTransform>() : nullptr;
-    if (!rect) throw ConfigError("MiniMap has no RectTransform");
-    if (map && map->fullScreen) {
-        rect->anchorMin = Vec2{0.5f, 0.5f};
-        rect->anchorMax = Vec2{0.5f, 0.5f};
-    } else {
-        rect->anchorMin = MapMin;
-        rect->anchorMax = MapMax;
-    }
-}
-
 // ------------------------------------------------------------ scene changes
 
 void PlayManager::SceneOne() {
@@ -993,15 +889,6 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.field("TrailerTut", &PlayManager::TrailerTut);
     t.field("MapTut", &PlayManager::MapTut);
     t.field("NewTut", &PlayManager::NewTut);
-    t.field("GBI", &PlayManager::GBI);
-    t.field("GFI", &PlayManager::GFI);
-    t.field("EffectSlider", &PlayManager::EffectSlider);
-    t.field("MusicSlider", &PlayManager::MusicSlider);
-    t.field("LeftIn", &PlayManager::LeftIn);
-    t.field("RightIn", &PlayManager::RightIn);
-    t.field("HeadLight_On_UI", &PlayManager::HeadLight_On_UI);
-    t.field("MapTransform", &PlayManager::MapTransform);
-    t.field("MapHight_T", &PlayManager::MapHight_T);
     t.field("Mission", &PlayManager::Mission);
     t.field("PlayerTrailer", &PlayManager::PlayerTrailer);
     t.field("PickPoints", &PlayManager::PickPoints);
@@ -1046,14 +933,6 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.method("SpawnOnStart", &PlayManager::SpawnOnStart);
     t.method("PlayerUpdate", &PlayManager::PlayerUpdate);
     t.method("CheckReference", &PlayManager::CheckReference);
-    t.method("GearChange", &PlayManager::GearChange);
-    t.method("HandBreackButton", &PlayManager::HandBreackButton);
-    t.method("HeadLightON", &PlayManager::HeadLightON);
-    t.method("TurnLeft", &PlayManager::TurnLeft);
-    t.method("TurnRight", &PlayManager::TurnRight);
-    t.method("TurnBothOn", &PlayManager::TurnBothOn);
-    t.method("HornPlay", &PlayManager::HornPlay);
-    t.method("MiniMapCall", &PlayManager::MiniMapCall);
     t.method("SceneOne", &PlayManager::SceneOne);
     t.method("SceneTwo", &PlayManager::SceneTwo);
     t.method("SceneThree", &PlayManager::SceneThree);
@@ -1096,6 +975,7 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.method("FreeCoinPromptActive", &PlayManager::FreeCoinPromptActive);
     t.method("NoAdNotificationActive", &PlayManager::NoAdNotificationActive);
     reflectDrive(t);
+    reflectControls(t);
 }
 
 }  // namespace hl

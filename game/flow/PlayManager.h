@@ -137,7 +137,7 @@ public:
     void GetDamageFine();
     void GetGoodsInfo();
 
-    // ---- driver controls
+    // ---- driver controls (game/flow/PlayManagerControls.cpp)
     void GearChange();
     void HandBreackButton();
     void HeadLightON();
@@ -229,12 +229,13 @@ public:
     bool truckOwned(int truck) const;
     static std::string truckKey(int truck);
     bool steeringSelected() const { return SteeringGet; }
-    bool indicatorLeft() const { return turnLeftOn; }
-    bool indicatorRight() const { return turnRightOn; }
+    bool indicatorLeft() const { return indicators_.turnLeftOn; }
+    bool indicatorRight() const { return indicators_.turnRightOn; }
 
     static void reflect(TypeBuilder<PlayManager>& t);
     // Each section registers its own fields and operations.
     static void reflectDrive(TypeBuilder<PlayManager>& t);
+    static void reflectControls(TypeBuilder<PlayManager>& t);
 
 protected:
     void onCreate() override;
@@ -264,7 +265,12 @@ private:
     bool AccelActive = false;
     bool SteeringGet = false;
     bool EngineStartOn = false;
-    bool turnLeftOn = false, turnRightOn = false, turnBothOn = false;
+    // Which indicators the driver has switched on; the blinking routine
+    // keeps going while its side stays on.
+    struct Indicators {
+        bool turnLeftOn = false, turnRightOn = false, turnBothOn = false;
+    };
+    Indicators indicators_;
     Vec2 MapMin{0, 0}, MapMax{0, 0};
 
     // What the drive monitor last showed and saw, so that the physics step
