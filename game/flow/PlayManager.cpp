@@ -403,128 +403,6 @@ void PlayManager::onAfterFrame() {
     if (scene::shown(TruckPanel)) CheckTruckPrice();
 }
 
-// ------------------------------------------------------------ scene changes
-
-void PlayManager::SceneOne() {
-    Camera* cam = Camera::main(world());
-    if (!cam) return;
-    cam->clearFlags = CameraClearFlags::SolidColor;
-    cam->backgroundColor = Color{0, 0, 0, 1};
-}
-
-void PlayManager::SceneTwo() {
-    AgreementHealth::ADCallNative();
-    PanelSettings(26);
-    startRoutine(LoadingImage());
-    if (SceneName == SceneNameType::Home || SceneName == SceneNameType::Garage) {
-        instance->ShowPreview = 1;
-        Prefs::setInt("Preview", 1);
-    }
-    world().loadScene(3);
-}
-
-void PlayManager::SceneThree() {
-    if (SceneName == SceneNameType::Home || SceneName == SceneNameType::Garage) {
-        ShowPreview = 1;
-        Prefs::setInt("Preview", 1);
-    } else {
-        MissionActive = false;
-        ShowPreview = 0;
-        Prefs::setInt("Preview", 0);
-    }
-    PanelSettings(26);
-    startRoutine(LoadingImage());
-    world().loadScene(4);
-}
-
-void PlayManager::Retry() { SceneTwo(); }
-
-void PlayManager::HomeCall() {
-    AgreementHealth::ADCallNative();
-    if (SceneName == SceneNameType::Play) DoublePromptCase = 1;
-    HomeCallAfter();
-}
-
-void PlayManager::HomeCallAfter() {
-    Time::setTimeScale(1);
-    PauseGame = false;
-    if (UIAnimation* ui = UIAnimation::instance.get(); ui && ui->FadePanel) ui->FadePanel->playBackward();
-    PanelSettings(26);
-    startRoutine(LoadingImage());
-    world().loadSceneAsync(1);
-}
-
-void PlayManager::QuitGame() { world().application().quit(); }
-
-Routine PlayManager::LoadingImage() {
-    auto dots = [this](bool a, bool b, bool c) {
-        Transform& t = LoadingScreen->transform();
-        t.child(0)->gameObject().setActive(a);
-        t.child(1)->gameObject().setActive(b);
-        t.child(2)->gameObject().setActive(c);
-    };
-    co_await waitSeconds(1);
-    dots(false, false, false);
-    co_await waitSeconds(1);
-    dots(true, false, false);
-    co_await waitSeconds(1);
-    dots(true, true, false);
-    co_await waitSeconds(1);
-    dots(true, true, true);
-    startRoutine(LoadingImage());
-}
-
-void PlayManager::ExitToGame() {
-    scene::show(ExitPanel, false);
-    if (UIAnimation* ui = UIAnimation::instance.get()) {
-        ui->DoReset();
-        switch (ui->screenNum) {
-            case 0:
-            case 2: ui->ExitMenuToGarage(); break;
-            case 3: ui->GarageToCityMap(); break;
-            case 4: ui->GameToJobPage(); break;
-            case 5: ui->CompleteJob(); break;
-            default: break;
-        }
-        if (TweenAnimation* fade = ui->FadeSettingPanel.get()) {
-            fade->gameObject().setActive(false);
-            fade->playBackward();
-        }
-        for (auto& t : ui->ExitMenu) t->playBackward();
-    }
-    Time::setTimeScale(1);
-    PauseGame = false;
-}
-
-void PlayManager::GameContinue() {
-    Time::setTimeScale(1);
-    PauseGame = false;
-}
-
-void PlayManager::MissionContinue() {
-    DoublePromptCase = 2;
-    CompleteToGamePage();
-}
-
-void PlayManager::OpenDoublePrompt(int ReturnCase) {
-    DoublePromptCase = ReturnCase;
-    const Button* claim = DoubleClaim.get();
-    DoublePromptActive(DoublePrompt.get() && (!claim || claim->interactable));
-}
-
-void PlayManager::CompleteToGamePage() {
-    if (UIAnimation* ui = UIAnimation::instance.get()) ui->CompleteToGame();
-    scene::show(QualityPanel, false);
-    scene::show(MiniMap, true);
-    scene::show(MiniButton, true);
-    PlayManager& pm = *instance;
-    scene::show(pm.currentMissionTrigger, true);
-    pm.PlayerHoltGo();
-    TrailerUnload();
-    if (TutorialOn == 1) TutorialSetting(0);
-    PickPointActive(0, 1);
-}
-
 // ------------------------------------------------------------ job board and panel
 
 void PlayManager::MissionPanelActivate() {
@@ -933,18 +811,6 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.method("SpawnOnStart", &PlayManager::SpawnOnStart);
     t.method("PlayerUpdate", &PlayManager::PlayerUpdate);
     t.method("CheckReference", &PlayManager::CheckReference);
-    t.method("SceneOne", &PlayManager::SceneOne);
-    t.method("SceneTwo", &PlayManager::SceneTwo);
-    t.method("SceneThree", &PlayManager::SceneThree);
-    t.method("Retry", &PlayManager::Retry);
-    t.method("HomeCall", &PlayManager::HomeCall);
-    t.method("HomeCallAfter", &PlayManager::HomeCallAfter);
-    t.method("QuitGame", &PlayManager::QuitGame);
-    t.method("ExitToGame", &PlayManager::ExitToGame);
-    t.method("GameContinue", &PlayManager::GameContinue);
-    t.method("MissionContinue", &PlayManager::MissionContinue);
-    t.method("CompleteToGamePage", &PlayManager::CompleteToGamePage);
-    t.method("OpenDoublePrompt", &PlayManager::OpenDoublePrompt);
     t.method("MissionPanelActivate", &PlayManager::MissionPanelActivate);
     t.method("JobPanelStatus", &PlayManager::JobPanelStatus);
     t.method("SelectedJob", &PlayManager::SelectedJob);
@@ -976,6 +842,7 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.method("NoAdNotificationActive", &PlayManager::NoAdNotificationActive);
     reflectDrive(t);
     reflectControls(t);
+    reflectScenes(t);
 }
 
 }  // namespace hl

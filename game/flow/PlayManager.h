@@ -147,7 +147,7 @@ public:
     void HornPlay();
     void MiniMapCall();
 
-    // ---- scene changes and return paths
+    // ---- scene changes and return paths (game/flow/PlayManagerScenes.cpp)
     void SceneOne();
     void SceneTwo();
     void SceneThree();
@@ -236,6 +236,7 @@ public:
     // Each section registers its own fields and operations.
     static void reflectDrive(TypeBuilder<PlayManager>& t);
     static void reflectControls(TypeBuilder<PlayManager>& t);
+    static void reflectScenes(TypeBuilder<PlayManager>& t);
 
 protected:
     void onCreate() override;
