@@ -237,6 +237,7 @@ public:
     static void reflectDrive(TypeBuilder<PlayManager>& t);
     static void reflectControls(TypeBuilder<PlayManager>& t);
     static void reflectScenes(TypeBuilder<PlayManager>& t);
+    static void reflectJobs(TypeBuilder<PlayManager>& t);
 
 protected:
     void onCreate() override;
