@@ -76,12 +76,9 @@ void registerGameTypes() {
 
     r.component<UIAnimation, Behaviour>("UIAnimation");
 
-    // The garage, profile and prompt operations of the manager live in their
-    // own source file; the other subsystems' behaviours register themselves.
-    auto manager = r.extend<PlayManager>();
-    PlayManager::reflectGarage(manager);
     // The showroom's drive routine lives with the garage.
     r.extend<NewUIManager>().method("Drive", &NewUIManager::Drive);
+    // The other subsystems' behaviours register themselves.
     registerGarageTypes();
 }
 

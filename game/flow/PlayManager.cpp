@@ -1,8 +1,10 @@
+// The game manager's start-up and panels: the scene's start, the spawn city
+// and truck, the panel layouts and the driven truck's references; and the
+// registration that calls every section's own. The other sections live in
+// game/flow/PlayManager*.cpp, game/missions/PlayManagerJobs.cpp and
+// game/garage/PlayManagerGarage.cpp.
 #include "game/flow/PlayManager.h"
 
-#include "services/PlatformServices.h"
-
-#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -10,28 +12,19 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/render/Camera.h"
 #include "engine/tween/TweenAnimation.h"
-#include "engine/ui/RectTransform.h"
 #include "game/cameras/CamManager.h"
-#include "game/flow/GameText.h"
-#include "game/flow/Purse.h"
-#include "game/flow/LightManager.h"
 #include "game/flow/ManagerOnTruck.h"
 #include "game/flow/PlayManagerInternal.h"
 #include "game/flow/SceneAccess.h"
-#include "game/flow/SoundManager.h"
 #include "game/menus/UIAnimation.h"
 #include "game/missions/NewGameManager.h"
 #include "game/missions/TImerScript.h"
 #include "game/missions/TrailerManager.h"
-#include "game/startup/AgreementHealth.h"
 #include "services/AchievementService.h"
 #include "services/MiniMapComponent.h"
-#include "services/MiniMapItem.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/TrailerPhysics.h"
-#include "vehicle/VehicleBody.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleSwitcher.h"
 
@@ -63,19 +56,6 @@ void PlayManager::onStart() {
             break;
     }
     GameStart();
-}
-
-std::string PlayManager::truckKey(int truck) {
-    return truck >= 0 && truck <= 3 ? "Truck" + std::to_string(truck) : std::string();
-}
-
-bool PlayManager::truckOwned(int truck) const {
-    const std::string key = truckKey(truck);
-    if (Prefs::hasKey(key)) return Prefs::getInt(key) == 0;
-    // Never written: the truck has its factory price, known from the scene;
-    // without one only the free starter truck counts as owned.
-    if (truck >= 0 && truck < static_cast<int>(TruckPrice.size())) return TruckPrice[static_cast<size_t>(truck)] == 0;
-    return truck == 3;
 }
 
 void PlayManager::GameStart() {
@@ -399,87 +379,16 @@ void PlayManager::installVehicleHooks() {
     }
 }
 
-void PlayManager::onAfterFrame() {
-    if (scene::shown(TruckPanel)) CheckTruckPrice();
-}
-
-// ------------------------------------------------------------ purse, truck choice, hand-over
-
-void PlayManager::GetGold() {
-    if (!Prefs::hasKey("MyMoney")) {
-        Gold = 200;
-        Prefs::setInt("MyMoney", 200);
-    }
-    Gold = Prefs::getInt("MyMoney");
-    scene::setText(GoldText, std::to_string(Gold));
-    debugLog(debugOn, "Save Gold = " + std::to_string(Gold));
-}
-
-void PlayManager::CurrentSelectTruck() {
-    for (auto& t : playerTruck) scene::show(t, false);
-    Prefs::setInt("ThisTruck", CurrentTruck);
-    scene::show(at(playerTruck, CurrentTruck, "playerTruck"), true);
-    if (SceneName == SceneNameType::Play) {
-        CheckReference();
-        TManager->GetTrailer(CurrentTrailer);
-    }
-}
-
-void PlayManager::CheckTruckPrefs(bool CheckOn) {
-    for (size_t i = 0; i < TruckPrice.size(); ++i) {
-        const std::string key = truckKey(static_cast<int>(i));
-        if (!CheckOn) {
-            if (Prefs::hasKey(key))
-                TruckPrice[i] = Prefs::getInt(key);
-            else
-                Prefs::setInt(key, TruckPrice[i]);
-        } else {
-            debugLog(debugOn, "New key is set");
-            Prefs::setInt(key, TruckPrice[i]);
-        }
-    }
-}
-
-void PlayManager::CheckTruckPrice() {
-    if (!scene::shown(TruckPanel)) return;
-    GetGold();
-    CheckTruckPrefs(false);
-    scene::setText(NameText, at(TruckName, CurrentTruck, "TruckName"));
-    const int price = at(TruckPrice, CurrentTruck, "TruckPrice");
-    scene::setText(PriceText, "$ " + std::to_string(price));
-    scene::show(BuyInGarage, price != 0);
-    scene::show(PriceTextButton, price != 0);
-    scene::setInteractable(DriveButton, price == 0);
-}
-
-void PlayManager::TruckPanelC() {
-    if (scene::shown(TruckPanel)) {
-        PanelSettings(1);
-        return;
-    }
-    scene::show(TruckPanel, true);
-    if (SceneName != SceneNameType::Home) SpawnOnStart();
-}
-
-void PlayManager::PlayGame() {
-    if (auto* sw = world().findFirst<VehicleSwitcher>(true)) sw->Select();
-}
-
-// ------------------------------------------------------------ prompts
-
-void PlayManager::FreeCoinPromptActive(bool Active) {
-    scene::show(FreeCoinPrompt, Active);
-    if (!Active) UIAnimation::instance->ModeSelectNum(0);
-}
-
-void PlayManager::NoAdNotificationActive(bool Active) {
-    scene::show(NoAdNotification, Active);
-    UIAnimation::instance->NoAdPromptAnimate();
-}
-
 void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
-    // The purse, truck and prompt fields are registered with the garage
-    // operations (reflectGarage).
+    reflectStartup(t);
+    reflectDrive(t);
+    reflectControls(t);
+    reflectScenes(t);
+    reflectJobs(t);
+    reflectGarage(t);
+}
+
+void PlayManager::reflectStartup(TypeBuilder<PlayManager>& t) {
     t.field("SceneName", &PlayManager::SceneName);
     t.field("CurrentTrailer", &PlayManager::CurrentTrailer);
     t.field("CurrentTruck", &PlayManager::CurrentTruck);
@@ -554,16 +463,6 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
     t.method("SpawnOnStart", &PlayManager::SpawnOnStart);
     t.method("PlayerUpdate", &PlayManager::PlayerUpdate);
     t.method("CheckReference", &PlayManager::CheckReference);
-    t.method("GetGold", &PlayManager::GetGold);
-    t.method("CurrentSelectTruck", &PlayManager::CurrentSelectTruck);
-    t.method("TruckPanelC", &PlayManager::TruckPanelC);
-    t.method("PlayGame", &PlayManager::PlayGame);
-    t.method("FreeCoinPromptActive", &PlayManager::FreeCoinPromptActive);
-    t.method("NoAdNotificationActive", &PlayManager::NoAdNotificationActive);
-    reflectDrive(t);
-    reflectControls(t);
-    reflectScenes(t);
-    reflectJobs(t);
 }
 
 }  // namespace hl

@@ -22,11 +22,18 @@ class VehicleController;
 // The hub of every scene: which scene it is, the panel layouts, the saved
 // truck and spawn city, the player's truck and the job under way. One per
 // scene; the newest is PlayManager::instance.
+//
+// One class, one source file per section below; each section registers its own
+// fields and operations next to its code, and reflect() calls them all.
 class PlayManager : public Behaviour {
 public:
     enum class SceneNameType { Home = 0, Garage = 1, Play = 2 };
 
     static Ref<PlayManager> instance;
+
+    static void reflect(TypeBuilder<PlayManager>& t);
+
+    // ==== start-up and panels (game/flow/PlayManager.cpp)
 
     // ---- state
     SceneNameType SceneName = SceneNameType::Home;
@@ -46,17 +53,6 @@ public:
     int dropCount = 0;
     float xp = 0;  // share of a job's experience that is withheld
     bool cangoreverse = false;
-
-    // ---- purse and trucks
-    int Gold = 200;
-    Ref<Text> GoldText;
-    std::vector<Ref<GameObject>> playerTruck;
-    std::vector<std::string> TruckName;
-    std::vector<int> TruckPrice;
-    Ref<GameObject> TruckPanel, TrailerPanel;
-    Ref<Text> NameText, PriceText;
-    Ref<GameObject> BuyInGarage, PriceTextButton, beShortOfGoldCoins;
-    Ref<Button> DriveButton;
 
     // ---- truck and scene references
     Ref<GameObject> HandBrake_UI;
@@ -81,10 +77,19 @@ public:
         QualityPanel, ModeSelectPanel;
     Ref<GameObject> SteerOn, TouchOn, AccelerometerOn;
     Ref<GameObject> TutorialPanel, StartTut, AcceleratorTut, TrailerTut, MapTut, NewTut;
-    Ref<GameObject> DoublePrompt, FreeCoinPrompt, NoAdNotification;
-    Ref<Button> DoubleClaim;
 
-    // ---- drive monitor
+    void GameStart();
+    void PanelSettings(int Num);
+    void TutorialSetting(int num);
+    void RetryTransform();
+    void SpawnOnStart();
+    void PlayerUpdate();
+    void CheckReference();
+    bool steeringSelected() const { return SteeringGet; }
+    static void reflectStartup(TypeBuilder<PlayManager>& t);
+
+    // ==== drive monitor (game/flow/PlayManagerDrive.cpp)
+
     Ref<GameObject> EngineStart_UI;
     Ref<Image> EngineStart_UIImage;
     Ref<Slider> FuelSlider;
@@ -96,48 +101,21 @@ public:
     float CurruntFine = 100.0f;
     float GoodsDamage = 0;
 
-    // ---- driver controls
+    void GetFuel();
+    void CheckCamView();
+    void StartCameraUI();
+    void GetDamageFine();
+    void GetGoodsInfo();
+    static void reflectDrive(TypeBuilder<PlayManager>& t);
+
+    // ==== driver controls (game/flow/PlayManagerControls.cpp)
+
     Ref<GameObject> GBI, GFI;
     Ref<Slider> EffectSlider, MusicSlider;
     Ref<GameObject> LeftIn, RightIn, HeadLight_On_UI;
     Ref<GameObject> MapTransform;
     float MapHight_T = 1.0f;
 
-    // ---- jobs
-    std::vector<Ref<GameObject>> Mission;  // city x 5 + job index
-    std::vector<Ref<GameObject>> PlayerTrailer;  // waiting trailer per city
-    std::vector<Ref<GameObject>> PickPoints;
-    std::vector<Ref<GameObject>> FreeModeObjects;
-    std::vector<Ref<Text>> CourierCompany, CourierName, CourierType, TypeName, CourierDest, CourierTime, CostText;
-    std::vector<Ref<Image>> TrailerImage, LockImage;
-    // Per city, the row of that city's mission buttons on the job page (a
-    // button's unlock key belongs to one city's job, so each city has its
-    // own row); the job panel shows the row of the board's city only.
-    std::vector<Ref<GameObject>> MissionButtonRows;
-    std::vector<std::string> TrailerSprite;
-    std::string LockSprite, UnLockSprite;
-    Ref<Button> AcceptButton;
-    Ref<Text> CityNameText;
-    std::string CityName;
-    std::vector<std::string> CurCityName;
-
-    // ---- start-up and panels
-    void GameStart();
-    void PanelSettings(int Num);
-    void TutorialSetting(int num);
-    void RetryTransform();
-    void SpawnOnStart();
-    void PlayerUpdate();
-    void CheckReference();
-
-    // ---- drive monitor (game/flow/PlayManagerDrive.cpp)
-    void GetFuel();
-    void CheckCamView();
-    void StartCameraUI();
-    void GetDamageFine();
-    void GetGoodsInfo();
-
-    // ---- driver controls (game/flow/PlayManagerControls.cpp)
     void GearChange();
     void HandBreackButton();
     void HeadLightON();
@@ -146,8 +124,12 @@ public:
     void TurnBothOn();
     void HornPlay();
     void MiniMapCall();
+    bool indicatorLeft() const { return indicators_.turnLeftOn; }
+    bool indicatorRight() const { return indicators_.turnRightOn; }
+    static void reflectControls(TypeBuilder<PlayManager>& t);
 
-    // ---- scene changes and return paths (game/flow/PlayManagerScenes.cpp)
+    // ==== scene changes and return paths (game/flow/PlayManagerScenes.cpp)
+
     void SceneOne();
     void SceneTwo();
     void SceneThree();
@@ -164,6 +146,27 @@ public:
     // and closing it, doubled or not, goes on that way. With this job's
     // double already claimed there is nothing to offer and it goes at once.
     void OpenDoublePrompt(int ReturnCase);
+    static void reflectScenes(TypeBuilder<PlayManager>& t);
+
+    // ==== jobs and delivery (game/missions/PlayManagerJobs.cpp)
+
+    Ref<GameObject> TrailerPanel;
+    std::vector<Ref<GameObject>> Mission;  // city x 5 + job index
+    std::vector<Ref<GameObject>> PlayerTrailer;  // waiting trailer per city
+    std::vector<Ref<GameObject>> PickPoints;
+    std::vector<Ref<GameObject>> FreeModeObjects;
+    std::vector<Ref<Text>> CourierCompany, CourierName, CourierType, TypeName, CourierDest, CourierTime, CostText;
+    std::vector<Ref<Image>> TrailerImage, LockImage;
+    // Per city, the row of that city's mission buttons on the job page (a
+    // button's unlock key belongs to one city's job, so each city has its
+    // own row); the job panel shows the row of the board's city only.
+    std::vector<Ref<GameObject>> MissionButtonRows;
+    std::vector<std::string> TrailerSprite;
+    std::string LockSprite, UnLockSprite;
+    Ref<Button> AcceptButton;
+    Ref<Text> CityNameText;
+    std::string CityName;
+    std::vector<std::string> CurCityName;
 
     // ---- job board and panel
     void MissionPanelActivate();
@@ -198,17 +201,36 @@ public:
     void MapClick();
     void getDirection();
 
+    static void reflectJobs(TypeBuilder<PlayManager>& t);
+
+    // ==== purse, garage, truck choice, profile and prompts (game/garage/PlayManagerGarage.cpp)
+
+    int Gold = 200;
+    Ref<Text> GoldText;
+    std::vector<Ref<GameObject>> playerTruck;
+    std::vector<std::string> TruckName;
+    std::vector<int> TruckPrice;
+    Ref<GameObject> TruckPanel;
+    Ref<Text> NameText, PriceText;
+    Ref<GameObject> BuyInGarage, PriceTextButton, beShortOfGoldCoins;
+    Ref<Button> DriveButton;
+    Ref<GameObject> DoublePrompt, FreeCoinPrompt, NoAdNotification;
+    Ref<Button> DoubleClaim;
+
     // ---- purse, truck choice and hand-over (the parts the flow relies on)
     void GetGold();
     void CurrentSelectTruck();
     void TruckPanelC();
     void PlayGame();
+    // Whether a saved truck may be driven: its price record reads 0.
+    bool truckOwned(int truck) const;
+    static std::string truckKey(int truck);
 
     // ---- prompts the menus open
     void FreeCoinPromptActive(bool Active);
     void NoAdNotificationActive(bool Active);
 
-    // ---- garage, profile and reward prompts (game/garage/PlayManagerGarage.cpp)
+    // ---- garage, profile and reward prompts
     static constexpr float kShortOfGoldSeconds = 3.0f;
     void SetGold();
     void GetMoreGold(int money);
@@ -222,59 +244,31 @@ public:
     void ResetSaveData();
     void DoublePromptActive(bool Active);
     void MoreGames(const std::string& AppLink);
-    // Registers the fields and operations of that file.
+
     static void reflectGarage(TypeBuilder<PlayManager>& t);
 
-    // Whether a saved truck may be driven: its price record reads 0.
-    bool truckOwned(int truck) const;
-    static std::string truckKey(int truck);
-    bool steeringSelected() const { return SteeringGet; }
-    bool indicatorLeft() const { return indicators_.turnLeftOn; }
-    bool indicatorRight() const { return indicators_.turnRightOn; }
-
-    static void reflect(TypeBuilder<PlayManager>& t);
-    // Each section registers its own fields and operations.
-    static void reflectDrive(TypeBuilder<PlayManager>& t);
-    static void reflectControls(TypeBuilder<PlayManager>& t);
-    static void reflectScenes(TypeBuilder<PlayManager>& t);
-    static void reflectJobs(TypeBuilder<PlayManager>& t);
-
 protected:
-    void onCreate() override;
-    void onStart() override;
-    void onFixedStep() override;
-    void onAfterFrame() override;
+    void onCreate() override;      // game/flow/PlayManager.cpp
+    void onStart() override;       // game/flow/PlayManager.cpp
+    void onFixedStep() override;   // game/flow/PlayManagerDrive.cpp
+    void onAfterFrame() override;  // game/garage/PlayManagerGarage.cpp
 
 private:
-    void CheckMissionStatus();
-    void GetDistance();
-    void GetSpeedFine();
-    void CheckTruckPrice();
-    void CheckTruckPrefs(bool CheckOn);
-    void AchivementCheck();
-    void chargeFine(float fine);
+    // ==== start-up and panels (game/flow/PlayManager.cpp)
     void controlPage(int Num);
     void drivingHud();
     void signInAtStart();
     void installVehicleHooks();
-    void holdBody(bool kinematic);
-    void freezePosition(bool frozen);
-    Routine IndecatorOn();
-    Routine LoadingImage();
-    Routine BoardReturn();
-
     bool InfoPanelON = false;
     bool AccelActive = false;
     bool SteeringGet = false;
-    bool EngineStartOn = false;
-    // Which indicators the driver has switched on; the blinking routine
-    // keeps going while its side stays on.
-    struct Indicators {
-        bool turnLeftOn = false, turnRightOn = false, turnBothOn = false;
-    };
-    Indicators indicators_;
-    Vec2 MapMin{0, 0}, MapMax{0, 0};
 
+    // ==== drive monitor (game/flow/PlayManagerDrive.cpp)
+    void CheckMissionStatus();
+    void GetDistance();
+    void GetSpeedFine();
+    void chargeFine(float fine);
+    bool EngineStartOn = false;
     // What the drive monitor last showed and saw, so that the physics step
     // rewrites a text or asks for the drop point's place only on a change.
     struct DriveMonitorCache {
@@ -295,6 +289,29 @@ private:
     };
     DriveMonitorCache driveShown_;
     DriveEpisodes driveEpisodes_;
+
+    // ==== driver controls (game/flow/PlayManagerControls.cpp)
+    void holdBody(bool kinematic);
+    void freezePosition(bool frozen);
+    Routine IndecatorOn();
+    // Which indicators the driver has switched on; the blinking routine
+    // keeps going while its side stays on.
+    struct Indicators {
+        bool turnLeftOn = false, turnRightOn = false, turnBothOn = false;
+    };
+    Indicators indicators_;
+    Vec2 MapMin{0, 0}, MapMax{0, 0};
+
+    // ==== scene changes and return paths (game/flow/PlayManagerScenes.cpp)
+    Routine LoadingImage();
+
+    // ==== jobs and delivery (game/missions/PlayManagerJobs.cpp)
+    Routine BoardReturn();
+
+    // ==== purse, garage, truck choice, profile and prompts (game/garage/PlayManagerGarage.cpp)
+    void CheckTruckPrice();
+    void CheckTruckPrefs(bool CheckOn);
+    void AchivementCheck();
 };
 
 }  // namespace hl

@@ -1,5 +1,6 @@
-// The game manager's purse, truck garage, profile and reward prompts. The
-// rest of PlayManager lives in game/flow/PlayManager.cpp.
+// The game manager's purse, truck garage and truck choice, profile and reward
+// prompts. The rest of PlayManager lives beside it in game/flow/PlayManager*.cpp
+// and game/missions/PlayManagerJobs.cpp.
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -13,11 +14,19 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PlayManager.h"
+#include "game/flow/PlayManagerInternal.h"
 #include "game/flow/Purse.h"
+#include "game/flow/SceneAccess.h"
 #include "game/flow/SoundManager.h"
+#include "game/menus/UIAnimation.h"
+#include "game/missions/TrailerManager.h"
 #include "services/AchievementService.h"
+#include "vehicle/VehicleSwitcher.h"
 
 namespace hl {
+
+using playmanager::debugLog;
+
 namespace {
 void show(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get()) g->setActive(on);
@@ -168,6 +177,99 @@ void PlayManager::MoreGames(const std::string& AppLink) {
     world().application().openUrl(AppLink);
 }
 
+// ------------------------------------------------------------ saved trucks and the truck panel
+
+std::string PlayManager::truckKey(int truck) {
+    return truck >= 0 && truck <= 3 ? "Truck" + std::to_string(truck) : std::string();
+}
+
+bool PlayManager::truckOwned(int truck) const {
+    const std::string key = truckKey(truck);
+    if (Prefs::hasKey(key)) return Prefs::getInt(key) == 0;
+    // Never written: the truck has its factory price, known from the scene;
+    // without one only the free starter truck counts as owned.
+    if (truck >= 0 && truck < static_cast<int>(TruckPrice.size())) return TruckPrice[static_cast<size_t>(truck)] == 0;
+    return truck == 3;
+}
+
+void PlayManager::onAfterFrame() {
+    if (scene::shown(TruckPanel)) CheckTruckPrice();
+}
+
+// ------------------------------------------------------------ purse, truck choice, hand-over
+
+void PlayManager::GetGold() {
+    if (!Prefs::hasKey("MyMoney")) {
+        Gold = 200;
+        Prefs::setInt("MyMoney", 200);
+    }
+    Gold = Prefs::getInt("MyMoney");
+    scene::setText(GoldText, std::to_string(Gold));
+    debugLog(debugOn, "Save Gold = " + std::to_string(Gold));
+}
+
+void PlayManager::CurrentSelectTruck() {
+    for (auto& t : playerTruck) scene::show(t, false);
+    Prefs::setInt("ThisTruck", CurrentTruck);
+    scene::show(at(playerTruck, CurrentTruck, "playerTruck"), true);
+    if (SceneName == SceneNameType::Play) {
+        CheckReference();
+        TManager->GetTrailer(CurrentTrailer);
+    }
+}
+
+void PlayManager::CheckTruckPrefs(bool CheckOn) {
+    for (size_t i = 0; i < TruckPrice.size(); ++i) {
+        const std::string key = truckKey(static_cast<int>(i));
+        if (!CheckOn) {
+            if (Prefs::hasKey(key))
+                TruckPrice[i] = Prefs::getInt(key);
+            else
+                Prefs::setInt(key, TruckPrice[i]);
+        } else {
+            debugLog(debugOn, "New key is set");
+            Prefs::setInt(key, TruckPrice[i]);
+        }
+    }
+}
+
+void PlayManager::CheckTruckPrice() {
+    if (!scene::shown(TruckPanel)) return;
+    GetGold();
+    CheckTruckPrefs(false);
+    scene::setText(NameText, at(TruckName, CurrentTruck, "TruckName"));
+    const int price = at(TruckPrice, CurrentTruck, "TruckPrice");
+    scene::setText(PriceText, "$ " + std::to_string(price));
+    scene::show(BuyInGarage, price != 0);
+    scene::show(PriceTextButton, price != 0);
+    scene::setInteractable(DriveButton, price == 0);
+}
+
+void PlayManager::TruckPanelC() {
+    if (scene::shown(TruckPanel)) {
+        PanelSettings(1);
+        return;
+    }
+    scene::show(TruckPanel, true);
+    if (SceneName != SceneNameType::Home) SpawnOnStart();
+}
+
+void PlayManager::PlayGame() {
+    if (auto* sw = world().findFirst<VehicleSwitcher>(true)) sw->Select();
+}
+
+// ------------------------------------------------------------ prompts
+
+void PlayManager::FreeCoinPromptActive(bool Active) {
+    scene::show(FreeCoinPrompt, Active);
+    if (!Active) UIAnimation::instance->ModeSelectNum(0);
+}
+
+void PlayManager::NoAdNotificationActive(bool Active) {
+    scene::show(NoAdNotification, Active);
+    UIAnimation::instance->NoAdPromptAnimate();
+}
+
 void PlayManager::reflectGarage(TypeBuilder<PlayManager>& t) {
     t.field("Gold", &PlayManager::Gold);
     t.field("GoldText", &PlayManager::GoldText);
@@ -197,6 +299,12 @@ void PlayManager::reflectGarage(TypeBuilder<PlayManager>& t) {
     t.method("ResetSaveData", &PlayManager::ResetSaveData);
     t.method("DoublePromptActive", &PlayManager::DoublePromptActive);
     t.method("MoreGames", &PlayManager::MoreGames);
+    t.method("GetGold", &PlayManager::GetGold);
+    t.method("CurrentSelectTruck", &PlayManager::CurrentSelectTruck);
+    t.method("TruckPanelC", &PlayManager::TruckPanelC);
+    t.method("PlayGame", &PlayManager::PlayGame);
+    t.method("FreeCoinPromptActive", &PlayManager::FreeCoinPromptActive);
+    t.method("NoAdNotificationActive", &PlayManager::NoAdNotificationActive);
 }
 
 }  // namespace hl
