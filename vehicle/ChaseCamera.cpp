@@ -4,6 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "vehicle/CameraObstruction.h"
+#include "vehicle/TrailerPhysics.h"
 
 namespace hl {
 
@@ -25,7 +27,65 @@ float lerpAngle(float from, float to, float t) {
     float d = wrap360(to - from + 540.0f) - 180.0f;  // shortest way round
     return from + d * t;
 }
+
+// How quickly the room for a trailer opens or closes, per second: a hitch
+// is a moment, the camera's move back should not be.
+constexpr float kRoomRate = 1.5f;
 }  // namespace
+
+float ChaseCamera::hitchedTrailerLength() {
+    const GameObject* car = playerCar.get();
+    if (!car) return 0;
+    // The trailer hangs under the truck's object; looked up again only when
+    // the followed vehicle changes or the trailer goes.
+    if (car != trailerOf_ || !trailer_ || trailer_->isDestroyed()) {
+        trailerOf_ = car;
+        trailer_ = car->getComponentInChildren<TrailerPhysics>(true);
+    }
+    const TrailerPhysics* t = trailer_.get();
+    if (!t || !t->isActiveAndEnabled() || !t->attached()) return 0;
+    return 2 * t->bodyHalfExtents.z;
+}
+
+Vec3 ChaseCamera::aimPoint(const Transform& car) const {
+    Vec3 flat = car.forward();
+    flat.y = 0;
+    if (flat.lengthSquared() > 1e-6f) flat = flat.normalized();
+    return car.position() + Vec3::up() * lookHeight + flat * (room_ * trailerLookAhead);
+}
+
+void ChaseCamera::place(const Vec3& wanted, const Vec3& aim) {
+    Transform& t = transform();
+    Vec3 pos = wanted;
+    // Pulled in along the line from the aim point (over the cab, in the
+    // open) to the camera: the first wall or bank on the way stops it.
+    if (avoidObstacles) pos = CameraObstruction::pullIn(world(), aim, wanted);
+    t.setPosition(pos);
+    t.lookAt(aim);
+    if (fieldOfView > 0) {
+        // The first camera on this object stays the first while it lives;
+        // looked up again only once it is gone (or going).
+        Camera* camera = camera_.get();
+        if (!camera || camera->isDestroyed()) {
+            camera = gameObject().getComponent<Camera>();
+            camera_ = camera;
+        }
+        if (camera) camera->fieldOfView = fieldOfView;
+    }
+}
+
+void ChaseCamera::snapBehind() {
+    GameObject* car = playerCar.get();
+    if (!car) return;
+    room_ = hitchedTrailerLength();
+    const Transform& c = car->transform();
+    Vec3 flat = c.forward();
+    flat.y = 0;
+    flat = flat.lengthSquared() > 1e-6f ? flat.normalized() : Vec3::forward();
+    Vec3 pos = c.position() - flat * (distance + room_ * trailerPullBack);
+    pos.y = c.position().y + height + room_ * trailerRise;
+    place(pos, aimPoint(c));
+}
 
 void ChaseCamera::onAfterFrame() {
     GameObject* car = playerCar.get();
@@ -35,7 +95,9 @@ void ChaseCamera::onAfterFrame() {
     const Vec3 target = car->transform().position();
     const Vec3 carForward = car->transform().forward();
     const float wantedYaw = std::atan2(carForward.x, carForward.z) * Quat::kRadToDeg;
-    const float wantedHeight = target.y + height;
+    const float wantedRoom = hitchedTrailerLength();
+    room_ += (wantedRoom - room_) * approach(kRoomRate, dt);
+    const float wantedHeight = target.y + height + room_ * trailerRise;
     // The smoothing factors change only with the frame time or the rates.
     if (dt != factorsDt_ || rotationDamping != factorsRotation_ || heightDamping != factorsHeight_) {
         factorsDt_ = dt;
@@ -56,20 +118,9 @@ void ChaseCamera::onAfterFrame() {
     y += (wantedHeight - y) * heightFactor_;
 
     Vec3 back = Quat::euler(0, yaw, 0) * Vec3::forward();
-    Vec3 pos = target - back * distance;
+    Vec3 pos = target - back * (distance + room_ * trailerPullBack);
     pos.y = y;
-    t.setPosition(pos);
-    t.lookAt(target + Vec3::up() * lookHeight);
-    if (fieldOfView > 0) {
-        // The first camera on this object stays the first while it lives;
-        // looked up again only once it is gone (or going).
-        Camera* camera = camera_.get();
-        if (!camera || camera->isDestroyed()) {
-            camera = gameObject().getComponent<Camera>();
-            camera_ = camera;
-        }
-        if (camera) camera->fieldOfView = fieldOfView;
-    }
+    place(pos, aimPoint(car->transform()));
 }
 
 void ChaseCamera::reflect(TypeBuilder<ChaseCamera>& t) {
@@ -79,7 +130,12 @@ void ChaseCamera::reflect(TypeBuilder<ChaseCamera>& t) {
         .field("rotationDamping", &ChaseCamera::rotationDamping)
         .field("heightDamping", &ChaseCamera::heightDamping)
         .field("lookHeight", &ChaseCamera::lookHeight)
-        .field("fieldOfView", &ChaseCamera::fieldOfView);
+        .field("fieldOfView", &ChaseCamera::fieldOfView)
+        .field("trailerPullBack", &ChaseCamera::trailerPullBack)
+        .field("trailerRise", &ChaseCamera::trailerRise)
+        .field("trailerLookAhead", &ChaseCamera::trailerLookAhead)
+        .field("avoidObstacles", &ChaseCamera::avoidObstacles)
+        .method("snapBehind", &ChaseCamera::snapBehind);
 }
 
 }  // namespace hl

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "vehicle/CameraObstruction.h"
 
 namespace hl {
 
@@ -36,6 +37,10 @@ void OrbitCamera::onAfterFrame() {
     pitch_ = std::clamp(pitch_, yMinLimit, yMaxLimit);
     Quat rot = Quat::euler(pitch_, yaw_, 0);
     Vec3 pos = t->transform().position() - rot * Vec3::forward() * distance;
+    const Vec3 centre = t->transform().position() + Vec3::up() * kCentreHeight;
+    // Swung round into a wall or down into the ground, it comes in along the
+    // line to the target instead.
+    if (avoidObstacles) pos = CameraObstruction::pullIn(world(), centre, pos);
     transform().setPositionAndRotation(pos, rot);
     if (fieldOfView > 0)
         if (Camera* camera = gameObject().getComponent<Camera>()) camera->fieldOfView = fieldOfView;
@@ -48,7 +53,8 @@ void OrbitCamera::reflect(TypeBuilder<OrbitCamera>& t) {
         .field("ySpeed", &OrbitCamera::ySpeed)
         .field("yMinLimit", &OrbitCamera::yMinLimit)
         .field("yMaxLimit", &OrbitCamera::yMaxLimit)
-        .field("fieldOfView", &OrbitCamera::fieldOfView);
+        .field("fieldOfView", &OrbitCamera::fieldOfView)
+        .field("avoidObstacles", &OrbitCamera::avoidObstacles);
 }
 
 }  // namespace hl

@@ -7,7 +7,8 @@
 namespace hl {
 
 // Circles a target at a fixed distance; dragging the pointer turns the view
-// round the target and tilts it within limits.
+// round the target and tilts it within limits. A wall or the ground between
+// the target and the camera brings the camera in short of it.
 class OrbitCamera : public Behaviour {
 public:
     Ref<GameObject> target;
@@ -19,6 +20,10 @@ public:
     // Degrees given to the Camera on this object while it orbits; 0 leaves
     // the camera's own.
     float fieldOfView = 0;
+    bool avoidObstacles = true;
+    // The obstacle ray starts this far above the target's origin, in the
+    // open over the vehicle rather than at its wheels.
+    static constexpr float kCentreHeight = 1.5f;
 
     float yaw() const { return yaw_; }
     float pitch() const { return pitch_; }

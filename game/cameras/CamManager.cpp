@@ -14,6 +14,7 @@
 #include "game/flow/PlayManager.h"
 #include "game/menus/UIAnimation.h"
 #include "vehicle/CameraConfig.h"
+#include "vehicle/CameraObstruction.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/OrbitCamera.h"
 #include "vehicle/VehicleController.h"
@@ -52,6 +53,8 @@ void CamManager::onStart() {
     target = carCamera ? carCamera->playerCar : Ref<GameObject>();
     orbitScript = gameObject().getComponent<OrbitCamera>();
     if (!orbitScript) orbitScript = &gameObject().addComponent<OrbitCamera>();
+    if (carCamera)
+        if (Camera* lens = carCamera->gameObject().getComponent<Camera>()) ownNearPlane_ = lens->nearClipPlane;
 
     // The switcher's hand-over takes the view from here: the counter set to
     // 7 makes the next change land on the chase view.
@@ -87,6 +90,26 @@ void CamManager::onStart() {
 
 void CamManager::onFrame() {
     if (world().input().keyDown("c")) ChangeCamera();
+}
+
+void CamManager::onAfterFrame() {
+    // The wheel view hangs outside the truck's flank: beside a wall it comes
+    // in towards the truck's middle rather than into the wall.
+    if (cameraChangeCount != 4 || !carCamera) return;
+    GameObject* truck = target.get();
+    WheelCamera* point = wheelCamera.get();
+    if (!truck || !point) return;
+    Transform& cam = carCamera->transform();
+    if (cam.parent() != &truck->transform()) return;
+    const Vec3 local = point->transform().localPosition();
+    const Vec3 wanted = truck->transform().transformPoint(local);
+    const Vec3 middle = truck->transform().transformPoint({0, local.y, local.z});
+    cam.setPosition(CameraObstruction::pullIn(world(), middle, wanted, 0.4f));
+}
+
+void CamManager::setNearPlane(float metres) {
+    if (!carCamera) return;
+    if (Camera* lens = carCamera->gameObject().getComponent<Camera>()) lens->nearClipPlane = metres;
 }
 
 Routine CamManager::ONStartCheckPlayerEninge() {
@@ -260,6 +283,11 @@ void CamManager::ChangeCamera() {
                 orbitScript->setEnabled(false);
                 carCamera->setEnabled(true);
                 cam.setParent(nullptr);
+                setNearPlane(ownNearPlane_);
+                // The chase starts behind the truck, wherever the last view
+                // or camera point left the camera (a show point may stand
+                // in a building across the street).
+                carCamera->snapBehind();
                 return;
             case 1: {
                 orbitScript->setEnabled(false);
@@ -272,6 +300,7 @@ void CamManager::ChangeCamera() {
                 GameObject& inView = *cab.InView;
                 cam.setPositionAndRotation(inView.transform().position(), inView.transform().rotation());
                 if (lens) lens->fieldOfView = 80;
+                setNearPlane(cabNearPlane);
                 pm.CameraCount = 6;
                 pm.CheckCamView();
                 return;
@@ -288,6 +317,7 @@ void CamManager::ChangeCamera() {
                 cam.setLocalPosition(point->transform().localPosition());
                 cam.setLocalRotation(point->transform().localRotation());
                 if (lens) lens->fieldOfView = 60;
+                setNearPlane(cameraChangeCount == 3 ? cockpitNearPlane : ownNearPlane_);
                 return;
             }
             case 6:
@@ -296,6 +326,7 @@ void CamManager::ChangeCamera() {
                 orbitScript->setEnabled(true);
                 carCamera->setEnabled(false);
                 cam.setParent(nullptr);
+                setNearPlane(ownNearPlane_);
                 return;
             default:  // 2 and 5
                 continue;
@@ -312,6 +343,8 @@ void CamManager::reflect(TypeBuilder<CamManager>& t) {
     t.field("height", &CamManager::height);
     t.field("cameraChangeCount", &CamManager::cameraChangeCount);
     t.field("target", &CamManager::target);
+    t.field("cabNearPlane", &CamManager::cabNearPlane);
+    t.field("cockpitNearPlane", &CamManager::cockpitNearPlane);
     t.method("StartShow", &CamManager::StartShow);
     t.method("skipCamShow", &CamManager::skipCamShow);
     t.method("ChangeCamera", &CamManager::ChangeCamera);

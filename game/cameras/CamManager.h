@@ -31,6 +31,11 @@ public:
     float height = 5.0f;
     int cameraChangeCount = 0;
     Ref<GameObject> target;
+    // Near planes of the two views from the driver's seat, metres: past the
+    // windscreen, so the road shows through the glass instead of the glass
+    // filling the screen. The other views keep the camera's own.
+    float cabNearPlane = 1.05f;
+    float cockpitNearPlane = 0.7f;
 
     void StartShow();
     void skipCamShow();
@@ -48,6 +53,7 @@ public:
 protected:
     void onStart() override;
     void onFrame() override;
+    void onAfterFrame() override;
 
 private:
     Routine ONStartCheckPlayerEninge();
@@ -58,6 +64,7 @@ private:
     void placeChaseAt(const GameObject& point);
     void refreshChase();
     void enableRig();
+    void setNearPlane(float metres);
 
     Ref<ChaseCamera> carCamera;
     Ref<OrbitCamera> orbitScript;
@@ -67,6 +74,8 @@ private:
     bool handedOver_ = false;
     uint64_t showRoutine_ = 0;
     bool showActive_ = false;
+    // The rig camera's own near plane, taken when the rig starts.
+    float ownNearPlane_ = 0.3f;
 };
 
 }  // namespace hl

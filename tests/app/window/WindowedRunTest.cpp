@@ -59,7 +59,8 @@ TEST(WindowedRun, AScriptClicksARealButtonAndThePictureIsWritten) {
 // content, against the pictures kept beside the fixture ones. A script that
 // no longer reaches its screen fails on its own expectations first. The
 // driving HUD is also pictured on a 19.5:9 phone, where the canvas leaves
-// extra width at the sides.
+// extra width at the sides. Each camera view is pictured with a trailer
+// hitched, on both shapes.
 TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
     struct Screen {
         const char* script;
@@ -72,6 +73,10 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"job-panel", 1280, 720, "job-panel"},           {"driving-hud", 1280, 720, "driving-hud"},
         {"pause-page", 1280, 720, "pause-page"},         {"job-tally", 1280, 720, "job-tally"},
         {"driving-hud", 1560, 720, "driving-hud-phone"},
+        {"trailer-chase", 1280, 720, "trailer-chase"},   {"trailer-chase", 2340, 1080, "trailer-chase-phone"},
+        {"trailer-cab", 1280, 720, "trailer-cab"},       {"trailer-cab", 2340, 1080, "trailer-cab-phone"},
+        {"trailer-cockpit", 1280, 720, "trailer-cockpit"}, {"trailer-cockpit", 2340, 1080, "trailer-cockpit-phone"},
+        {"trailer-wheel", 1280, 720, "trailer-wheel"},   {"trailer-wheel", 2340, 1080, "trailer-wheel-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
     for (const Screen& s : screens) {
