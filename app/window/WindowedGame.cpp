@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,6 +67,13 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
 }
 
 WindowedGame::~WindowedGame() = default;
+
+float WindowedGame::screenDpi(int dw, int dh, float platformDpi, float pixelsPerPoint) {
+    if (platformDpi > 0 && pixelsPerPoint > 0) return platformDpi * pixelsPerPoint;
+    const float diagonal = std::sqrt(static_cast<float>(dw) * static_cast<float>(dw) +
+                                     static_cast<float>(dh) * static_cast<float>(dh));
+    return diagonal > 0 ? diagonal / kAssumedDiagonalInches : 0;
+}
 
 namespace {
 
@@ -186,6 +194,16 @@ bool WindowedGame::frame(World& world) {
     SDL_GetWindowSize(window_->sdlWindow(), &ww, &wh);
     const int w = window_->width(), h = window_->height();
     input_->setScreen(w, h, ww, wh);
+    {
+        // The offscreen driver makes up a figure; only a real display's counts.
+        float vdpi = 0;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool real = !driver || std::string(driver) != "offscreen";
+        if (!real || SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_->sdlWindow()), nullptr, nullptr, &vdpi) != 0)
+            vdpi = 0;
+        world.system<RenderRegistry>().setScreenDpi(
+            screenDpi(w, h, vdpi, wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1));
+    }
     bool open = pumpEvents(world);
     input_->beginFrame();
 

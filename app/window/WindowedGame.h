@@ -27,6 +27,15 @@ class World;
 class WindowedGame : public FrameDriver {
 public:
     static constexpr double kLongestFrame = 0.1;
+    // Where the platform cannot tell the screen's density (the offscreen
+    // driver, a display that does not say), the screen is taken for a phone
+    // this many inches across: a 2340x1080 screen is then 400 dpi.
+    static constexpr float kAssumedDiagonalInches = 6.443f;
+
+    // Pixels per inch of the drawable: the platform's figure for the
+    // display, scaled by the drawable's pixels per window point; the assumed
+    // phone where the platform has none.
+    static float screenDpi(int drawableWidth, int drawableHeight, float platformDpi, float pixelsPerPoint);
 
     WindowedGame(World& world, const RunOptions& options);
     ~WindowedGame() override;

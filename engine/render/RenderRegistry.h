@@ -42,6 +42,10 @@ public:
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 size);
     static constexpr Vec2 kReferenceScreen{1280, 720};
+    // Pixels per inch of that screen, from the platform; 0 while unknown
+    // (headless runs), when layouts leave physical sizes alone.
+    float screenDpi() const { return screenDpi_; }
+    void setScreenDpi(float dpi) { screenDpi_ = dpi > 0 ? dpi : 0; }
 
     // Called by the components.
     void add(MeshRenderer& r);
@@ -57,6 +61,7 @@ private:
     std::vector<Camera*> cameras_;
     uint64_t staticVersion_ = 1;
     Vec2 screenSize_ = kReferenceScreen;
+    float screenDpi_ = 0;
 };
 
 }  // namespace hl

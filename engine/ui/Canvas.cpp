@@ -11,9 +11,11 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.field("scaleFactor", &Canvas::scaleFactor);
     t.field("sortOrder", &Canvas::sortOrder);
+    t.field("minTouchMillimetres", &Canvas::minTouchMillimetres);
+    t.field("touchUnits", &Canvas::touchUnits);
 }
 
-float Canvas::scaleFor(float screenWidth, float screenHeight) const {
+float Canvas::scaleFor(float screenWidth, float screenHeight, float dpi) const {
     if (!scaleWithScreen) return scaleFactor > 0 ? scaleFactor : 1;
     // A minimised window or unset reference has no meaningful ratio; one unit
     // per pixel keeps every rectangle finite.
@@ -22,11 +24,14 @@ float Canvas::scaleFor(float screenWidth, float screenHeight) const {
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     float lw = std::log2(screenWidth / referenceResolution.x);
     float lh = std::log2(screenHeight / referenceResolution.y);
-    return std::exp2(lw + (lh - lw) * match);
+    float k = std::exp2(lw + (lh - lw) * match);
+    if (minTouchMillimetres > 0 && touchUnits > 0 && dpi > 0)
+        k = std::max(k, minTouchMillimetres / kMillimetresPerInch * dpi / touchUnits);
+    return k;
 }
 
-UiFrame Canvas::rootFrame(float screenWidth, float screenHeight) const {
-    float k = scaleFor(screenWidth, screenHeight);
+UiFrame Canvas::rootFrame(float screenWidth, float screenHeight, float dpi) const {
+    float k = scaleFor(screenWidth, screenHeight, dpi);
     UiFrame f;
     f.rect = {0, 0, screenWidth / k, screenHeight / k};
     f.space = {k, k, 0, 0};

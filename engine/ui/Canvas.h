@@ -15,6 +15,13 @@ namespace hl {
 // (19.5:9 and the like), so every layout keeps its vertical spacing and wide
 // screens get more room at the sides instead of smaller buttons. Without
 // scaleWithScreen one layout unit is scaleFactor pixels.
+//
+// Fingers do not shrink with pixels: with minTouchMillimetres set and the
+// screen's density known, the scale never drops below the one that makes
+// touchUnits layout units (the layout's smallest touch target) that many
+// millimetres tall. Only small, dense screens reach that floor; their layout
+// is then a little shorter than the reference, which layouts anchored to the
+// screen's edges absorb.
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
@@ -23,11 +30,16 @@ public:
     float scaleFactor = 1;         // used without scaleWithScreen
     // Canvases with a higher order draw over (and take touches before) lower ones.
     int sortOrder = 0;
+    float minTouchMillimetres = 0;  // 0: no physical floor
+    float touchUnits = 96;
 
-    // Pixels per layout unit for a screen of that size.
-    float scaleFor(float screenWidth, float screenHeight) const;
+    static constexpr float kMillimetresPerInch = 25.4f;
+
+    // Pixels per layout unit for a screen of that size and density (pixels
+    // per inch, 0 when unknown).
+    float scaleFor(float screenWidth, float screenHeight, float dpi = 0) const;
     // The canvas rectangle in layout units and its mapping to the screen.
-    UiFrame rootFrame(float screenWidth, float screenHeight) const;
+    UiFrame rootFrame(float screenWidth, float screenHeight, float dpi = 0) const;
 
     static void reflect(TypeBuilder<Canvas>& t);
 };

@@ -1,6 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/ui/Canvas.h"
 
 namespace hl {
@@ -54,7 +56,11 @@ UiFrame RectTransform::frameOf(const GameObject& object, float screenWidth, floa
     UiFrame frame;
     size_t start;
     if (rootIndex != std::string::npos) {
-        frame = chain[rootIndex]->getComponent<Canvas>()->rootFrame(screenWidth, screenHeight);
+        const GameObject& root = *chain[rootIndex];
+        float dpi = 0;
+        if (World* w = root.world())
+            if (auto* screen = w->findSystem<RenderRegistry>()) dpi = screen->screenDpi();
+        frame = root.getComponent<Canvas>()->rootFrame(screenWidth, screenHeight, dpi);
         start = rootIndex;  // the root canvas fills the screen; its own layout is ignored
     } else {
         frame.rect = {0, 0, screenWidth, screenHeight};

@@ -116,7 +116,7 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     doc.panel("SettingPanel", "Canvas", kFull, kClear);
     json& page = doc.panel("SettingsPage0", "SettingPanel", kFull, kClear, true);
     doc.slideTween(page, "SettingsPage0Tween", 0, -720);
-    card(doc, "SettingsPage0", "SettingsCard", {290, 90, 700, 540}, "设置 Settings");
+    card(doc, "SettingsPage0", "SettingsCard", {290, 80, 700, 510}, "设置 Settings");
     doc.label("EffectLabel", "SettingsPage0", {320, 170, 200, 40}, "音效 Sound", 22);
     doc.slider("EffectSlider", "SettingsPage0", {530, 175, 400, 30}, 1, 1);
     doc.label("MusicLabel", "SettingsPage0", {320, 230, 200, 40}, "音乐 Music", 22);
@@ -167,10 +167,12 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     doc.panel("PausePanel", "Canvas", kFull, kClear);
     doc.label("PauseTitle", "PausePanel", {490, 40, 300, 44}, "暂停 Paused", 30);
     if (play) {
-        doc.button("ResumeButton", "PausePanel", {300, 640, 220, 60}, "继续 Resume",
+        // Under the settings card, kept to the bottom edge, thumb-sized.
+        doc.anchorToEdges("PausePanel", false);
+        doc.button("ResumeButton", "PausePanel", {300, 608, 220, 96}, "继续 Resume",
                    {pm("GameContinue"), ui("ContinuePauseButton"), pm("PanelSettings", 21)}, kGreen);
-        doc.button("PauseRetryButton", "PausePanel", {530, 640, 220, 60}, "重新开始 Restart", {pm("Retry")});
-        doc.button("PauseHomeButton", "PausePanel", {760, 640, 220, 60}, "主页 Home", {pm("HomeCall")});
+        doc.button("PauseRetryButton", "PausePanel", {530, 608, 220, 96}, "重新开始 Restart", {pm("Retry")});
+        doc.button("PauseHomeButton", "PausePanel", {760, 608, 220, 96}, "主页 Home", {pm("HomeCall")});
     } else {
         // The menus reach the settings page as a pause of their own; the
         // way back is the settings page's.
@@ -305,86 +307,102 @@ void buildPrompts(SceneDoc& doc) {
                   {{"ExitAdImage", {"promo0", "promo1"}}, {"ExitAd", "ExitAdImage"}});
 }
 
+// The driving HUD is made for thumbs: every control is at least 96 units
+// tall (the canvas keeps that 9 mm on any phone), and each group keeps to
+// its corner or edge of the screen, whatever its shape.
 void buildHud(SceneDoc& doc, bool play) {
     doc.panel("PlayPanel", "Canvas", kFull, kClear);
+    doc.anchorToEdges("PlayPanel");
     json& hud = doc.panel("HudControls", "PlayPanel", kFull, kClear, true);
+    doc.anchorToEdges("HudControls");
     // Out of sight when put away: a page over a half-hidden HUD would show its
     // buttons under the page's own.
     doc.slideTween(hud, "HudControlsTween", 0, -720);
-    doc.label("SpeedText", "HudControls", {560, 620, 160, 40}, "0 Km/h", 28);
+    doc.label("SpeedText", "HudControls", {560, 604, 160, 40}, "0 Km/h", 28);
     doc.label("DistaceText", "HudControls", {560, 80, 160, 36}, "", 24);
-    for (int i = 1; i <= 5; ++i) doc.image(n("Meter", i), "HudControls", {520.0f + 40 * (i - 1), 670, 36, 20}, "", "#4fc3f7");
+    for (int i = 1; i <= 5; ++i) doc.image(n("Meter", i), "HudControls", {520.0f + 40 * (i - 1), 660, 36, 20}, "", "#4fc3f7");
     // Menus have no camera rig, minimap or UI manager: their copy of the HUD
     // (never shown there) calls only the manager.
     std::vector<Call> pause = {pm("PanelSettings", 4)};
     if (play) pause.push_back(ui("PausePannel"));
-    doc.button("PauseButton", "HudControls", {20, 80, 110, 50}, "暂停 Pause", pause);
-    doc.button("CameraButton", "HudControls", {140, 80, 110, 50}, "视角 View",
+    doc.button("PauseButton", "HudControls", {20, 76, 110, 96}, "暂停 Pause", pause);
+    doc.button("CameraButton", "HudControls", {140, 76, 110, 96}, "视角 View",
                play ? std::vector<Call>{{"CamManager", "CamManager.ChangeCamera"}} : std::vector<Call>{});
-    doc.button("GoodsInfoButton", "HudControls", {260, 80, 110, 50}, "货物 Cargo", {pm("GetGoodsInfo")});
-    doc.button("HornButton", "HudControls", {1150, 330, 110, 44}, "喇叭 Horn", {pm("HornPlay")});
-    doc.button("HeadLightButton", "HudControls", {1150, 382, 110, 44}, "大灯 Lights", {pm("HeadLightON")});
-    doc.image("HeadLight_On_UI", "HeadLightButton", {1150, 428, 110, 4}, "", "#ffd34d");
-    doc.button("LeftIndicatorButton", "HudControls", {380, 620, 80, 50}, "< 左转", {pm("TurnLeft")});
-    doc.image("LeftIn", "LeftIndicatorButton", {380, 606, 80, 10}, "", "#7cfc00");
-    doc.button("RightIndicatorButton", "HudControls", {820, 620, 80, 50}, "右转 >", {pm("TurnRight")});
-    doc.image("RightIn", "RightIndicatorButton", {820, 606, 80, 10}, "", "#7cfc00");
-    doc.button("HazardButton", "HudControls", {600, 560, 80, 44}, "双闪 Hazard", {pm("TurnBothOn")});
-    doc.button("GearButton", "HudControls", {1150, 440, 110, 44}, "档位 Gear", {pm("GearChange")});
-    doc.image("GFI", "GearButton", {1150, 486, 52, 18}, "gearD", "#7cfc00");
-    json& gbi = doc.image("GBI", "GearButton", {1208, 486, 52, 18}, "gearR", "#ff7043");
+    doc.button("GoodsInfoButton", "HudControls", {260, 76, 110, 96}, "货物 Cargo", {pm("GetGoodsInfo")});
+    // Horn, lamps, gear and hand brake: two by two beside the minimap, their
+    // state lamps along their lower edge, clear of the pedals below.
+    doc.button("HornButton", "HudControls", {820, 76, 110, 96}, "喇叭 Horn", {pm("HornPlay")});
+    doc.button("HeadLightButton", "HudControls", {940, 76, 110, 96}, "大灯 Lights", {pm("HeadLightON")});
+    doc.image("HeadLight_On_UI", "HeadLightButton", {940, 164, 110, 6}, "", "#ffd34d");
+    doc.button("GearButton", "HudControls", {820, 180, 110, 96}, "档位 Gear", {pm("GearChange")});
+    doc.image("GFI", "GearButton", {820, 258, 52, 16}, "gearD", "#7cfc00");
+    json& gbi = doc.image("GBI", "GearButton", {878, 258, 52, 16}, "gearR", "#ff7043");
     gbi["active"] = false;
-    doc.button("HandBrakeButton", "HudControls", {1150, 512, 110, 44}, "手刹 Brake", {pm("HandBreackButton")});
-    json& hb = doc.image("HandBrake_UI", "HandBrakeButton", {1150, 558, 110, 6}, "", "#ff3030");
+    doc.button("HandBrakeButton", "HudControls", {940, 180, 110, 96}, "手刹 Brake", {pm("HandBreackButton")});
+    json& hb = doc.image("HandBrake_UI", "HandBrakeButton", {940, 268, 110, 6}, "", "#ff3030");
     hb["active"] = false;
-    json& engine = doc.image("EngineStart_UI", "HudControls", {20, 140, 110, 40}, "engineOn", "#7cfc00");
+    doc.button("LeftIndicatorButton", "HudControls", {350, 604, 100, 96}, "< 左转", {pm("TurnLeft")});
+    doc.image("LeftIn", "LeftIndicatorButton", {350, 590, 100, 10}, "", "#7cfc00");
+    doc.button("RightIndicatorButton", "HudControls", {830, 604, 100, 96}, "右转 >", {pm("TurnRight")});
+    doc.image("RightIn", "RightIndicatorButton", {830, 590, 100, 10}, "", "#7cfc00");
+    doc.button("HazardButton", "HudControls", {590, 498, 100, 96}, "双闪 Hazard", {pm("TurnBothOn")});
+    json& engine = doc.image("EngineStart_UI", "HudControls", {20, 180, 110, 40}, "engineOn", "#7cfc00");
     engine["active"] = false;
-    doc.holdButton("AcceleratorPedal", "HudControls", {1120, 580, 140, 120}, "油门 Gas");
-    doc.holdButton("BrakePedal", "HudControls", {960, 600, 140, 100}, "刹车 Brake");
-    doc.holdButton("SteerLeftButton", "HudControls", {20, 580, 140, 120}, "< 左 Left");
-    doc.holdButton("SteerRightButton", "HudControls", {180, 580, 140, 120}, "右 Right >");
-    json& wheel = doc.slider("SteeringWheel", "HudControls", {20, 520, 300, 40}, 1, 0.5f);
+    doc.holdButton("AcceleratorPedal", "HudControls", {1120, 530, 140, 170}, "油门 Gas");
+    doc.holdButton("BrakePedal", "HudControls", {960, 560, 140, 140}, "刹车 Brake");
+    doc.holdButton("SteerLeftButton", "HudControls", {20, 560, 140, 140}, "< 左 Left");
+    doc.holdButton("SteerRightButton", "HudControls", {180, 560, 140, 140}, "右 Right >");
+    json& wheel = doc.slider("SteeringWheel", "HudControls", {20, 560, 300, 140}, 1, 0.5f);
     wheel["active"] = false;
 
     doc.panel("TimerPanel", "Canvas", kFull, kClear);
+    doc.anchorToEdges("TimerPanel");
     doc.image("ClockBack", "TimerPanel", {540, 8, 200, 56}, "", "#101820cc");
     doc.label("Clock", "TimerPanel", {540, 8, 200, 56}, "00 : 00", 32);
     if (play) doc.component(doc.object("Clock"), "TImerScript", {{"timerText", "Clock"}}, "TImerScript");
 
     doc.panel("QualityPanel", "Canvas", kFull, kClear);
-    doc.label("GoodsLabel", "QualityPanel", {20, 200, 140, 30}, "货物 Goods", 20);
-    doc.slider("GoodsDamageSlider", "QualityPanel", {20, 230, 200, 24}, 100, 100);
-    doc.label("FuelLabel", "QualityPanel", {20, 260, 140, 30}, "用时 Time used", 20);
-    doc.slider("FuelSlider", "QualityPanel", {20, 290, 200, 24}, 1, 0);
+    doc.anchorToEdges("QualityPanel");
+    doc.label("GoodsLabel", "QualityPanel", {20, 228, 140, 30}, "货物 Goods", 20);
+    doc.slider("GoodsDamageSlider", "QualityPanel", {20, 258, 200, 24}, 100, 100);
+    doc.label("FuelLabel", "QualityPanel", {20, 288, 140, 30}, "用时 Time used", 20);
+    doc.slider("FuelSlider", "QualityPanel", {20, 318, 200, 24}, 1, 0);
+    // Gauges, not controls: a finger on them must not move them.
+    for (const char* g : {"GoodsDamageSlider", "FuelSlider"}) doc.componentOf(g, "Slider")["fields"]["interactable"] = false;
 
     // The frame sits behind the map, and the map button after it, so the
-    // button that shrinks the full-screen map stays on top of it.
+    // button that shrinks the full-screen map stays on top of it. The button
+    // lies over the map's lower half, see-through: the map is what is tapped.
     doc.panel("MinMapObj", "Canvas", {1056, 76, 208, 208}, "#ffffff30");
+    doc.anchorToEdges("MinMapObj");
     json& mini = doc.panel("MiniMap", "Canvas", {1060, 80, 200, 200}, "#0a0a0aa0");
     (void)mini;
+    doc.anchorToEdges("MiniMap");
     std::vector<Call> mapCalls = {pm("MiniMapCall")};
     if (play) mapCalls.insert(mapCalls.begin(), {"MiniMapComponent", "MiniMapComponent.ToggleFullScreen"});
-    doc.button("MiniButton", "Canvas", {1060, 284, 200, 36}, "地图 Map", mapCalls);
+    doc.button("MiniButton", "Canvas", {1060, 184, 200, 96}, "地图 Map", mapCalls, "#2f6fb540");
+    doc.anchorToEdges("MiniButton");
     doc.object("MiniButton")["active"] = false;
 
     doc.panel("FinePanel", "Canvas", {440, 130, 400, 60}, "#b03a2ee0");
     doc.label("SpeedFineText", "FinePanel", {450, 135, 380, 50}, "", 24);
-    doc.panel("GoodsInfoPanel", "Canvas", {20, 330, 360, 200}, kCard);
-    doc.label("GoodsInfoText", "GoodsInfoPanel", {30, 340, 340, 180}, "", 18);
+    doc.panel("GoodsInfoPanel", "Canvas", {20, 350, 360, 190}, kCard);
+    doc.anchorToEdges("GoodsInfoPanel");
+    doc.label("GoodsInfoText", "GoodsInfoPanel", {30, 360, 340, 170}, "", 18);
 
     doc.panel("GoodsPanel", "Canvas", kFull, kDim);
-    card(doc, "GoodsPanel", "GoodsCard", {390, 180, 500, 360}, "货物损毁 Goods destroyed");
-    doc.button("GoodsRepairButton", "GoodsPanel", {410, 270, 460, 64}, "看广告修复 Repair (ad)", reward(2), kGold);
-    doc.button("GoodsRetryButton", "GoodsPanel", {410, 350, 460, 64}, "重新开始 Restart", {pm("Retry")});
-    doc.button("GoodsHomeButton", "GoodsPanel", {410, 430, 460, 64}, "主页 Home", {pm("HomeCall")});
+    card(doc, "GoodsPanel", "GoodsCard", {390, 110, 500, 420}, "货物损毁 Goods destroyed");
+    doc.button("GoodsRepairButton", "GoodsPanel", {410, 180, 460, 96}, "看广告修复 Repair (ad)", reward(2), kGold);
+    doc.button("GoodsRetryButton", "GoodsPanel", {410, 284, 460, 96}, "重新开始 Restart", {pm("Retry")});
+    doc.button("GoodsHomeButton", "GoodsPanel", {410, 388, 460, 96}, "主页 Home", {pm("HomeCall")});
 
     doc.panel("TimeOutPanel", "Canvas", kFull, kDim);
-    card(doc, "TimeOutPanel", "TimeOutCard", {390, 150, 500, 420}, "时间到 Time out");
-    doc.button("TimeOutAdButton", "TimeOutPanel", {410, 230, 460, 64}, "看广告加时 +1 min (ad)", reward(3), kGold);
-    doc.button("TimeOutContinueButton", "TimeOutPanel", {410, 310, 460, 64}, "继续 Continue", {pm("PanelSettings", 23)},
+    card(doc, "TimeOutPanel", "TimeOutCard", {390, 70, 500, 580}, "时间到 Time out");
+    doc.button("TimeOutAdButton", "TimeOutPanel", {410, 136, 460, 96}, "看广告加时 +1 min (ad)", reward(3), kGold);
+    doc.button("TimeOutContinueButton", "TimeOutPanel", {410, 240, 460, 96}, "继续 Continue", {pm("PanelSettings", 23)},
                kGreen);
-    doc.button("TimeOutRetryButton", "TimeOutPanel", {410, 390, 460, 64}, "重新开始 Restart", {pm("Retry")});
-    doc.button("TimeOutHomeButton", "TimeOutPanel", {410, 470, 460, 64}, "主页 Home", {pm("HomeCall")});
+    doc.button("TimeOutRetryButton", "TimeOutPanel", {410, 344, 460, 96}, "重新开始 Restart", {pm("Retry")});
+    doc.button("TimeOutHomeButton", "TimeOutPanel", {410, 448, 460, 96}, "主页 Home", {pm("HomeCall")});
 }
 
 void buildJobs(SceneDoc& doc) {
@@ -540,8 +558,9 @@ void GameCanvas::build(SceneDoc& doc, Kind kind, const JobCatalogue& jobs) {
     doc.fadeTween(fade, "FadePanelReverceTween", 0, 1, 0.4f);
     // The camera show's skip button sits over everything, the fades too,
     // so a tap reaches it in the middle of a fade.
-    doc.button("SkipButton", "Canvas", {1080, 640, 180, 56}, "跳过 Skip",
+    doc.button("SkipButton", "Canvas", {1060, 604, 200, 96}, "跳过 Skip",
                play ? std::vector<Call>{{"CamManager", "CamManager.skipCamShow"}} : std::vector<Call>{});
+    doc.anchorToEdges("SkipButton");
     doc.object("SkipButton")["active"] = false;
     buildLoading(doc);
 

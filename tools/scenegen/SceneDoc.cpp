@@ -65,6 +65,14 @@ SceneDoc::json SceneDoc::rect(Rect r, Rect within) {
     // A rectangle as wide as its parent stretches with it: a backdrop, a dim
     // or a top bar reaches the sides of a screen wider than 16:9, where the
     // canvas, matched on height, leaves extra width.
+    // One as big as its parent fills it on both axes (a canvas made
+    // shorter than the reference by a density floor included).
+    if (r.x == within.x && r.w == within.w && r.y == within.y && r.h == within.h)
+        return {{"anchorMin", {0.0, 0.0}},
+                {"anchorMax", {1.0, 1.0}},
+                {"pivot", {0.5, 0.5}},
+                {"anchoredPosition", {0.0, 0.0}},
+                {"sizeDelta", {0.0, 0.0}}};
     if (r.x == within.x && r.w == within.w)
         return {{"anchorMin", {0.0, 0.5}},
                 {"anchorMax", {1.0, 0.5}},
@@ -78,6 +86,45 @@ SceneDoc::json SceneDoc::rect(Rect r, Rect within) {
             {"sizeDelta", {px(r.w), px(r.h)}}};
 }
 
+SceneDoc::json SceneDoc::edgeRect(Rect r, Rect within, bool sides) {
+    json out = rect(r, within);
+    if (out["anchorMin"] != out["anchorMax"]) return out;  // stretched: it reaches the edges already
+    // Per axis: the anchor (0, 0.5 or 1 of the parent) and the centre's
+    // offset from it, y up.
+    auto axis = [](float lo, float size, float from, float span, bool flip, double& anchor, double& offset) {
+        const float centre = lo + size / 2 - from;  // from the parent's low edge, in its own direction
+        const float third = span / 3;
+        const float c = flip ? span - centre : centre;  // y grows upwards in the layout
+        if (centre < third) anchor = flip ? 1.0 : 0.0;
+        else if (centre > span - third) anchor = flip ? 0.0 : 1.0;
+        else anchor = 0.5;
+        offset = px(c - static_cast<float>(anchor) * span);
+    };
+    double ax = 0.5, ox = 0, ay = 0.5, oy = 0;
+    axis(r.x, r.w, within.x, within.w, false, ax, ox);
+    axis(r.y, r.h, within.y, within.h, true, ay, oy);
+    if (!sides) {
+        ax = 0.5;
+        ox = out["anchoredPosition"][0].get<double>();
+    }
+    out["anchorMin"] = {ax, ay};
+    out["anchorMax"] = {ax, ay};
+    out["anchoredPosition"] = {ox, oy};
+    return out;
+}
+
+void SceneDoc::anchorToEdges(const std::string& id, bool sides) {
+    json& o = object(id);
+    edgeAnchored_[id] = sides;
+    const std::string parent = o.contains("parent") ? o["parent"].get<std::string>() : std::string();
+    const Rect within = parent.empty() ? Rect{0, 0, kScreenW, kScreenH} : frameFor(parent);
+    for (json& c : o["components"])
+        if (c["type"] == "RectTransform") {
+            json fields = edgeRect(rects_.at(id), within, sides);
+            for (auto it = fields.begin(); it != fields.end(); ++it) c["fields"][it.key()] = it.value();
+        }
+}
+
 SceneDoc::Rect SceneDoc::frameFor(const std::string& id) const {
     for (std::string at = id; !at.empty();) {
         if (auto r = rects_.find(at); r != rects_.end()) return r->second;
@@ -89,7 +136,10 @@ SceneDoc::Rect SceneDoc::frameFor(const std::string& id) const {
 }
 
 SceneDoc::json SceneDoc::placed(const std::string& id, const std::string& parent, Rect r) {
-    json out = rect(r, parent.empty() ? Rect{0, 0, kScreenW, kScreenH} : frameFor(parent));
+    const Rect within = parent.empty() ? Rect{0, 0, kScreenW, kScreenH} : frameFor(parent);
+    const auto edge = edgeAnchored_.find(parent);
+    const bool wholeScreen = within.x == 0 && within.y == 0 && within.w == kScreenW && within.h == kScreenH;
+    json out = edge != edgeAnchored_.end() && wholeScreen ? edgeRect(r, within, edge->second) : rect(r, within);
     rects_[id] = r;
     return out;
 }
@@ -116,8 +166,10 @@ SceneDoc::json& SceneDoc::canvas(const std::string& id) {
     // height scales the layout past the screen's top and bottom edges (the
     // HUD's timer and meters were cut off at 19.5:9); matching the height
     // keeps every row on screen and leaves the extra width at the sides.
+    // Fingers are the same size on every screen: the smallest touch target
+    // (96 units) stays 9 mm tall on a small, dense phone.
     component(o, "Canvas", {{"referenceResolution", {kScreenW, kScreenH}}, {"scaleWithScreen", true},
-                            {"matchWidthOrHeight", 1}});
+                            {"matchWidthOrHeight", 1}, {"minTouchMillimetres", 9}, {"touchUnits", 96}});
     return o;
 }
 
@@ -147,7 +199,7 @@ SceneDoc::json& SceneDoc::button(const std::string& id, const std::string& paren
     if (!caption.empty()) {
         json& t = add(id + "Caption", "Caption", id);
         component(t, "RectTransform", placed(id + "Caption", id, r));
-        component(t, "Text", {{"text", caption}, {"fontSize", r.h >= 60 ? 26 : 20}, {"color", "#ffffff"}});
+        component(t, "Text", {{"text", caption}, {"fontSize", r.h >= 60 && r.w >= 150 ? 26 : 20}, {"color", "#ffffff"}});
     }
     return object(id);
 }

@@ -60,6 +60,17 @@ public:
 
     // Centre anchors: the centre of `r` from the centre of `within`, y up.
     static json rect(Rect r, Rect within = {0, 0, kScreenW, kScreenH});
+    // Edge anchors: a rectangle in the outer third of `within` on an axis
+    // keeps its distance to that edge, one in the middle third its distance
+    // to the middle. `sides` false keeps the horizontal axis centred.
+    static json edgeRect(Rect r, Rect within = {0, 0, kScreenW, kScreenH}, bool sides = true);
+
+    // Anchors the object to the screen's edges, and every object later
+    // placed directly under it while its rectangle is the whole screen: the
+    // HUD reaches the sides and corners of any screen shape instead of
+    // keeping to a 16:9 band in the middle.
+    void anchorToEdges(const std::string& id, bool sides = true);
+
     static json calls(const std::vector<Call>& list);
 
     // Ids are the names that fields refer to; the list of refs an array
@@ -82,6 +93,7 @@ private:
 
     std::deque<json> objects_;
     std::map<std::string, Rect> rects_;
+    std::map<std::string, bool> edgeAnchored_;  // id -> sides
     std::map<std::string, json*> ids_;
 };
 
