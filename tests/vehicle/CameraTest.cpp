@@ -5,6 +5,8 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "tests/vehicle/DrivingScene.h"
+#include "vehicle/CameraObstruction.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/OrbitCamera.h"
 #include "vehicle/VehicleTypes.h"
@@ -128,6 +130,84 @@ TEST(VehicleCameras, DriveTheFieldOfViewOfTheCameraOnTheirObject) {
     chase(bare, 50);
     bare.frames(2);
     EXPECT_EQ(bare.rig->getComponent<Camera>(), nullptr);
+}
+
+// Whatever stands between the vehicle and where a camera wants to be, the
+// camera ends up on the vehicle's side of it: a wall behind, a wall behind
+// an orbit. The rig's own bodies are looked through.
+TEST(CameraObstruction, CamerasStopShortOfWallsButNotOfTheirOwnRig) {
+    struct Case {
+        const char* name;
+        Vec3 wallCentre, wallSize;  // no wall when the size is zero
+        bool orbit;
+        float maxBehind;  // metres the camera may stand behind the truck's origin
+    };
+    const Case cases[] = {
+        {"open street", {}, {}, false, 30},
+        {"wall 8 m behind", {0, 5, -8.5f}, {30, 10, 1}, false, 8 - CameraObstruction::kMargin + 0.01f},
+        {"wall 3 m behind", {0, 5, -3.5f}, {30, 10, 1}, false, 3 - CameraObstruction::kMargin + 0.01f},
+        {"orbit into a wall", {0, 5, -6.5f}, {30, 10, 1}, true, 6 - CameraObstruction::kMargin + 0.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrivingScene s;
+        if (c.wallSize.x > 0) staticBox(s.world, "Wall", c.wallCentre, c.wallSize);
+        GameObject& rig = s.world.createObject("Rig");
+        if (c.orbit) {
+            auto& orbit = rig.addComponent<OrbitCamera>();
+            orbit.target = s.truckObject;
+            orbit.distance = 20;
+        } else {
+            auto& chase = rig.addComponent<ChaseCamera>();
+            chase.playerCar = s.truckObject;
+            chase.distance = 20;
+            chase.height = 4;
+        }
+        s.run(6);
+        const Vec3 cam = rig.transform().position();
+        const float behind = s.position().z - cam.z;
+        EXPECT_LE(behind, c.maxBehind);
+        EXPECT_GT(cam.y, 0.3f) << "under the ground";
+        if (c.wallSize.x == 0) {
+            EXPECT_NEAR(behind, 20, 0.5f);
+        }
+    }
+}
+
+// A hitched trailer takes the chase camera back and up by the trailer's
+// length, eased in; a dropped one gives the room back.
+TEST(ChaseCamera, MakesRoomForAHitchedTrailer) {
+    DrivingScene s(true);
+    GameObject& rig = s.world.createObject("Rig");
+    auto& chase = rig.addComponent<ChaseCamera>();
+    chase.playerCar = s.truckObject;
+    chase.distance = 20;
+    chase.height = 5;
+    s.run(4);
+    EXPECT_FLOAT_EQ(chase.trailerRoom(), 0);
+    const Vec3 solo = rig.transform().position();
+    s.trailerObject->setActive(true);
+    const float length = 2 * s.trailer->bodyHalfExtents.z;
+    s.run(0.2f);
+    EXPECT_GT(chase.trailerRoom(), 0);
+    EXPECT_LT(chase.trailerRoom(), length * 0.5f) << "the room opens over time, not at once";
+    s.run(6);
+    EXPECT_NEAR(chase.trailerRoom(), length, 0.05f);
+    const Vec3 hitched = rig.transform().position();
+    EXPECT_NEAR(solo.z - hitched.z, length * chase.trailerPullBack, 0.2f);
+    EXPECT_NEAR(hitched.y - solo.y, length * chase.trailerRise, 0.2f);
+    // Looking over the rig at the road ahead of the truck.
+    EXPECT_GT(rig.transform().forward().z, 0.9f);
+
+    // Snapping lands on the settled place at once.
+    rig.transform().setPosition({200, 40, 200});
+    chase.snapBehind();
+    EXPECT_LT(Vec3::distance(rig.transform().position(), hitched), 0.2f);
+
+    s.trailerObject->setActive(false);
+    s.run(6);
+    EXPECT_NEAR(chase.trailerRoom(), 0, 0.05f);
+    EXPECT_LT(Vec3::distance(rig.transform().position(), solo), 0.3f);
 }
 
 }  // namespace
