@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -43,6 +44,23 @@ int bindText(sqlite3_stmt* s, int index, const std::string& text) {
 
 // Runs one statement of fixed text that returns no rows worth keeping.
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs one statement of fixed text to its end and gives the first column of
+// its first row as text ("" when it yields no row). SQLITE_OK once it is done.
+int queryFirst(sqlite3* db, const char* sql, std::string& first) {
+    first.clear();
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        for (bool seen = false; (rc = sqlite3_step(s)) == SQLITE_ROW; seen = true) {
+            if (seen) continue;
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (text) first.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        }
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
@@ -181,41 +199,26 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     // into it: a broken store is moved aside exactly as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &raw, nullptr);
-        Statement check(raw);
-        if (rc != SQLITE_OK) return fail(rc, "check");
-        std::string verdict;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(raw, 0);
-            if (verdict.empty() && text) verdict = reinterpret_cast<const char*>(text);
-        }
-        if (rc != SQLITE_DONE) return fail(rc, "check");
-        if (verdict != "ok") {
-            check.reset();
-            Outcome out = fail(SQLITE_CORRUPT, "check");
-            out.reason = "check: " + verdict;
-            return out;
-        }
+    std::string verdict;
+    if ((rc = queryFirst(db_, "PRAGMA quick_check", verdict)) != SQLITE_OK) return fail(rc, "check");
+    if (verdict != "ok") {
+        Outcome out = fail(SQLITE_CORRUPT, "check");
+        out.reason = "check: " + verdict;
+        return out;
     }
 
     // Migrate forward inside one write transaction, reading the version in it
     // so two processes opening at once do not both run a step.
     if ((rc = exec(db_, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail(rc, "migrate");
-    int version = 0;
-    {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &raw, nullptr);
-        Statement get(raw);
-        if (rc != SQLITE_OK || (rc = sqlite3_step(raw)) != SQLITE_ROW) return fail(rc, "version");
-        version = sqlite3_column_int(raw, 0);
-    }
+    std::string version;
+    if ((rc = queryFirst(db_, "PRAGMA user_version", version)) != SQLITE_OK || version.empty())
+        return fail(rc, "version");
     // A store from a newer build is used as long as our statements still fit
     // it (prepare below tells); it is never migrated backwards.
-    for (int v = version; v >= 0 && v < kSchemaVersion; ++v)
+    const int from = std::atoi(version.c_str());
+    for (int v = from; v >= 0 && v < kSchemaVersion; ++v)
         if ((rc = exec(db_, kMigrations[v])) != SQLITE_OK) return fail(rc, "migrate");
-    if (version < kSchemaVersion) {
+    if (from < kSchemaVersion) {
         std::string set = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
         if ((rc = exec(db_, set.c_str())) != SQLITE_OK) return fail(rc, "migrate");
     }
@@ -223,22 +226,14 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
 
     // Only now, with a file known to be ours, change how it is journalled:
     // a foreign or broken file is moved aside byte for byte as it was found.
-    {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &raw, nullptr);
-        Statement mode(raw);
-        if (rc != SQLITE_OK) return fail(rc, "journal");
-        rc = sqlite3_step(raw);
-        if (rc != SQLITE_ROW) return fail(rc, "journal");
-        std::string got = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
-        if (got != "wal") {
-            // The file system cannot share memory between connections: the
-            // file is fine, this machine is not.
-            mode.reset();
-            Outcome out = fail(SQLITE_IOERR, "journal");
-            out.reason = "journal: stays " + got;
-            return out;
-        }
+    std::string mode;
+    if ((rc = queryFirst(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, "journal");
+    if (mode != "wal") {
+        // The file system cannot share memory between connections: the
+        // file is fine, this machine is not.
+        Outcome out = fail(SQLITE_IOERR, "journal");
+        out.reason = "journal: stays " + mode;
+        return out;
     }
     if ((rc = exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
 
