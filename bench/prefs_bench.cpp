@@ -2,8 +2,11 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -51,6 +54,36 @@ void BM_PrefsSetInt(benchmark::State& state) {
     Prefs::close();
 }
 BENCHMARK(BM_PrefsSetInt);
+
+// A frame must never wait on a save: the mean hides the one write in a
+// thousand that stalls, so this times each of 20000 writes (a long session's
+// worth) and reports the worst, the 99.9th percentile and the mean, in us.
+void BM_PrefsSetIntWorstCase(benchmark::State& state) {
+    Log::setEcho(false);
+    constexpr int kWrites = 20000;
+    std::vector<double> us(kWrites);
+    for (auto _ : state) {
+        ScratchFolder folder;
+        Prefs::open(folder.path.string());
+        fillLikeAGame();
+        for (int i = 0; i < kWrites; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            Prefs::setInt("MyMoney", i);
+            us[static_cast<size_t>(i)] =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        }
+        Prefs::close();
+    }
+    double sum = 0;
+    for (double u : us) sum += u;
+    std::sort(us.begin(), us.end());
+    state.counters["max_us"] = us.back();
+    state.counters["p999_us"] = us[static_cast<size_t>(kWrites * 0.999)];
+    state.counters["p99_us"] = us[static_cast<size_t>(kWrites * 0.99)];
+    state.counters["mean_us"] = sum / kWrites;
+    state.counters["over_1ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
+}
+BENCHMARK(BM_PrefsSetIntWorstCase)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor: the same upsert straight on SQLite, WAL journal, one
 // autocommit statement per change, at the given synchronous level.
