@@ -55,6 +55,8 @@ std::string Prefs::getString(const std::string& key, const std::string& absent) 
 
 bool Prefs::hasKey(const std::string& key) { return current()->hasKey(key); }
 
+PrefsKind Prefs::kindOf(const std::string& key) { return current()->kindOf(key); }
+
 void Prefs::setInt(const std::string& key, int value) { current()->setInt(key, value); }
 
 void Prefs::setString(const std::string& key, const std::string& value) { current()->setString(key, value); }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -31,6 +32,8 @@ const char* const kUpsertInt =
 const char* const kUpsertString =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, 'string', ?2) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+const char* const kSelectRows = "SELECT key, kind, value FROM prefs";
 
 // Another build of the game may hold the file for a moment.
 constexpr int kBusyTimeoutMs = 2000;
@@ -199,13 +202,30 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     // into it: a broken store is moved aside exactly as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    std::string verdict;
-    if ((rc = queryFirst(db_, "PRAGMA quick_check", verdict)) != SQLITE_OK) return fail(rc, "check");
+    // The full check also walks the key index in order, which the quick one
+    // skips: rows out of key order hide a key from the upsert, which then
+    // adds a second row. Pages that read fine but in the wrong order are
+    // rebuilt below; damaged pages are the file's end.
+    std::string verdict, damage;
+    if ((rc = queryFirst(db_, "PRAGMA integrity_check", verdict)) != SQLITE_OK) return fail(rc, "check");
     if (verdict != "ok") {
-        Outcome out = fail(SQLITE_CORRUPT, "check");
-        out.reason = "check: " + verdict;
-        return out;
+        damage = verdict;
+        if ((rc = queryFirst(db_, "PRAGMA quick_check", verdict)) != SQLITE_OK) return fail(rc, "check");
+        if (verdict != "ok") {
+            Outcome out = fail(SQLITE_CORRUPT, "check");
+            out.reason = "check: " + verdict;
+            return out;
+        }
     }
+
+    // Our statements must fit a table that is there before anything in the
+    // file changes: a foreign store is moved aside byte for byte as found.
+    std::string ours;
+    if ((rc = queryFirst(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", ours)) !=
+        SQLITE_OK)
+        return fail(rc, "check");
+    Outcome out;
+    if (ours != "0" && (out = prepareStatements()).fault != Fault::None) return out;
 
     // Migrate forward inside one write transaction, reading the version in it
     // so two processes opening at once do not both run a step.
@@ -224,8 +244,7 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     }
     if ((rc = exec(db_, "COMMIT")) != SQLITE_OK) return fail(rc, "migrate");
 
-    // Only now, with a file known to be ours, change how it is journalled:
-    // a foreign or broken file is moved aside byte for byte as it was found.
+    // Only now, with a file known to be ours, change how it is journalled.
     std::string mode;
     if ((rc = queryFirst(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return fail(rc, "journal");
     if (mode != "wal") {
@@ -237,30 +256,133 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     }
     if ((rc = exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
 
-    Outcome out;
-    if ((out = prepare(upsertInt_, kUpsertInt)).fault != Fault::None) return out;
-    if ((out = prepare(upsertString_, kUpsertString)).fault != Fault::None) return out;
-    if ((out = prepare(deleteAll_, "DELETE FROM prefs")).fault != Fault::None) return out;
-    if ((out = loadRows()).fault != Fault::None) return out;
+    if (!selectRows_ && (out = prepareStatements()).fault != Fault::None) return out;
+    LoadStats loaded;
+    if ((out = loadRows(loaded)).fault != Fault::None) return out;
+    if (!damage.empty() || loaded.shadowing) {
+        // Every row still reads: write them back in key order, one per key.
+        std::string why = !damage.empty() ? "its key index is out of order (" + damage + ")"
+                                          : std::to_string(loaded.shadowing) + " row(s) shadow a key";
+        if ((out = rebuildRows()).fault != Fault::None) return out;
+        if ((rc = queryFirst(db_, "PRAGMA integrity_check", verdict)) != SQLITE_OK) return fail(rc, "check");
+        if (verdict != "ok") {
+            Outcome bad = fail(SQLITE_CORRUPT, "check");
+            bad.reason = "check after rebuilding its rows: " + verdict;
+            return bad;
+        }
+        if ((out = loadRows(loaded)).fault != Fault::None) return out;
+        Log::write("Preferences store " + path_ + ": " + why + "; its rows were rebuilt, one per key");
+    }
+    if (loaded.skipped)
+        Log::write("Preferences store " + path_ + ": " + std::to_string(loaded.skipped) +
+                   " row(s) of an unknown kind read as absent");
 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {};
 }
 
-PrefsStore::Outcome PrefsStore::loadRows() {
-    values_.clear();
+PrefsStore::Outcome PrefsStore::prepareStatements() {
+    Outcome out;
+    if ((out = prepare(upsertInt_, kUpsertInt)).fault != Fault::None) return out;
+    if ((out = prepare(upsertString_, kUpsertString)).fault != Fault::None) return out;
+    if ((out = prepare(deleteAll_, "DELETE FROM prefs")).fault != Fault::None) return out;
+    return prepare(selectRows_, kSelectRows);
+}
+
+// Reads every row in file order and writes it back into an emptied table, so
+// that the index is built afresh. Keys become text; where two rows carry one
+// key, a row keyed by text (the only kind this game writes) beats any other,
+// and among equals the later one wins, as it did when the map was loaded.
+// Columns a newer build added are carried over as they are.
+PrefsStore::Outcome PrefsStore::rebuildRows() {
+    struct Row {
+        std::string key;
+        bool textKey = false;
+        std::vector<sqlite3_value*> columns;
+    };
+    std::vector<Row> rows;
+    auto release = [&rows] {
+        for (Row& r : rows)
+            for (sqlite3_value* v : r.columns) sqlite3_value_free(v);
+        rows.clear();
+    };
+    int rc = exec(db_, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return fail(rc, "rebuild");
+    std::string insert;
+    int keyColumn = -1, columnCount = 0;
+    {
+        sqlite3_stmt* raw = nullptr;
+        rc = sqlite3_prepare_v2(db_, "SELECT * FROM prefs", -1, &raw, nullptr);
+        Statement all(raw);
+        if (rc != SQLITE_OK) return fail(rc, "rebuild");
+        columnCount = sqlite3_column_count(raw);
+        std::string names, marks;
+        for (int c = 0; c < columnCount; ++c) {
+            std::string name = sqlite3_column_name(raw, c);
+            if (sqlite3_stricmp(name.c_str(), "key") == 0) keyColumn = c;
+            // Names come from the file: quoted, never spliced bare.
+            std::string quoted = "\"";
+            for (char ch : name) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+            names += (c ? ", " : "") + quoted + "\"";
+            marks += (c ? ", ?" : "?") + std::to_string(c + 1);
+        }
+        insert = "INSERT OR REPLACE INTO prefs(" + names + ") VALUES(" + marks + ")";
+        if (keyColumn < 0) return fail(SQLITE_CORRUPT, "rebuild");
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            Row row;
+            for (int c = 0; c < columnCount; ++c) row.columns.push_back(sqlite3_value_dup(sqlite3_column_value(raw, c)));
+            row.textKey = sqlite3_column_type(raw, keyColumn) == SQLITE_TEXT;
+            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, keyColumn));
+            row.key.assign(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(raw, keyColumn)));
+            rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            all.reset();
+            release();
+            return fail(rc, "rebuild");
+        }
+    }
+    std::unordered_map<std::string, size_t> winner;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto [it, fresh] = winner.try_emplace(rows[i].key, i);
+        if (!fresh && (rows[i].textKey || !rows[it->second].textKey)) it->second = i;
+    }
+    rc = exec(db_, "DELETE FROM prefs");
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &raw, nullptr);
-    Statement select(raw);
-    if (rc != SQLITE_OK) return fail(rc, "load");
-    int skipped = 0;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, insert.c_str(), -1, &raw, nullptr);
+    Statement put(raw);
+    for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
+        if (winner[rows[i].key] != i) continue;
+        for (int c = 0; rc == SQLITE_OK && c < columnCount; ++c)
+            rc = c == keyColumn ? bindText(raw, c + 1, rows[i].key) : sqlite3_bind_value(raw, c + 1, rows[i].columns[static_cast<size_t>(c)]);
+        if (rc == SQLITE_OK) rc = sqlite3_step(raw) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+        sqlite3_reset(raw);
+    }
+    put.reset();
+    release();
+    if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+    if (rc != SQLITE_OK) return fail(rc, "rebuild");  // closing rolls back
+    return {};
+}
+
+PrefsStore::Outcome PrefsStore::loadRows(LoadStats& stats) {
+    values_.clear();
+    stats = {};
+    sqlite3_stmt* raw = selectRows_.get();
+    int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         auto text = [raw](int column) {
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
             return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(raw, column)));
         };
+        // Types first: reading a column as text converts it in place.
+        const bool textKey = sqlite3_column_type(raw, 0) == SQLITE_TEXT;
+        const bool intValue = sqlite3_column_type(raw, 2) == SQLITE_INTEGER;
         std::string key = text(0), kind = text(1);
-        if (kind == "int" && sqlite3_column_type(raw, 2) == SQLITE_INTEGER) {
+        // Keys are text: a key stored as anything else (or twice) is a row
+        // the upsert would not find, and a write would land beside it.
+        if (!textKey || values_.count(key)) ++stats.shadowing;
+        if (kind == "int" && intValue) {
             sqlite3_int64 v = sqlite3_column_int64(raw, 2);
             if (v >= INT_MIN && v <= INT_MAX) {
                 values_[key] = static_cast<int>(v);
@@ -272,16 +394,13 @@ PrefsStore::Outcome PrefsStore::loadRows() {
         }
         // A row this build does not understand (a newer build's kind, a value
         // written by hand) stays in the file and reads as absent here.
-        ++skipped;
+        ++stats.skipped;
     }
+    sqlite3_reset(raw);
     if (rc != SQLITE_DONE) {
-        select.reset();
         values_.clear();
         return fail(rc, "load");
     }
-    if (skipped)
-        Log::write("Preferences store " + path_ + ": " + std::to_string(skipped) +
-                   " row(s) of an unknown kind read as absent");
     return {};
 }
 
@@ -289,7 +408,9 @@ bool PrefsStore::loadReadOnly(const std::string& path) {
     detach();
     path_ = path;
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    bool loaded = rc == SQLITE_OK && loadRows().fault == Fault::None;
+    LoadStats stats;
+    bool loaded = rc == SQLITE_OK && prepare(selectRows_, kSelectRows).fault == Fault::None &&
+                  loadRows(stats).fault == Fault::None;
     // The map is all this run uses; the file is left as it was.
     if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     detach();
@@ -301,6 +422,7 @@ void PrefsStore::detach() {
     upsertInt_.reset();
     upsertString_.reset();
     deleteAll_.reset();
+    selectRows_.reset();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
@@ -327,6 +449,12 @@ std::string PrefsStore::getString(const std::string& key, const std::string& abs
     if (it == values_.end()) return absent;
     const std::string* v = std::get_if<std::string>(&it->second);
     return v ? *v : absent;
+}
+
+PrefsKind PrefsStore::kindOf(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return PrefsKind::Absent;
+    return std::holds_alternative<int>(it->second) ? PrefsKind::Int : PrefsKind::String;
 }
 
 void PrefsStore::setInt(const std::string& key, int value) {

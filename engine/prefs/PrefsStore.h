@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/prefs/Prefs.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -49,6 +51,7 @@ public:
     int getInt(const std::string& key, int absent) const;
     std::string getString(const std::string& key, const std::string& absent) const;
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    PrefsKind kindOf(const std::string& key) const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
     void deleteAll();
@@ -64,10 +67,17 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+    struct LoadStats {
+        int skipped = 0;    // rows of a kind this build does not know
+        int shadowing = 0;  // rows keyed by a non-text value, or a key seen twice
+    };
+
     Outcome attach(const std::string& path);
     Outcome fail(int rc, const std::string& what);
     Outcome prepare(Statement& out, const char* sql);
-    Outcome loadRows();
+    Outcome prepareStatements();
+    Outcome loadRows(LoadStats& stats);
+    Outcome rebuildRows();
     bool loadReadOnly(const std::string& path);
     void detach();
     void commit(sqlite3_stmt* statement, const std::string& key);
@@ -75,7 +85,7 @@ private:
     std::unordered_map<std::string, Value> values_;
     sqlite3* db_ = nullptr;
     std::string path_;
-    Statement upsertInt_, upsertString_, deleteAll_;
+    Statement upsertInt_, upsertString_, deleteAll_, selectRows_;
 };
 
 }  // namespace hl

@@ -125,6 +125,19 @@ TEST_P(PrefsContract, DeleteAllLeavesEveryKeyAbsent) {
     });
 }
 
+TEST_P(PrefsContract, KindOfTellsWhatAKeyHolds) {
+    Prefs::setInt("MyMoney", 0);
+    Prefs::setString("name", "");
+    Prefs::setString("Truck1", "owned");  // a key later written with the other kind
+    Prefs::setInt("Truck1", 46000);
+    checkNowAndAfterReopen([] {
+        EXPECT_EQ(Prefs::kindOf("MyMoney"), PrefsKind::Int);
+        EXPECT_EQ(Prefs::kindOf("name"), PrefsKind::String);
+        EXPECT_EQ(Prefs::kindOf("Truck1"), PrefsKind::Int);
+        EXPECT_EQ(Prefs::kindOf("Truck2"), PrefsKind::Absent);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, PrefsContract, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "OnDisk" : "InMemory"; });
 
@@ -265,6 +278,12 @@ TEST_F(PrefsFile, BrokenStoreIsMovedAsideAndAFreshOneStarts) {
          }},
         {"someone else's table",
          [](PrefsFixture& f) { runSql(f.dbFile(), "CREATE TABLE prefs(a INTEGER); INSERT INTO prefs VALUES(1);"); }},
+        // Marked with our version, so no migration step refuses it: only the
+        // statements tell, and the file must not have been touched by then.
+        {"someone else's table of our version",
+         [](PrefsFixture& f) {
+             runSql(f.dbFile(), "CREATE TABLE prefs(a INTEGER); INSERT INTO prefs VALUES(1); PRAGMA user_version=1;");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +320,88 @@ TEST_F(PrefsFile, BrokenStoreIsMovedAsideAndAFreshOneStarts) {
         EXPECT_EQ(Prefs::getInt("MyMoney"), 200);
         EXPECT_TRUE(logSince(mark).empty()) << "the fresh store opens cleanly";
         EXPECT_EQ(filesStartingWith("prefs.db.broken-").size(), aside.size());
+    }
+}
+
+// Rows that hide a key from the upsert: the key stored as a blob (SQL lets
+// any file hold one), or rows out of key order, which the quick check passes.
+// Each is rebuilt at open with one log line; the next write replaces the one
+// row of its key and is what the next launch reads.
+TEST_F(PrefsFile, RowsThatShadowAKeyAreRebuiltAtOpen) {
+    const std::string schema =
+        "PRAGMA journal_mode=WAL;"
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) WITHOUT ROWID;"
+        "PRAGMA user_version=1;";
+    struct Case {
+        const char* name;
+        std::string sql;        // run on a fresh file after the schema
+        const char* patchFrom;  // then these bytes of the file are replaced
+        const char* patchTo;
+        const char* key;
+        int before;  // what the key reads at open
+    };
+    const Case cases[] = {
+        {"the key as a blob", "INSERT INTO prefs VALUES(CAST('MyMoney' AS BLOB), 'int', 100);", nullptr, nullptr,
+         "MyMoney", 100},
+        // The text row is the one an earlier upsert added beside the blob.
+        {"the key as a blob and as text",
+         "INSERT INTO prefs VALUES(CAST('MyMoney' AS BLOB), 'int', 100), ('MyMoney', 'int', 300);", nullptr, nullptr,
+         "MyMoney", 300},
+        {"the key as a blob of another kind",
+         "INSERT INTO prefs VALUES(CAST('name' AS BLOB), 'string', 'Old'), ('MyMoney', 'int', 5);", nullptr, nullptr,
+         "name", 0},
+        {"rows out of key order",
+         "INSERT INTO prefs VALUES('Truck0', 'int', 0), ('Truck1', 'int', 46000), ('Truck2', 'int', 9000), "
+         "('Truck3', 'int', 0);",
+         "Truck1", "Truck9", "Truck2", 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        runSql(dbFile(), schema + c.sql + "PRAGMA wal_checkpoint(TRUNCATE);");
+        if (HasFatalFailure()) return;
+        if (c.patchFrom) {
+            std::string bytes = readFile(dbFile());
+            size_t at = bytes.find(c.patchFrom);
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, std::string(c.patchTo).size(), c.patchTo);
+            ASSERT_EQ(bytes.find(c.patchFrom), std::string::npos);
+            writeFile(dbFile(), bytes);
+        }
+
+        size_t mark = Log::mark();
+        reopen();
+        auto lines = logSince(mark);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("rebuilt"), std::string::npos) << lines[0];
+        EXPECT_EQ(Prefs::storePath(), dbFile().string());
+        if (std::string(c.key) == "name")
+            EXPECT_EQ(Prefs::getString(c.key), "Old");
+        else
+            EXPECT_EQ(Prefs::getInt(c.key), c.before);
+        Prefs::setInt(c.key, 700);
+        Prefs::close();
+
+        mark = Log::mark();
+        reopen();
+        EXPECT_EQ(Prefs::getInt(c.key), 700) << "the newest write wins";
+        EXPECT_TRUE(logSince(mark).empty()) << logSince(mark)[0];
+        Prefs::close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(dbFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT typeof(key), value FROM prefs WHERE CAST(key AS TEXT) = ?1", -1, &rows,
+                           nullptr);
+        sqlite3_bind_text(rows, 1, c.key, -1, SQLITE_STATIC);
+        std::vector<std::string> found;
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            found.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))) + ":" +
+                            reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)));
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
+        EXPECT_EQ(found, std::vector<std::string>{"text:700"}) << "one row per key";
+        EXPECT_TRUE(filesStartingWith("prefs.db.broken").empty());
     }
 }
 
