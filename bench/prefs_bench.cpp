@@ -58,19 +58,36 @@ BENCHMARK(BM_PrefsSetInt);
 // A frame must never wait on a save: the mean hides the one write in a
 // thousand that stalls, so this times each of 20000 writes (a long session's
 // worth) and reports the worst, the 99.9th percentile and the mean, in us.
+// The argument is the number of writes between two scene changes, where the
+// engine folds the journal into the file (0: none in the whole run); that
+// fold is timed apart, as it lands in a loading frame. -1 runs the store in
+// memory: the worst case there is the machine's own (a busy machine takes
+// the thread off the core for milliseconds), the floor the others stand on.
 void BM_PrefsSetIntWorstCase(benchmark::State& state) {
     Log::setEcho(false);
     constexpr int kWrites = 20000;
+    const int perScene = static_cast<int>(state.range(0));
     std::vector<double> us(kWrites);
+    double checkpointMax = 0;
+    auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    };
     for (auto _ : state) {
         ScratchFolder folder;
-        Prefs::open(folder.path.string());
+        if (perScene >= 0)
+            Prefs::open(folder.path.string());
+        else
+            Prefs::openInMemory();
         fillLikeAGame();
         for (int i = 0; i < kWrites; ++i) {
+            if (perScene > 0 && i % perScene == 0) {
+                auto start = std::chrono::steady_clock::now();
+                Prefs::checkpoint();
+                checkpointMax = std::max(checkpointMax, since(start));
+            }
             auto start = std::chrono::steady_clock::now();
             Prefs::setInt("MyMoney", i);
-            us[static_cast<size_t>(i)] =
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            us[static_cast<size_t>(i)] = since(start);
         }
         Prefs::close();
     }
@@ -82,8 +99,9 @@ void BM_PrefsSetIntWorstCase(benchmark::State& state) {
     state.counters["p99_us"] = us[static_cast<size_t>(kWrites * 0.99)];
     state.counters["mean_us"] = sum / kWrites;
     state.counters["over_1ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
+    if (perScene > 0) state.counters["scene_checkpoint_max_us"] = checkpointMax;
 }
-BENCHMARK(BM_PrefsSetIntWorstCase)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefsSetIntWorstCase)->Arg(-1)->Arg(0)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The floor: the same upsert straight on SQLite, WAL journal, one
 // autocommit statement per change, at the given synchronous level.

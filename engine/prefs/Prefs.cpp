@@ -63,4 +63,6 @@ void Prefs::setString(const std::string& key, const std::string& value) { curren
 
 void Prefs::deleteAll() { current()->deleteAll(); }
 
+void Prefs::checkpoint() { current()->checkpoint(); }
+
 }  // namespace hl

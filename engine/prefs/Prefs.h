@@ -38,6 +38,9 @@ public:
     static void setInt(const std::string& key, int value);
     static void setString(const std::string& key, const std::string& value);
     static void deleteAll();
+    // Folds the store's journal into its file. Writes never wait for this;
+    // call it where a frame may run long (scene changes, pause, loading).
+    static void checkpoint();
 };
 
 }  // namespace hl

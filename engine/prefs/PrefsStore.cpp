@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +37,14 @@ const char* const kUpsertString =
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
 const char* const kSelectRows = "SELECT key, kind, value FROM prefs";
+const char* const kUpsertMarker =
+    "INSERT INTO prefs(key, kind, value) VALUES(?1, 'marker', ?2) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+const char* const kSelectMarker = "SELECT value FROM prefs WHERE key = ?1 AND kind = 'marker'";
+const char* const kDeleteAll = "DELETE FROM prefs WHERE key IS NOT ?1";
+
+// The marker's key: no key the game builds starts with a zero byte.
+const std::string kMarkerKey("\0journal", 8);
 
 // Another build of the game may hold the file for a moment.
 constexpr int kBusyTimeoutMs = 2000;
@@ -63,6 +74,62 @@ int queryFirst(sqlite3* db, const char* sql, std::string& first) {
     }
     sqlite3_finalize(s);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string newToken() {
+    std::random_device source;
+    char text[24];
+    std::snprintf(text, sizeof text, "%08x%08x", source(), source());
+    return text;
+}
+
+// "parent token" -> the two tokens.
+void splitMarker(const std::string& value, std::string& parent, std::string& token) {
+    size_t space = value.find(' ');
+    parent = space == std::string::npos ? "" : value.substr(0, space);
+    token = space == std::string::npos ? value : value.substr(space + 1);
+}
+
+// Percent-escapes a path for a file: URI.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri;
+}
+
+// The marker token of the file alone, read without its journal (immutable:
+// no lock, no -shm, nothing replayed); "" when it has none or cannot tell.
+std::string fileMarkerToken(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string token;
+    if (sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, kSelectMarker, -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(s, 1, kMarkerKey.data(), static_cast<int>(kMarkerKey.size()), SQLITE_STATIC) ==
+                SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            std::string parent;
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            splitMarker(v ? v : "", parent, token);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return token;
+}
+
+bool nonEmptyFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
 }
 
 std::string timestamp() {
@@ -124,6 +191,25 @@ std::unique_ptr<PrefsStore> PrefsStore::openFolder(const std::string& folder) {
     const std::string path = (fs::path(folder) / kFileName).string();
     Outcome first = store->attach(path);
     if (first.fault == Fault::None) return store;
+
+    if (first.fault == Fault::Journal) {
+        // Keep both as found, then go on from a copy of the file alone.
+        std::string why;
+        std::string aside = moveAside(path, why);
+        if (!aside.empty()) fs::copy_file(aside, path, ec);
+        if (aside.empty() || ec) {
+            Log::write("Preferences store " + path + ": " + first.reason + ", and it cannot be set aside (" +
+                       (aside.empty() ? why : ec.message()) + ")" + memoryOnly);
+            return store;
+        }
+        const std::string journalWhy = first.reason;
+        first = store->attach(path);
+        if (first.fault == Fault::None) {
+            Log::write("Preferences store " + path + ": its journal does not belong to it (" + journalWhy +
+                       "); both are kept as " + aside + " and " + aside + "-wal, and the store goes on from its own file");
+            return store;
+        }
+    }
 
     if (first.fault == Fault::Environment) {
         // The file may be fine (the disk is full, the folder read-only): leave
@@ -193,6 +279,9 @@ PrefsStore::Outcome PrefsStore::prepare(Statement& out, const char* sql) {
 PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     detach();
     path_ = path;
+    // Before SQLite replays a journal over the file, learn what the file
+    // alone says it holds.
+    const std::string fileToken = nonEmptyFile(path + "-wal") ? fileMarkerToken(path) : "";
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
@@ -201,6 +290,9 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     // Until the file has passed its check, closing must not checkpoint the WAL
     // into it: a broken store is moved aside exactly as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    Outcome out;
+    if (!fileToken.empty() && (out = checkJournal(fileToken)).fault != Fault::None) return out;
 
     // The full check also walks the key index in order, which the quick one
     // skips: rows out of key order hide a key from the upsert, which then
@@ -224,7 +316,6 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     if ((rc = queryFirst(db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", ours)) !=
         SQLITE_OK)
         return fail(rc, "check");
-    Outcome out;
     if (ours != "0" && (out = prepareStatements()).fault != Fault::None) return out;
 
     // Migrate forward inside one write transaction, reading the version in it
@@ -255,6 +346,15 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
         return out;
     }
     if ((rc = exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
+    // A hook of our own replaces the automatic checkpoint, which ran inside
+    // every thousandth write and held it for milliseconds.
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<PrefsStore*>(self)->journalFrames_ = frames;
+            return SQLITE_OK;
+        },
+        this);
 
     if (!selectRows_ && (out = prepareStatements()).fault != Fault::None) return out;
     LoadStats loaded;
@@ -278,14 +378,66 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
                    " row(s) of an unknown kind read as absent");
 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    ready_ = true;
+    // Start the run with an empty journal: the loading screen is the time.
+    checkpoint();
     return {};
+}
+
+// The journal was begun on the file's state when its marker names the
+// file's token as its parent, or holds that very token (the journal was
+// being folded in when the game stopped, or its commits never reached the
+// marker). A journal of another store, of an older or newer state of this
+// one, or of another database altogether shows another marker or none.
+PrefsStore::Outcome PrefsStore::checkJournal(const std::string& fileToken) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kSelectMarker, -1, &raw, nullptr);
+    Statement select(raw);
+    if (rc == SQLITE_OK) rc = bindText(raw, 1, kMarkerKey);
+    std::string parent, token;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const char* v = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        splitMarker(v ? v : "", parent, token);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK) {
+        select.reset();
+        Outcome out = fail(rc, "journal");
+        // Unreadable with the journal and fine without it: the journal's fault.
+        if (out.fault == Fault::Content) out.fault = Fault::Journal;
+        return out;
+    }
+    if (parent == fileToken || token == fileToken) return {};
+    select.reset();
+    Outcome out = fail(SQLITE_CORRUPT, "journal");
+    out.fault = Fault::Journal;
+    out.reason = "journal: its marker " + (token.empty() ? std::string("is missing") : "names " + parent + " " + token) +
+                 ", the file holds " + fileToken;
+    return out;
+}
+
+// The first commit of an emptied journal: see markerParent_.
+void PrefsStore::writeMarker() {
+    std::string parent = markerToken_, token = newToken();
+    sqlite3_stmt* s = upsertMarker_.get();
+    const std::string value = parent + " " + token;
+    int rc = bindText(s, 1, kMarkerKey);
+    if (rc == SQLITE_OK) rc = bindText(s, 2, value);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    // Without it the journal is judged against the file's last marker, which
+    // it then carries unchanged: still a match.
+    if (rc != SQLITE_DONE) return;
+    markerParent_ = parent;
+    markerToken_ = token;
 }
 
 PrefsStore::Outcome PrefsStore::prepareStatements() {
     Outcome out;
     if ((out = prepare(upsertInt_, kUpsertInt)).fault != Fault::None) return out;
     if ((out = prepare(upsertString_, kUpsertString)).fault != Fault::None) return out;
-    if ((out = prepare(deleteAll_, "DELETE FROM prefs")).fault != Fault::None) return out;
+    if ((out = prepare(deleteAll_, kDeleteAll)).fault != Fault::None) return out;
+    if ((out = prepare(upsertMarker_, kUpsertMarker)).fault != Fault::None) return out;
     return prepare(selectRows_, kSelectRows);
 }
 
@@ -367,6 +519,8 @@ PrefsStore::Outcome PrefsStore::rebuildRows() {
 
 PrefsStore::Outcome PrefsStore::loadRows(LoadStats& stats) {
     values_.clear();
+    markerParent_.clear();
+    markerToken_.clear();
     stats = {};
     sqlite3_stmt* raw = selectRows_.get();
     int rc;
@@ -382,6 +536,10 @@ PrefsStore::Outcome PrefsStore::loadRows(LoadStats& stats) {
         // Keys are text: a key stored as anything else (or twice) is a row
         // the upsert would not find, and a write would land beside it.
         if (!textKey || values_.count(key)) ++stats.shadowing;
+        if (kind == "marker" && key == kMarkerKey) {
+            splitMarker(text(2), markerParent_, markerToken_);
+            continue;
+        }
         if (kind == "int" && intValue) {
             sqlite3_int64 v = sqlite3_column_int64(raw, 2);
             if (v >= INT_MIN && v <= INT_MAX) {
@@ -419,13 +577,20 @@ bool PrefsStore::loadReadOnly(const std::string& path) {
 }
 
 void PrefsStore::detach() {
+    // Fold the journal and start the next one with a new marker, so that a
+    // copy of this run's journal put back beside the file later is seen as
+    // stale. (Closing then finds the journal holding only that marker.)
+    if (ready_) checkpoint();
+    ready_ = false;
     upsertInt_.reset();
     upsertString_.reset();
     deleteAll_.reset();
     selectRows_.reset();
+    upsertMarker_.reset();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    journalFrames_ = 0;
 }
 
 void PrefsStore::commit(sqlite3_stmt* statement, const std::string& key) {
@@ -435,6 +600,19 @@ void PrefsStore::commit(sqlite3_stmt* statement, const std::string& key) {
     if (rc != SQLITE_DONE)
         Log::write("Preferences: \"" + key.substr(0, 64) + "\" could not be saved (" + sqlite3_errmsg(db_) +
                    "); it holds its new value for this run only");
+    else if (journalFrames_ >= kJournalCapFrames)
+        checkpoint();
+}
+
+void PrefsStore::checkpoint() {
+    if (!ready_) return;
+    int logFrames = 0, copied = 0;
+    // Another process reading the store may keep the journal from being
+    // emptied; it is tried again at the next call, and nothing is lost.
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK)
+        return;
+    journalFrames_ = 0;
+    writeMarker();
 }
 
 int PrefsStore::getInt(const std::string& key, int absent) const {
@@ -487,7 +665,8 @@ void PrefsStore::setString(const std::string& key, const std::string& value) {
 
 void PrefsStore::deleteAll() {
     if (db_) {
-        int rc = sqlite3_step(deleteAll_.get());
+        int rc = bindText(deleteAll_.get(), 1, kMarkerKey);  // the marker is the store's, not a saved value
+        if (rc == SQLITE_OK) rc = sqlite3_step(deleteAll_.get());
         sqlite3_reset(deleteAll_.get());
         if (rc != SQLITE_DONE)
             Log::write(std::string("Preferences: the reset could not be saved (") + sqlite3_errmsg(db_) + ")");

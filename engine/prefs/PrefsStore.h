@@ -56,8 +56,18 @@ public:
     void setString(const std::string& key, const std::string& value);
     void deleteAll();
 
+    // Copies the journal into the store's file and empties it. Writes never
+    // do this themselves (it waits on the disk for milliseconds): the engine
+    // calls it where a frame may take longer, at a scene change or a pause.
+    // Only a journal grown past kJournalCapFrames, with no such moment for
+    // a very long time, makes a write run it. Does nothing in memory.
+    void checkpoint();
+    static constexpr int kJournalCapFrames = 30000;
+
 private:
-    enum class Fault { None, Content, Environment };
+    // Journal: the -wal beside the file was written over another store, or
+    // over an older state of this one; the file alone may be fine.
+    enum class Fault { None, Content, Environment, Journal };
     struct Outcome {
         Fault fault = Fault::None;
         std::string reason;
@@ -78,6 +88,8 @@ private:
     Outcome prepareStatements();
     Outcome loadRows(LoadStats& stats);
     Outcome rebuildRows();
+    Outcome checkJournal(const std::string& fileToken);
+    void writeMarker();
     bool loadReadOnly(const std::string& path);
     void detach();
     void commit(sqlite3_stmt* statement, const std::string& key);
@@ -85,7 +97,13 @@ private:
     std::unordered_map<std::string, Value> values_;
     sqlite3* db_ = nullptr;
     std::string path_;
-    Statement upsertInt_, upsertString_, deleteAll_, selectRows_;
+    bool ready_ = false;     // attached to a file that passed its checks
+    int journalFrames_ = 0;  // commits' pages in the -wal since it was last emptied
+    // The marker row ties a journal to the state of the file it was begun on:
+    // each time the journal is emptied, its first commit records the token
+    // the file holds (parent) and a new one (token).
+    std::string markerParent_, markerToken_;
+    Statement upsertInt_, upsertString_, deleteAll_, selectRows_, upsertMarker_;
 };
 
 }  // namespace hl

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "tests/engine/prefs/PrefsFixture.h"
 
 namespace hl::testing {
@@ -175,7 +176,11 @@ TEST_F(PrefsFile, FileHoldsOneRowPerKeyWithItsKindAndAVersion) {
     ASSERT_EQ(sqlite3_open_v2(dbFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::vector<std::string> rows;
     sqlite3_exec(
-        db, "SELECT key || '=' || kind || ':' || value FROM prefs ORDER BY key",
+        db,
+        // The store's own row (a zero byte ahead of its key) first, its value
+        // two tokens that tie the journal to the file.
+        "SELECT CASE WHEN kind = 'marker' THEN 'marker' ELSE key || '=' || kind || ':' || value END "
+        "FROM prefs ORDER BY key",
         [](void* out, int, char** cols, char**) {
             static_cast<std::vector<std::string>*>(out)->push_back(cols[0]);
             return 0;
@@ -198,7 +203,7 @@ TEST_F(PrefsFile, FileHoldsOneRowPerKeyWithItsKindAndAVersion) {
         },
         &mode, nullptr);
     sqlite3_close(db);
-    EXPECT_EQ(rows, (std::vector<std::string>{"MyMoney=int:2", "name=string:Ana", "swap=int:3"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"marker", "MyMoney=int:2", "name=string:Ana", "swap=int:3"}));
     EXPECT_EQ(version, 1);
     EXPECT_EQ(mode, "wal");
 }
@@ -402,6 +407,94 @@ TEST_F(PrefsFile, RowsThatShadowAKeyAreRebuiltAtOpen) {
         sqlite3_close(db);
         EXPECT_EQ(found, std::vector<std::string>{"text:700"}) << "one row per key";
         EXPECT_TRUE(filesStartingWith("prefs.db.broken").empty());
+    }
+}
+
+// A -wal beside the store that was not written over it (another player's,
+// another database's, or an older one of this store put back) would be
+// replayed over the file and wipe its values. It is kept aside with the file,
+// and the game goes on from the file's own values.
+TEST_F(PrefsFile, JournalThatDoesNotBelongToTheStoreIsSetAside) {
+    struct Case {
+        const char* name;
+        // Leaves the player's store closed with its values, and a journal of
+        // the kind named beside it.
+        void (*make)(PrefsFixture&, const fs::path& scratch);
+    };
+    auto saveGoodValues = [](PrefsFixture& f) {
+        f.reopen();
+        Prefs::setInt("MyMoney", 5000);
+        Prefs::setString("name", "Ana");
+        Prefs::close();
+    };
+    static decltype(saveGoodValues) save = saveGoodValues;
+    const Case cases[] = {
+        {"another store's journal",
+         [](PrefsFixture& f, const fs::path& scratch) {
+             save(f);
+             // Another store, open, its writes still in its journal.
+             auto other = PrefsStore::openFolder(scratch.string());
+             other->setInt("MyMoney", 1);
+             other->setString("name", "someone else");
+             fs::copy_file(scratch / "prefs.db-wal", f.dir / "prefs.db-wal");
+         }},
+        {"an older journal of this store",
+         [](PrefsFixture& f, const fs::path& scratch) {
+             f.reopen();
+             Prefs::setInt("MyMoney", 100);
+             fs::copy_file(f.dir / "prefs.db-wal", scratch / "old-wal");
+             Prefs::setString("name", "Ana");
+             Prefs::checkpoint();  // a scene change
+             Prefs::setInt("MyMoney", 5000);
+             Prefs::close();
+             fs::copy_file(scratch / "old-wal", f.dir / "prefs.db-wal");
+         }},
+        {"another database's journal",
+         [](PrefsFixture& f, const fs::path& scratch) {
+             save(f);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open((scratch / "other.db").c_str(), &db), SQLITE_OK);
+             sqlite3_exec(db,
+                          "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                          "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('x', 1);",
+                          nullptr, nullptr, nullptr);
+             fs::copy_file(scratch / "other.db-wal", f.dir / "prefs.db-wal");
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const fs::path scratch = dir / "scratch";
+        fs::create_directory(scratch);
+        c.make(*this, scratch);
+        if (HasFatalFailure()) return;
+        fs::remove_all(scratch);
+        const std::string file = readFile(dbFile()), journal = readFile(dir / "prefs.db-wal");
+        ASSERT_FALSE(journal.empty());
+
+        size_t mark = Log::mark();
+        reopen();
+        auto lines = logSince(mark);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("journal does not belong"), std::string::npos) << lines[0];
+        EXPECT_EQ(Prefs::storePath(), dbFile().string());
+        EXPECT_EQ(Prefs::getInt("MyMoney"), 5000);
+        EXPECT_EQ(Prefs::getString("name"), "Ana");
+
+        auto aside = filesStartingWith("prefs.db.broken-");
+        ASSERT_GE(aside.size(), 2u);  // and the -shm index SQLite made, of no worth
+        EXPECT_TRUE(readFile(dir / aside[0]) == file) << "the file kept as found";
+        EXPECT_TRUE(readFile(dir / (aside[0] + "-wal")) == journal) << "the journal kept as found";
+
+        Prefs::setInt("MyMoney", 5100);
+        Prefs::close();
+        mark = Log::mark();
+        reopen();
+        EXPECT_TRUE(logSince(mark).empty()) << logSince(mark)[0];
+        EXPECT_EQ(Prefs::getInt("MyMoney"), 5100);
+        EXPECT_EQ(Prefs::getString("name"), "Ana");
     }
 }
 
