@@ -1,10 +1,14 @@
 #include "engine/prefs/PrefsStore.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <climits>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -189,7 +193,16 @@ std::unique_ptr<PrefsStore> PrefsStore::openFolder(const std::string& folder) {
         return store;
     }
     const std::string path = (fs::path(folder) / kFileName).string();
-    Outcome first = store->attach(path);
+    // A folder (or file) we may not write is the machine's doing: SQLite would
+    // open the file read-only and then fail for want of a -shm, which looks
+    // like a broken file.
+    Outcome first;
+    if (access(folder.c_str(), W_OK) != 0 || (present(path) && access(path.c_str(), W_OK) != 0)) {
+        first.fault = Fault::Environment;
+        first.reason = std::string("open: ") + std::strerror(errno);
+    } else {
+        first = store->attach(path);
+    }
     if (first.fault == Fault::None) return store;
 
     if (first.fault == Fault::Journal) {
@@ -285,6 +298,11 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        Outcome out = fail(SQLITE_READONLY, "open");
+        out.reason = "open: the file is read-only";
+        return out;
+    }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // Until the file has passed its check, closing must not checkpoint the WAL
@@ -562,15 +580,45 @@ PrefsStore::Outcome PrefsStore::loadRows(LoadStats& stats) {
     return {};
 }
 
+// Reads the values of a store that must not be changed. A WAL store cannot
+// be opened in place without its -shm (which a read-only folder cannot get),
+// so a copy is opened in a scratch folder of its own, journal and all, with
+// every check of a normal open. Without room for a copy, the file alone is
+// read as it lies (immutable: no lock, no side file, the journal unread).
 bool PrefsStore::loadReadOnly(const std::string& path) {
     detach();
-    path_ = path;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::error_code ec;
+    std::string scratch = (fs::temp_directory_path(ec) / "haulage-prefs-read-XXXXXX").string();
+    if (!ec && mkdtemp(scratch.data())) {
+        const std::string copy = (fs::path(scratch) / kFileName).string();
+        bool copied = fs::copy_file(path, copy, ec) && !ec;
+        if (copied && nonEmptyFile(path + "-wal")) copied = fs::copy_file(path + "-wal", copy + "-wal", ec) && !ec;
+        // The copies carry the originals' modes; they are ours to open.
+        for (const std::string& f : {copy, copy + "-wal"})
+            if (copied && present(f)) fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write, ec);
+        bool loaded = false;
+        if (copied) {
+            PrefsStore probe;
+            Outcome out = probe.attach(copy);
+            if (out.fault == Fault::Journal) {
+                fs::remove(copy + "-wal", ec);
+                fs::remove(copy + "-shm", ec);
+                out = probe.attach(copy);
+            }
+            if (out.fault == Fault::None) {
+                values_ = std::move(probe.values_);
+                loaded = true;
+            }
+        }
+        fs::remove_all(scratch, ec);
+        if (loaded) return true;
+    }
+
+    int rc = sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &db_,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     LoadStats stats;
     bool loaded = rc == SQLITE_OK && prepare(selectRows_, kSelectRows).fault == Fault::None &&
                   loadRows(stats).fault == Fault::None;
-    // The map is all this run uses; the file is left as it was.
-    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     detach();
     if (!loaded) values_.clear();
     return loaded;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <optional>
@@ -495,6 +498,64 @@ TEST_F(PrefsFile, JournalThatDoesNotBelongToTheStoreIsSetAside) {
         EXPECT_TRUE(logSince(mark).empty()) << logSince(mark)[0];
         EXPECT_EQ(Prefs::getInt("MyMoney"), 5100);
         EXPECT_EQ(Prefs::getString("name"), "Ana");
+    }
+}
+
+// A data folder the game may only read (a read-only mount, a copied save):
+// the values are read, writes live in memory for the run, one line says so,
+// and nothing in the folder changes, not even a -shm beside the file.
+TEST_F(PrefsFile, ReadOnlyFolderIsReadAndLeftAlone) {
+    struct Case {
+        const char* name;
+        bool journal;  // the game was killed: the values are in the -wal only
+    };
+    for (const Case c : {Case{"closed store", false}, Case{"store with its journal", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const fs::path scratch = dir.string() + "-scratch";
+        {
+            auto store = PrefsStore::openFolder(scratch.string());
+            store->setInt("MyMoney", 4321);
+            store->setString("name", "Ana");
+            fs::copy_file(scratch / "prefs.db", dbFile());
+            if (c.journal) fs::copy_file(scratch / "prefs.db-wal", dir / "prefs.db-wal");
+        }
+        if (!c.journal) {
+            fs::remove(dbFile());
+            fs::copy_file(scratch / "prefs.db", dbFile());
+        }
+        fs::remove_all(scratch);
+        ASSERT_EQ(fs::exists(dir / "prefs.db-wal"), c.journal);
+        const auto before = filesStartingWith("");
+        const std::string bytes = readFile(dbFile());
+        for (const auto& name : before) chmod((dir / name).c_str(), 0444);
+        chmod(dir.c_str(), 0555);
+
+        // Root writes anywhere: the child plays as nobody.
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+            size_t mark = Log::mark();
+            Prefs::open(dir.string());
+            auto lines = logSince(mark);
+            if (lines.size() != 1 || lines[0].find("its values are read") == std::string::npos) _exit(1);
+            if (Prefs::getInt("MyMoney") != 4321 || Prefs::getString("name") != "Ana") _exit(2);
+            if (!Prefs::storePath().empty()) _exit(3);
+            Prefs::setInt("MyMoney", 5);  // kept for the run, said nothing more
+            if (Prefs::getInt("MyMoney") != 5 || logSince(mark).size() != 1) _exit(4);
+            Prefs::close();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        chmod(dir.c_str(), 0700);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "cannot drop root to test a read-only folder";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1 log, 2 values, 3 path, 4 write in memory";
+        EXPECT_EQ(filesStartingWith(""), before);
+        EXPECT_TRUE(readFile(dbFile()) == bytes);
     }
 }
 
