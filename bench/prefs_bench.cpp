@@ -55,6 +55,24 @@ void BM_PrefsSetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsSetInt);
 
+constexpr int kWrites = 20000;
+
+double microsecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+void reportWorstCase(benchmark::State& state, std::vector<double>& us) {
+    double sum = 0;
+    for (double u : us) sum += u;
+    std::sort(us.begin(), us.end());
+    const double n = static_cast<double>(us.size());
+    state.counters["max_us"] = us.back();
+    state.counters["p999_us"] = us[static_cast<size_t>(n * 0.999)];
+    state.counters["p99_us"] = us[static_cast<size_t>(n * 0.99)];
+    state.counters["mean_us"] = sum / n;
+    state.counters["over_1ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
+}
+
 // A frame must never wait on a save: the mean hides the one write in a
 // thousand that stalls, so this times each of 20000 writes (a long session's
 // worth) and reports the worst, the 99.9th percentile and the mean, in us.
@@ -65,13 +83,9 @@ BENCHMARK(BM_PrefsSetInt);
 // the thread off the core for milliseconds), the floor the others stand on.
 void BM_PrefsSetIntWorstCase(benchmark::State& state) {
     Log::setEcho(false);
-    constexpr int kWrites = 20000;
     const int perScene = static_cast<int>(state.range(0));
     std::vector<double> us(kWrites);
     double checkpointMax = 0;
-    auto since = [](std::chrono::steady_clock::time_point start) {
-        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    };
     for (auto _ : state) {
         ScratchFolder folder;
         if (perScene >= 0)
@@ -83,22 +97,15 @@ void BM_PrefsSetIntWorstCase(benchmark::State& state) {
             if (perScene > 0 && i % perScene == 0) {
                 auto start = std::chrono::steady_clock::now();
                 Prefs::checkpoint();
-                checkpointMax = std::max(checkpointMax, since(start));
+                checkpointMax = std::max(checkpointMax, microsecondsSince(start));
             }
             auto start = std::chrono::steady_clock::now();
             Prefs::setInt("MyMoney", i);
-            us[static_cast<size_t>(i)] = since(start);
+            us[static_cast<size_t>(i)] = microsecondsSince(start);
         }
         Prefs::close();
     }
-    double sum = 0;
-    for (double u : us) sum += u;
-    std::sort(us.begin(), us.end());
-    state.counters["max_us"] = us.back();
-    state.counters["p999_us"] = us[static_cast<size_t>(kWrites * 0.999)];
-    state.counters["p99_us"] = us[static_cast<size_t>(kWrites * 0.99)];
-    state.counters["mean_us"] = sum / kWrites;
-    state.counters["over_1ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
+    reportWorstCase(state, us);
     if (perScene > 0) state.counters["scene_checkpoint_max_us"] = checkpointMax;
 }
 BENCHMARK(BM_PrefsSetIntWorstCase)->Arg(-1)->Arg(0)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -133,6 +140,39 @@ void bareUpsert(benchmark::State& state, const char* synchronous) {
 }
 void BM_BareSqliteUpsertWalNormal(benchmark::State& state) { bareUpsert(state, "PRAGMA synchronous=NORMAL"); }
 BENCHMARK(BM_BareSqliteUpsertWalNormal);
+
+// The same worst-case count on bare SQLite with its automatic checkpoint
+// (every 1000 journal pages, inside the write that crosses the mark): what
+// the store did before it took checkpoints into its own hands.
+void BM_BareSqliteUpsertWorstCase(benchmark::State& state) {
+    std::vector<double> us(kWrites);
+    for (auto _ : state) {
+        ScratchFolder folder;
+        sqlite3* db = nullptr;
+        sqlite3_open((folder.path / "bare.db").c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) "
+                     "WITHOUT ROWID",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* upsert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO prefs(key, kind, value) VALUES('MyMoney', 'int', ?1) "
+                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                           -1, &upsert, nullptr);
+        for (int i = 0; i < kWrites; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            sqlite3_bind_int(upsert, 1, i);
+            if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError("upsert failed");
+            sqlite3_reset(upsert);
+            us[static_cast<size_t>(i)] = microsecondsSince(start);
+        }
+        sqlite3_finalize(upsert);
+        sqlite3_close(db);
+    }
+    reportWorstCase(state, us);
+}
+BENCHMARK(BM_BareSqliteUpsertWorstCase)->Iterations(1)->Unit(benchmark::kMillisecond);
 // What an fsync per change would cost (the level the store does not use).
 void BM_BareSqliteUpsertWalFull(benchmark::State& state) { bareUpsert(state, "PRAGMA synchronous=FULL"); }
 BENCHMARK(BM_BareSqliteUpsertWalFull);
