@@ -219,7 +219,8 @@ std::unique_ptr<PrefsStore> PrefsStore::openFolder(const std::string& folder) {
         first = store->attach(path);
         if (first.fault == Fault::None) {
             Log::write("Preferences store " + path + ": its journal does not belong to it (" + journalWhy +
-                       "); both are kept as " + aside + " and " + aside + "-wal, and the store goes on from its own file");
+                       "); both are kept as " + aside + " and " + aside +
+                       "-wal, and the store goes on from its own file");
             return store;
         }
     }
@@ -428,8 +429,8 @@ PrefsStore::Outcome PrefsStore::checkJournal(const std::string& fileToken) {
     select.reset();
     Outcome out = fail(SQLITE_CORRUPT, "journal");
     out.fault = Fault::Journal;
-    out.reason = "journal: its marker " + (token.empty() ? std::string("is missing") : "names " + parent + " " + token) +
-                 ", the file holds " + fileToken;
+    const std::string found = token.empty() ? std::string("is missing") : "names " + parent + " " + token;
+    out.reason = "journal: its marker " + found + ", the file holds " + fileToken;
     return out;
 }
 
@@ -500,7 +501,13 @@ PrefsStore::Outcome PrefsStore::rebuildRows() {
         if (keyColumn < 0) return fail(SQLITE_CORRUPT, "rebuild");
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             Row row;
-            for (int c = 0; c < columnCount; ++c) row.columns.push_back(sqlite3_value_dup(sqlite3_column_value(raw, c)));
+            for (int c = 0; c < columnCount; ++c)
+                if (sqlite3_value* v = sqlite3_value_dup(sqlite3_column_value(raw, c))) row.columns.push_back(v);
+            if (static_cast<int>(row.columns.size()) != columnCount) {
+                for (sqlite3_value* v : row.columns) sqlite3_value_free(v);
+                rc = SQLITE_NOMEM;
+                break;
+            }
             row.textKey = sqlite3_column_type(raw, keyColumn) == SQLITE_TEXT;
             const char* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, keyColumn));
             row.key.assign(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(raw, keyColumn)));
@@ -524,7 +531,8 @@ PrefsStore::Outcome PrefsStore::rebuildRows() {
     for (size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
         if (winner[rows[i].key] != i) continue;
         for (int c = 0; rc == SQLITE_OK && c < columnCount; ++c)
-            rc = c == keyColumn ? bindText(raw, c + 1, rows[i].key) : sqlite3_bind_value(raw, c + 1, rows[i].columns[static_cast<size_t>(c)]);
+            rc = c == keyColumn ? bindText(raw, c + 1, rows[i].key)
+                                : sqlite3_bind_value(raw, c + 1, rows[i].columns[static_cast<size_t>(c)]);
         if (rc == SQLITE_OK) rc = sqlite3_step(raw) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
         sqlite3_reset(raw);
     }

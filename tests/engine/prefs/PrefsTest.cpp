@@ -358,6 +358,11 @@ TEST_F(PrefsFile, RowsThatShadowAKeyAreRebuiltAtOpen) {
         {"the key as a blob of another kind",
          "INSERT INTO prefs VALUES(CAST('name' AS BLOB), 'string', 'Old'), ('MyMoney', 'int', 5);", nullptr, nullptr,
          "name", 0},
+        // A newer build's column rides along through the rebuild.
+        {"the key as a blob in a newer build's table",
+         "ALTER TABLE prefs ADD COLUMN note TEXT; PRAGMA user_version=2;"
+         "INSERT INTO prefs VALUES(CAST('MyMoney' AS BLOB), 'int', 100, 'kept');",
+         nullptr, nullptr, "MyMoney", 100},
         {"rows out of key order",
          "INSERT INTO prefs VALUES('Truck0', 'int', 0), ('Truck1', 'int', 46000), ('Truck2', 'int', 9000), "
          "('Truck3', 'int', 0);",
@@ -409,6 +414,19 @@ TEST_F(PrefsFile, RowsThatShadowAKeyAreRebuiltAtOpen) {
         sqlite3_finalize(rows);
         sqlite3_close(db);
         EXPECT_EQ(found, std::vector<std::string>{"text:700"}) << "one row per key";
+        if (std::string(c.sql).find("note") != std::string::npos) {
+            std::string note;
+            sqlite3_open_v2(dbFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_exec(
+                db, "SELECT note FROM prefs WHERE key = 'MyMoney'",
+                [](void* out, int, char** cols, char**) {
+                    *static_cast<std::string*>(out) = cols[0] ? cols[0] : "NULL";
+                    return 0;
+                },
+                &note, nullptr);
+            sqlite3_close(db);
+            EXPECT_EQ(note, "kept");
+        }
         EXPECT_TRUE(filesStartingWith("prefs.db.broken").empty());
     }
 }
