@@ -396,10 +396,13 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
         Log::write("Preferences store " + path_ + ": " + std::to_string(loaded.skipped) +
                    " row(s) of an unknown kind read as absent");
 
+    // Start the run with an empty journal: the loading screen is the time.
+    // The marker is also the first real write: a file SQLite only lets us
+    // read (its header names a newer format) says so here, not at the first
+    // save, and the run plays on its values in memory.
+    if ((rc = foldJournal()) != SQLITE_OK) return fail(rc, "write");
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     ready_ = true;
-    // Start the run with an empty journal: the loading screen is the time.
-    checkpoint();
     return {};
 }
 
@@ -435,7 +438,7 @@ PrefsStore::Outcome PrefsStore::checkJournal(const std::string& fileToken) {
 }
 
 // The first commit of an emptied journal: see markerParent_.
-void PrefsStore::writeMarker() {
+int PrefsStore::writeMarker() {
     std::string parent = markerToken_, token = newToken();
     sqlite3_stmt* s = upsertMarker_.get();
     const std::string value = parent + " " + token;
@@ -446,9 +449,10 @@ void PrefsStore::writeMarker() {
     sqlite3_clear_bindings(s);
     // Without it the journal is judged against the file's last marker, which
     // it then carries unchanged: still a match.
-    if (rc != SQLITE_DONE) return;
+    if (rc != SQLITE_DONE) return rc;
     markerParent_ = parent;
     markerToken_ = token;
+    return SQLITE_OK;
 }
 
 PrefsStore::Outcome PrefsStore::prepareStatements() {
@@ -661,14 +665,17 @@ void PrefsStore::commit(sqlite3_stmt* statement, const std::string& key) {
 }
 
 void PrefsStore::checkpoint() {
-    if (!ready_) return;
+    if (ready_) foldJournal();
+}
+
+int PrefsStore::foldJournal() {
     int logFrames = 0, copied = 0;
     // Another process reading the store may keep the journal from being
     // emptied; it is tried again at the next call, and nothing is lost.
     if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied) != SQLITE_OK)
-        return;
+        return SQLITE_OK;
     journalFrames_ = 0;
-    writeMarker();
+    return writeMarker();
 }
 
 int PrefsStore::getInt(const std::string& key, int absent) const {

@@ -89,7 +89,8 @@ private:
     Outcome loadRows(LoadStats& stats);
     Outcome rebuildRows();
     Outcome checkJournal(const std::string& fileToken);
-    void writeMarker();
+    int foldJournal();  // the marker's write result; SQLITE_OK if the journal stayed
+    int writeMarker();
     bool loadReadOnly(const std::string& path);
     void detach();
     void commit(sqlite3_stmt* statement, const std::string& key);

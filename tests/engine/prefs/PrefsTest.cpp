@@ -617,6 +617,31 @@ TEST_F(PrefsFile, StoreHeldByAnotherProcessIsReadAndLeftAlone) {
     EXPECT_EQ(Prefs::getInt("MyMoney"), 4321);
 }
 
+// A header that names a newer file format lets SQLite read the file but not
+// write it: found at open (not at the first save), the run plays on its
+// values in memory and the file stays as it is.
+TEST_F(PrefsFile, StoreOfANewerFileFormatIsReadAndLeftAlone) {
+    reopen();
+    Prefs::setInt("MyMoney", 4321);
+    Prefs::close();
+    std::string bytes = readFile(dbFile());
+    bytes[18] = 3;  // the format version a writer must know
+    writeFile(dbFile(), bytes);
+
+    size_t mark = Log::mark();
+    reopen();
+    auto lines = logSince(mark);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("its values are read"), std::string::npos) << lines[0];
+    EXPECT_EQ(Prefs::storePath(), "");
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 4321);
+    Prefs::setInt("MyMoney", 1);
+    EXPECT_EQ(logSince(mark).size(), 1u);
+    Prefs::close();
+    EXPECT_TRUE(readFile(dbFile()) == bytes);
+    EXPECT_TRUE(filesStartingWith("prefs.db.broken").empty());
+}
+
 // A write the file refuses is never passed off as saved: it is logged, and
 // the run still sees the new value.
 TEST_F(PrefsFile, WriteThatCannotBeSavedIsLoggedAndKeptForTheRun) {
