@@ -2,8 +2,11 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -52,6 +55,61 @@ void BM_PrefsSetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsSetInt);
 
+constexpr int kWrites = 20000;
+
+double microsecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+void reportWorstCase(benchmark::State& state, std::vector<double>& us) {
+    double sum = 0;
+    for (double u : us) sum += u;
+    std::sort(us.begin(), us.end());
+    const double n = static_cast<double>(us.size());
+    state.counters["max_us"] = us.back();
+    state.counters["p999_us"] = us[static_cast<size_t>(n * 0.999)];
+    state.counters["p99_us"] = us[static_cast<size_t>(n * 0.99)];
+    state.counters["mean_us"] = sum / n;
+    state.counters["over_1ms"] = static_cast<double>(us.end() - std::upper_bound(us.begin(), us.end(), 1000.0));
+}
+
+// A frame must never wait on a save: the mean hides the one write in a
+// thousand that stalls, so this times each of 20000 writes (a long session's
+// worth) and reports the worst, the 99.9th percentile and the mean, in us.
+// The argument is the number of writes between two scene changes, where the
+// engine folds the journal into the file (0: none in the whole run); that
+// fold is timed apart, as it lands in a loading frame. -1 runs the store in
+// memory: the worst case there is the machine's own (a busy machine takes
+// the thread off the core for milliseconds), the floor the others stand on.
+void BM_PrefsSetIntWorstCase(benchmark::State& state) {
+    Log::setEcho(false);
+    const int perScene = static_cast<int>(state.range(0));
+    std::vector<double> us(kWrites);
+    double checkpointMax = 0;
+    for (auto _ : state) {
+        ScratchFolder folder;
+        if (perScene >= 0)
+            Prefs::open(folder.path.string());
+        else
+            Prefs::openInMemory();
+        fillLikeAGame();
+        for (int i = 0; i < kWrites; ++i) {
+            if (perScene > 0 && i % perScene == 0) {
+                auto start = std::chrono::steady_clock::now();
+                Prefs::checkpoint();
+                checkpointMax = std::max(checkpointMax, microsecondsSince(start));
+            }
+            auto start = std::chrono::steady_clock::now();
+            Prefs::setInt("MyMoney", i);
+            us[static_cast<size_t>(i)] = microsecondsSince(start);
+        }
+        Prefs::close();
+    }
+    reportWorstCase(state, us);
+    if (perScene > 0) state.counters["scene_checkpoint_max_us"] = checkpointMax;
+}
+BENCHMARK(BM_PrefsSetIntWorstCase)->Arg(-1)->Arg(0)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The floor: the same upsert straight on SQLite, WAL journal, one
 // autocommit statement per change, at the given synchronous level.
 void bareUpsert(benchmark::State& state, const char* synchronous) {
@@ -82,6 +140,39 @@ void bareUpsert(benchmark::State& state, const char* synchronous) {
 }
 void BM_BareSqliteUpsertWalNormal(benchmark::State& state) { bareUpsert(state, "PRAGMA synchronous=NORMAL"); }
 BENCHMARK(BM_BareSqliteUpsertWalNormal);
+
+// The same worst-case count on bare SQLite with its automatic checkpoint
+// (every 1000 journal pages, inside the write that crosses the mark): what
+// the store did before it took checkpoints into its own hands.
+void BM_BareSqliteUpsertWorstCase(benchmark::State& state) {
+    std::vector<double> us(kWrites);
+    for (auto _ : state) {
+        ScratchFolder folder;
+        sqlite3* db = nullptr;
+        sqlite3_open((folder.path / "bare.db").c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) "
+                     "WITHOUT ROWID",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* upsert = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO prefs(key, kind, value) VALUES('MyMoney', 'int', ?1) "
+                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                           -1, &upsert, nullptr);
+        for (int i = 0; i < kWrites; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            sqlite3_bind_int(upsert, 1, i);
+            if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError("upsert failed");
+            sqlite3_reset(upsert);
+            us[static_cast<size_t>(i)] = microsecondsSince(start);
+        }
+        sqlite3_finalize(upsert);
+        sqlite3_close(db);
+    }
+    reportWorstCase(state, us);
+}
+BENCHMARK(BM_BareSqliteUpsertWorstCase)->Iterations(1)->Unit(benchmark::kMillisecond);
 // What an fsync per change would cost (the level the store does not use).
 void BM_BareSqliteUpsertWalFull(benchmark::State& state) { bareUpsert(state, "PRAGMA synchronous=FULL"); }
 BENCHMARK(BM_BareSqliteUpsertWalFull);

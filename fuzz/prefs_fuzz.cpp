@@ -2,6 +2,8 @@
 // edit can leave any bytes in it. Opening must never crash or throw; the
 // game then reads and writes as usual, and a value written to a store that
 // has a file is there again when the store is reopened.
+#include <sqlite3.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,7 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // What was saved is there after a restart.
         hl::Prefs::open(folder().string());
         if (hl::Prefs::getInt("Gold") != 1234 || hl::Prefs::getString("UserName") != "driver") std::abort();
+        const std::string path = hl::Prefs::storePath();
         hl::Prefs::close();
+        // And in one row per key, whatever type the file gave the old key:
+        // a second row is a write that a later open may not read.
+        if (!path.empty()) {
+            sqlite3* db = nullptr;
+            sqlite3_stmt* count = nullptr;
+            if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+                sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs WHERE CAST(key AS TEXT) IN ('Gold', 'UserName')",
+                                   -1, &count, nullptr) == SQLITE_OK &&
+                sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) != 2)
+                std::abort();
+            sqlite3_finalize(count);
+            sqlite3_close(db);
+        }
     }
     return 0;
 }

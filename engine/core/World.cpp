@@ -7,6 +7,7 @@
 
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
+#include "engine/prefs/Prefs.h"
 
 namespace hl {
 namespace {
@@ -687,6 +688,9 @@ void World::unloadScene() {
 }
 
 void World::commitScene(int index, const SceneList::Commit& commit) {
+    // A scene change is a long frame anyway: fold the saves' journal into the
+    // store here, so that no write during play has to.
+    Prefs::checkpoint();
     unloadScene();
     ++sceneSerial_;
     sceneIndex_ = index;

@@ -55,10 +55,14 @@ std::string Prefs::getString(const std::string& key, const std::string& absent) 
 
 bool Prefs::hasKey(const std::string& key) { return current()->hasKey(key); }
 
+PrefsKind Prefs::kindOf(const std::string& key) { return current()->kindOf(key); }
+
 void Prefs::setInt(const std::string& key, int value) { current()->setInt(key, value); }
 
 void Prefs::setString(const std::string& key, const std::string& value) { current()->setString(key, value); }
 
 void Prefs::deleteAll() { current()->deleteAll(); }
+
+void Prefs::checkpoint() { current()->checkpoint(); }
 
 }  // namespace hl

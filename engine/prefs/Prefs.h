@@ -6,6 +6,9 @@ namespace hl {
 
 class PrefsStore;
 
+// What a key holds. A reader that expects one kind treats the other as absent.
+enum class PrefsKind { Absent, Int, String };
+
 // The game's persistent key-value store: 32-bit integers and strings by key.
 // Every write is committed to the store's file before the call returns (a
 // killed process loses nothing that was written); reads come from memory.
@@ -31,9 +34,13 @@ public:
     static int getInt(const std::string& key, int absent = 0);
     static std::string getString(const std::string& key, const std::string& absent = "");
     static bool hasKey(const std::string& key);  // whatever the kind
+    static PrefsKind kindOf(const std::string& key);
     static void setInt(const std::string& key, int value);
     static void setString(const std::string& key, const std::string& value);
     static void deleteAll();
+    // Folds the store's journal into its file. Writes never wait for this;
+    // call it where a frame may run long (scene changes, pause, loading).
+    static void checkpoint();
 };
 
 }  // namespace hl

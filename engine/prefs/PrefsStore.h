@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/prefs/Prefs.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -49,12 +51,23 @@ public:
     int getInt(const std::string& key, int absent) const;
     std::string getString(const std::string& key, const std::string& absent) const;
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
+    PrefsKind kindOf(const std::string& key) const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
     void deleteAll();
 
+    // Copies the journal into the store's file and empties it. Writes never
+    // do this themselves (it waits on the disk for milliseconds): the engine
+    // calls it where a frame may take longer, at a scene change or a pause.
+    // Only a journal grown past kJournalCapFrames, with no such moment for
+    // a very long time, makes a write run it. Does nothing in memory.
+    void checkpoint();
+    static constexpr int kJournalCapFrames = 30000;
+
 private:
-    enum class Fault { None, Content, Environment };
+    // Journal: the -wal beside the file was written over another store, or
+    // over an older state of this one; the file alone may be fine.
+    enum class Fault { None, Content, Environment, Journal };
     struct Outcome {
         Fault fault = Fault::None;
         std::string reason;
@@ -64,10 +77,20 @@ private:
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+    struct LoadStats {
+        int skipped = 0;    // rows of a kind this build does not know
+        int shadowing = 0;  // rows keyed by a non-text value, or a key seen twice
+    };
+
     Outcome attach(const std::string& path);
     Outcome fail(int rc, const std::string& what);
     Outcome prepare(Statement& out, const char* sql);
-    Outcome loadRows();
+    Outcome prepareStatements();
+    Outcome loadRows(LoadStats& stats);
+    Outcome rebuildRows();
+    Outcome checkJournal(const std::string& fileToken);
+    int foldJournal();  // the marker's write result; SQLITE_OK if the journal stayed
+    int writeMarker();
     bool loadReadOnly(const std::string& path);
     void detach();
     void commit(sqlite3_stmt* statement, const std::string& key);
@@ -75,7 +98,13 @@ private:
     std::unordered_map<std::string, Value> values_;
     sqlite3* db_ = nullptr;
     std::string path_;
-    Statement upsertInt_, upsertString_, deleteAll_;
+    bool ready_ = false;     // attached to a file that passed its checks
+    int journalFrames_ = 0;  // commits' pages in the -wal since it was last emptied
+    // The marker row ties a journal to the state of the file it was begun on:
+    // each time the journal is emptied, its first commit records the token
+    // the file holds (parent) and a new one (token).
+    std::string markerParent_, markerToken_;
+    Statement upsertInt_, upsertString_, deleteAll_, selectRows_, upsertMarker_;
 };
 
 }  // namespace hl

@@ -42,6 +42,8 @@ std::string text(int i) {
             Prefs::setString("swap", "odd");  // and one that changes kind
         else
             Prefs::setInt("swap", i);
+        // Scene changes fold the journal into the file: kills land in those too.
+        if (i % 5 == 4) Prefs::checkpoint();
         if (write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(2);
     }
     _exit(0);
