@@ -173,11 +173,12 @@ std::string GameScenes::play() const {
         TruckModel::addTrailerVariants(doc, w, false);
         // The world draws its waiting trailer round the hitch's nose; the
         // variants stand where it stood.
-        for (int v = 0; v < 3; ++v) doc.object(w + "Variant" + s(v))["transform"] = {{"position", {0, 0, 6.2}}};
+        for (int v = 0; v < 3; ++v)
+            doc.object(w + "Variant" + s(v))["transform"] = {{"position", {0, 0, -TruckModel::trailerMiddle()}}};
         doc.component(waiting, "TrailerManager",
                       {{"PlayerTrailer", {w + "Variant0", w + "Variant1", w + "Variant2"}},
-                       {"LongTrailer", {w + "Variant0"}},
-                       {"SmallTrailer", {w + "Variant1", w + "Variant2"}}});
+                       {"LongTrailer", {w + "Variant0RearBar"}},
+                       {"SmallTrailer", {w + "Variant1RearBar", w + "Variant2RearBar"}}});
         doc.component(doc.object("HitchPoint" + s(c)), "SelectTrailerTriggerScript");
         json& marker = doc.add("PickMarker" + s(c), "PickMarker", "PickPoints" + s(c));
         doc.component(marker, "MiniMapItem", {{"icon", "pickup"}, {"colour", "#40a0ff"}});
