@@ -133,7 +133,8 @@ std::string GameScenes::menu(bool home) const {
     doc.component(table, "MeshRenderer", {{"shape", "Cylinder"}, {"color", "#5c6470"}, {"isStatic", false}});
     table["transform"] = {{"scale", {16, 0.1, 16}}};
     json& spin = doc.add("TruckStand", "TruckStand");
-    doc.component(spin, "objectRotation", {{"speed", 12}});
+    // The stand turns the truck about the vertical, as a turntable does.
+    doc.component(spin, "objectRotation", {{"speed", 12}, {"axis", {0, 1, 0}}});
     for (int t = 0; t < TruckModel::kTrucks; ++t) TruckModel::addShowroom(doc, t, "TruckStand");
     // Every city's spawn point is the stand here: the menus only show the
     // truck, but the manager places it the way it places it in the city.
