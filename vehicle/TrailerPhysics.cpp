@@ -254,7 +254,7 @@ void TrailerPhysics::onFixedStep() {
     // Trailer brakes work with the truck's (one air line for both).
     const int n = std::max(1, wheels_->count());
     float level = truck_ ? truck_->brakeLevel() : 1.0f;
-    wheels_->setDrive(0, level * brakeForce / n, 0, world().deltaTime());
+    wheels_->setDrive(0, level * brakeDeceleration * body_->mass() / n, 0, world().deltaTime());
     wheels_->setParked(!truck_ || truck_->wheelSystem()->parked());
     body_->applyHold(*wheels_->chassis());
 
@@ -282,7 +282,7 @@ void TrailerPhysics::reflect(TypeBuilder<TrailerPhysics>& t) {
         .field("suspension", &TrailerPhysics::suspension)
         .field("maxYaw", &TrailerPhysics::maxYaw)
         .field("maxPitch", &TrailerPhysics::maxPitch)
-        .field("brakeForce", &TrailerPhysics::brakeForce)
+        .field("brakeDeceleration", &TrailerPhysics::brakeDeceleration)
         .field("rollingResistance", &TrailerPhysics::rollingResistance);
 }
 

@@ -50,7 +50,9 @@ public:
     SuspensionSpec suspension;
     float maxYaw = 80;                        // degrees either way: the jackknife stop
     float maxPitch = 12;                      // degrees either way
-    float brakeForce = 70000;                 // N, all wheels, at the truck's full brake
+    // What its brakes slow the trailer's own mass by at the truck's full
+    // brake: a heavier load gets more brake pressure, as air brakes do.
+    float brakeDeceleration = 5.8f;           // m/s^2
     float rollingResistance = 0.008f;
 
     bool attached() const { return truck_ != nullptr; }

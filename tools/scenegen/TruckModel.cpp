@@ -58,8 +58,17 @@ constexpr double kFifthWheelZ = -1.95, kCoupling = 1.1;  // plate top = kingpin 
 constexpr double kRestLength = 0.45;
 // The springs' hard points sit a rest length plus a wheel radius above the
 // road, less what the rig's own weight presses them in (measured at rest).
-constexpr double kTruckSag = 0.05, kTrailerSag = 0.06;
+constexpr double kTruckSag = 0.08, kTrailerSag = 0.06;
 constexpr double kTrailerFront = 1.2;  // the box reaches this far ahead of the kingpin
+// Handling (docs/vehicle.md has the figures these give and the command).
+// Grip a tyre gives as a friction coefficient; roll influence 1 leans the
+// body by the full moment of the cornering force, which a truck shows.
+constexpr double kTruckGrip = 0.58, kTrailerGrip = 0.5, kRollInfluence = 0.9, kTrailerRollInfluence = 0.3;
+constexpr double kTruckSprings = 20, kTruckTravel = 0.35, kTruckAntiRoll = 0, kTrailerAntiRoll = 0, kTruckComHeight = 1.2;
+constexpr double kEngineForce = 24000, kEngineForcePerPull = 1100;  // N
+constexpr double kEnginePower = 380000, kEnginePowerPerSpeed = 10000;  // W
+constexpr double kTruckBrake = 32000, kTruckBrakePerHandling = 1500;  // N
+constexpr double kTrailerBrake = 3.0;  // m/s^2 of its own mass
 struct Look {
     double length;                     // of the box
     double height;                     // of the box, from the coupling up
@@ -192,10 +201,14 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
     trailer["transform"] = {{"position", {0, 0, rig::kFifthWheelZ}}};
     addTrailerVariants(doc, tr, true);
     // A loaded trailer's weight sits halfway along its box, above the floor.
-    doc.add(tr + "ComLong", tr + "ComLong", tr)["transform"] = {{"position", {0, 1.9, rig::middle(0)}}};
-    doc.add(tr + "ComSmall", tr + "ComSmall", tr)["transform"] = {{"position", {0, 1.9, rig::middle(1)}}};
+    doc.add(tr + "ComLong", tr + "ComLong", tr)["transform"] = {{"position", {0, 1.6, rig::middle(0)}}};
+    doc.add(tr + "ComSmall", tr + "ComSmall", tr)["transform"] = {{"position", {0, 1.6, rig::middle(1)}}};
     doc.component(trailer, "TrailerPhysics",
-                  {{"centerOfMass", tr + "ComLong"}, {"kingpin", {0, rig::kCoupling, 0}}});
+                  {{"centerOfMass", tr + "ComLong"},
+                   {"kingpin", {0, rig::kCoupling, 0}},
+                   {"brakeDeceleration", rig::kTrailerBrake},
+                   {"suspension", {{"friction", rig::kTrailerGrip}, {"rollInfluence", rig::kTrailerRollInfluence},
+                                   {"antiRoll", rig::kTrailerAntiRoll}}}});
 
     json wheels = json::array();
     for (int a = 0; a < 3; ++a)
@@ -217,11 +230,14 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
                    {"brakeLights", {id + "BrakeLight0", id + "BrakeLight1"}},
                    {"wheels", wheels},
                    {"fifthWheel", {0, rig::kCoupling, rig::kFifthWheelZ}},
-                   {"centerOfMass", {0, 1.0, 0.4}},
-                   {"maxEngineForce", 30000 + 2000 * b.pull},
-                   {"enginePower", 240000 + 25000 * b.speed},
+                   {"centerOfMass", {0, rig::kTruckComHeight, 0.4}},
+                   {"suspension", {{"stiffness", rig::kTruckSprings}, {"maxTravel", rig::kTruckTravel}, {"compressionDamping", 3.6},
+                                   {"relaxationDamping", 4.6}, {"friction", rig::kTruckGrip},
+                                   {"rollInfluence", rig::kRollInfluence}, {"antiRoll", rig::kTruckAntiRoll}}},
+                   {"maxEngineForce", rig::kEngineForce + rig::kEngineForcePerPull * b.pull},
+                   {"enginePower", rig::kEnginePower + rig::kEnginePowerPerSpeed * b.speed},
                    {"topSpeed", 80 + 8 * b.speed},
-                   {"brakeForce", 44000 + 3000 * b.handling},
+                   {"brakeForce", rig::kTruckBrake + rig::kTruckBrakePerHandling * b.handling},
                    {"maxSteerAngle", 34 + b.handling},
                    {"steerRate", 55 + 6 * b.handling}});
     doc.component(truck, "TrailerManager",

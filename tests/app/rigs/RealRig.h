@@ -35,7 +35,8 @@ public:
     static constexpr int kTrucks = 4, kLooks = 3;
     static inline const Vec3 kPad{-3000, 0, 0};  // the top of the pad, far from the cities
 
-    RealRig() {
+    // `padTop`: where the top of the pad is, `padSize` its width either way.
+    explicit RealRig(Vec3 padTop = kPad, float padSize = 400) : pad_(padTop) {
         Log::setEcho(false);
         Prefs::openInMemory();
         Prefs::setInt("1001", 1);
@@ -48,8 +49,8 @@ public:
         runner_->advanceSeconds(1.0);
         World& w = world();
         GameObject& pad = w.createObject("RigPad");
-        pad.transform().setPosition(kPad - Vec3{0, 0.5f, 0});
-        pad.transform().setLocalScale({400, 1, 400});
+        pad.transform().setPosition(pad_ - Vec3{0, 0.5f, 0});
+        pad.transform().setLocalScale({padSize, 1, padSize});
         pad.addComponent<BoxCollider>();
         auto& look = pad.addComponent<MeshRenderer>();
         look.color = {0.42f, 0.45f, 0.48f, 1};
@@ -66,10 +67,10 @@ public:
     void use(int truck, int look) {
         for (int i = 0; i < kTrucks; ++i) object("playerTruck" + std::to_string(i)).setActive(false);
         truckObject = &object("playerTruck" + std::to_string(truck));
-        truckObject->transform().setPositionAndRotation(kPad + Vec3{0, 0.05f, 0}, Quat{});
+        truckObject->transform().setPositionAndRotation(pad_ + Vec3{0, 0.05f, 0}, Quat{});
         truckObject->setActive(true);
         this->truck = truckObject->getComponent<VehicleController>();
-        this->truck->body()->place(kPad + Vec3{0, 0.05f, 0}, Quat{});
+        this->truck->body()->place(pad_ + Vec3{0, 0.05f, 0}, Quat{});
         auto* holder = truckObject->getComponent<TrailerManager>();
         trailerObject = holder->Trailer.get();
         trailer = trailerObject->getComponent<TrailerPhysics>();
@@ -165,6 +166,7 @@ public:
     bool hitched = false;
 
 private:
+    Vec3 pad_;
     GameObject* bodyOf(GameObject& o) const {
         for (Transform* t = &o.transform(); t; t = t->parent())
             if (t->gameObject().getComponent<Rigidbody>()) return &t->gameObject();
