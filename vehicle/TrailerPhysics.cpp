@@ -9,6 +9,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "vehicle/TrailerAxles.h"
 #include "vehicle/VehicleBody.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/WheelSystem.h"
@@ -60,13 +61,37 @@ Vec3 TrailerPhysics::wantedCenterOfMass() const {
 
 void TrailerPhysics::onCreate() {
     if (wheels.empty()) wheels = defaultWheels();
+    for (TrailerAxles* a : gameObject().getComponentsInChildren<TrailerAxles>(true)) looks_.emplace_back(a);
     VehicleBody::Shape shape;
-    shape.mass = mass;
+    shape.mass = totalMass();
     shape.boxCenter = bodyCenter;
     shape.boxHalfExtents = bodyHalfExtents;
     shape.centerOfMass = wantedCenterOfMass();
     body_ = std::make_unique<VehicleBody>(gameObject(), shape);
-    wheels_ = std::make_unique<WheelSystem>(*body_, wheels, suspension);
+    axles_ = shownAxles();
+    wheels_ = std::make_unique<WheelSystem>(*body_, axles_ ? axles_->wheels : wheels, suspension);
+}
+
+const TrailerAxles* TrailerPhysics::shownAxles() const {
+    for (const Ref<TrailerAxles>& a : looks_)
+        if (const TrailerAxles* p = a.get(); p && p->gameObject().activeInHierarchy()) return p;
+    return nullptr;
+}
+
+void TrailerPhysics::followAxles() {
+    const TrailerAxles* now = shownAxles();
+    if (now == axles_) return;
+    // The game shows another look (a long trailer for a short one): the
+    // trailer stands on that look's wheels from this step on.
+    axles_ = now;
+    wheels_ = std::make_unique<WheelSystem>(*body_, axles_ ? axles_->wheels : wheels, suspension);
+    if (wheels_->sync() && truck_ && truckBody_) wheels_->ignore(truckBody_);
+}
+
+void TrailerPhysics::applyMass() {
+    Rigidbody* rb = body_->rigidbody();
+    const float m = std::max(1.0f, totalMass());
+    if (rb && rb->mass != m) rb->mass = m;
 }
 
 void TrailerPhysics::onEnable() {
@@ -126,6 +151,8 @@ bool TrailerPhysics::tryAttach() {
     if (Vec3::distance(truckPose.position(), tb.position()) > 0.5f)
         tb.place(truckPose.position(), truckPose.rotation(), tb.velocity(), tb.angularVelocity());
     t->wheelSystem()->sync();
+    followAxles();
+    applyMass();
     wheels_->sync();
 
     // Line the trailer up behind the truck with the kingpin on the fifth
@@ -217,6 +244,8 @@ void TrailerPhysics::onFixedStep() {
     // The truck went away under us, or either body left the physics world
     // (and took the hitch with it): the old hitch holds nothing any more.
     if (truck_ && (!truckRef_ || !jointInWorld())) detach();
+    followAxles();
+    applyMass();
     if (!wheels_->sync()) return;
     if (!truck_ && wantAttach_) tryAttach();
     applyCenterOfMass();
@@ -225,7 +254,7 @@ void TrailerPhysics::onFixedStep() {
     // Trailer brakes work with the truck's (one air line for both).
     const int n = std::max(1, wheels_->count());
     float level = truck_ ? truck_->brakeLevel() : 1.0f;
-    wheels_->setDrive(0, level * brakeForce / n, 0, world().deltaTime());
+    wheels_->setDrive(0, level * brakeDeceleration * body_->mass() / n, 0, world().deltaTime());
     wheels_->setParked(!truck_ || truck_->wheelSystem()->parked());
     body_->applyHold(*wheels_->chassis());
 
@@ -243,7 +272,8 @@ void TrailerPhysics::onFrame() {
 
 void TrailerPhysics::reflect(TypeBuilder<TrailerPhysics>& t) {
     t.field("centerOfMass", &TrailerPhysics::centerOfMass)
-        .field("mass", &TrailerPhysics::mass)
+        .field("tareMass", &TrailerPhysics::tareMass)
+        .field("cargoMass", &TrailerPhysics::cargoMass)
         .field("bodyCenter", &TrailerPhysics::bodyCenter)
         .field("bodyHalfExtents", &TrailerPhysics::bodyHalfExtents)
         .field("defaultCenterOfMass", &TrailerPhysics::defaultCenterOfMass)
@@ -252,7 +282,7 @@ void TrailerPhysics::reflect(TypeBuilder<TrailerPhysics>& t) {
         .field("suspension", &TrailerPhysics::suspension)
         .field("maxYaw", &TrailerPhysics::maxYaw)
         .field("maxPitch", &TrailerPhysics::maxPitch)
-        .field("brakeForce", &TrailerPhysics::brakeForce)
+        .field("brakeDeceleration", &TrailerPhysics::brakeDeceleration)
         .field("rollingResistance", &TrailerPhysics::rollingResistance);
 }
 

@@ -13,6 +13,7 @@ class btRigidBody;
 
 namespace hl {
 
+class TrailerAxles;
 class VehicleBody;
 class VehicleController;
 class WheelSystem;
@@ -33,18 +34,25 @@ public:
     // hitched (null: none yet). Unset: the controller on this object or a parent.
     std::function<VehicleController*()> controllerSource;
 
-    // The body, used as the truck's are (VehicleController) when the scene
-    // gives none: the mass and box of a trailer built here.
-    float mass = 12000;                       // kg, loaded
+    // The body: the trailer weighs its tare plus its load. The game sets
+    // the load of the job being hauled; a change takes effect at the next
+    // step. The box is used only when the scene gives the trailer no solid
+    // collider of its own.
+    float tareMass = 7000;                    // kg, empty
+    float cargoMass = 5000;                   // kg of load
     Vec3 bodyCenter{0, 1.3f, -0.2f};          // collision box, object frame
     Vec3 bodyHalfExtents{1.25f, 1.2f, 6.5f};
     Vec3 defaultCenterOfMass{0, 1.0f, -0.5f};
     Vec3 kingpin{0, 0, 5.6f};                 // coupling point, object frame
-    std::vector<WheelSpec> wheels;            // empty: two rear axles
+    // The wheels when no shown look of the trailer carries its own axles
+    // (TrailerAxles on a child); empty: two rear axles.
+    std::vector<WheelSpec> wheels;
     SuspensionSpec suspension;
     float maxYaw = 80;                        // degrees either way: the jackknife stop
     float maxPitch = 12;                      // degrees either way
-    float brakeForce = 70000;                 // N, all wheels, at the truck's full brake
+    // What its brakes slow the trailer's own mass by at the truck's full
+    // brake: a heavier load gets more brake pressure, as air brakes do.
+    float brakeDeceleration = 5.8f;           // m/s^2
     float rollingResistance = 0.008f;
 
     bool attached() const { return truck_ != nullptr; }
@@ -57,6 +65,8 @@ public:
     float articulation() const;
 
     void detach();
+    // The body's mass now (tare plus load).
+    float totalMass() const { return tareMass + cargoMass; }
 
     static std::vector<WheelSpec> defaultWheels();
     static void reflect(TypeBuilder<TrailerPhysics>& t);
@@ -76,9 +86,16 @@ private:
     void setJointFrames();
     void easeNoseLoad(float dt);
     bool jointInWorld() const;
+    // The axles of the look shown now, or null for the trailer's own wheels.
+    const TrailerAxles* shownAxles() const;
+    // Rolls on the wheels of the look shown now, if that changed.
+    void followAxles();
+    void applyMass();
 
     std::unique_ptr<VehicleBody> body_;
     std::unique_ptr<WheelSystem> wheels_;
+    std::vector<Ref<TrailerAxles>> looks_;  // every look's axles, shown or not
+    const TrailerAxles* axles_ = nullptr;   // the ones the wheels are built from
     std::unique_ptr<btGeneric6DofSpring2Constraint> joint_;
     VehicleController* truck_ = nullptr;
     Ref<VehicleController> truckRef_;

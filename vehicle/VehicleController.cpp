@@ -200,7 +200,8 @@ void VehicleController::drive(const Controls& c, float dt) {
         float governor = clamp01((topSpeed * boost - v) / 5.0f);
         force = want * std::min(maxEngineForce * boost, enginePower * boost / ms) * governor;
     } else if (want < 0) {
-        float governor = clamp01((reverseTopSpeed + v) / 3.0f);
+        float top = trailers_.empty() ? reverseTopSpeed : std::min(reverseTopSpeed, reverseTopSpeedTowing);
+        float governor = clamp01((top + v) / 3.0f);
         force = want * reverseForce * governor;
     }
 
@@ -308,6 +309,7 @@ void VehicleController::reflect(TypeBuilder<VehicleController>& t) {
         .field("topSpeed", &VehicleController::topSpeed)
         .field("reverseForce", &VehicleController::reverseForce)
         .field("reverseTopSpeed", &VehicleController::reverseTopSpeed)
+        .field("reverseTopSpeedTowing", &VehicleController::reverseTopSpeedTowing)
         .field("engineBrakeForce", &VehicleController::engineBrakeForce)
         .field("brakeForce", &VehicleController::brakeForce)
         .field("handbrakeForce", &VehicleController::handbrakeForce)

@@ -72,6 +72,7 @@ public:
     float topSpeed = 100;            // km/h, governed
     float reverseForce = 22000;      // N
     float reverseTopSpeed = 20;      // km/h
+    float reverseTopSpeedTowing = 10;  // km/h with a trailer: backing a rig is slow work
     float engineBrakeForce = 7000;   // N when coasting in gear
     float brakeForce = 50000;        // N, all wheels together
     float handbrakeForce = 60000;    // N, on the wheels the hand-brake holds

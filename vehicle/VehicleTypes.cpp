@@ -6,6 +6,7 @@
 #include "vehicle/CameraConfig.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/OrbitCamera.h"
+#include "vehicle/TrailerAxles.h"
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleInput.h"
@@ -57,6 +58,7 @@ void registerVehicleTypes() {
     r.record<VehicleInput>("VehicleInput");
     r.component<VehicleController, Behaviour>("VehicleController");
     r.component<TrailerPhysics, Behaviour>("TrailerPhysics");
+    r.component<TrailerAxles, Component>("TrailerAxles");
     r.component<ChaseCamera, Behaviour>("ChaseCamera");
     r.component<OrbitCamera, Behaviour>("OrbitCamera");
     r.component<CameraConfig, Component>("CameraConfig");

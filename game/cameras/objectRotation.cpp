@@ -8,9 +8,12 @@ namespace hl {
 
 void objectRotation::onAfterFrame() {
     Transform& t = transform();
-    t.setRotation(Quat::angleAxis(speed * Time::deltaTime(), Vec3::forward()) * t.rotation());
+    if (axis.lengthSquared() < 1e-12f) return;  // no axis to turn about
+    t.setRotation(Quat::angleAxis(speed * Time::deltaTime(), axis.normalized()) * t.rotation());
 }
 
-void objectRotation::reflect(TypeBuilder<objectRotation>& t) { t.field("speed", &objectRotation::speed); }
+void objectRotation::reflect(TypeBuilder<objectRotation>& t) {
+    t.field("speed", &objectRotation::speed).field("axis", &objectRotation::axis);
+}
 
 }  // namespace hl

@@ -7,6 +7,7 @@ void Missions::reflect(TypeBuilder<Missions>& t) {
     t.field("_dropPoint", &Missions::_dropPoint);
     t.field("_timers", &Missions::_timers);
     t.field("_trailerIndex", &Missions::_trailerIndex);
+    t.field("_cargoMass", &Missions::_cargoMass);
     t.field("_keyIndex", &Missions::_keyIndex);
     t.field("_expPoints", &Missions::_expPoints);
     t.field("_cashPoints", &Missions::_cashPoints);

@@ -1,7 +1,9 @@
 #include "game/missions/TrailerManager.h"
 
 #include "engine/core/ConfigError.h"
+#include "game/flow/PlayManager.h"
 #include "game/flow/SceneAccess.h"
+#include "game/missions/NewGameManager.h"
 #include "vehicle/TrailerPhysics.h"
 
 namespace hl {
@@ -14,6 +16,11 @@ void TrailerManager::TrailerActive() {
         auto* physics = Trailer->getComponent<TrailerPhysics>();
         if (!physics) throw ConfigError("the hitched trailer has no TrailerPhysics");
         physics->centerOfMass = at(Com, CurrentTrailer != 0 ? 1 : 0, "Com");
+        // A job's trailer weighs what its cargo does; free drive keeps the
+        // trailer's own load.
+        PlayManager* pm = PlayManager::instance.get();
+        NewGameManager* gm = NewGameManager::instance.get();
+        if (pm && gm && pm->MissionActive) physics->cargoMass = gm->currentJob()._cargoMass;
     }
     const bool small = CurrentTrailer != 0;
     for (auto& p : LongTrailer) scene::show(p, !small);

@@ -133,7 +133,8 @@ std::string GameScenes::menu(bool home) const {
     doc.component(table, "MeshRenderer", {{"shape", "Cylinder"}, {"color", "#5c6470"}, {"isStatic", false}});
     table["transform"] = {{"scale", {16, 0.1, 16}}};
     json& spin = doc.add("TruckStand", "TruckStand");
-    doc.component(spin, "objectRotation", {{"speed", 12}});
+    // The stand turns the truck about the vertical, as a turntable does.
+    doc.component(spin, "objectRotation", {{"speed", 12}, {"axis", {0, 1, 0}}});
     for (int t = 0; t < TruckModel::kTrucks; ++t) TruckModel::addShowroom(doc, t, "TruckStand");
     // Every city's spawn point is the stand here: the menus only show the
     // truck, but the manager places it the way it places it in the city.
@@ -173,11 +174,12 @@ std::string GameScenes::play() const {
         TruckModel::addTrailerVariants(doc, w, false);
         // The world draws its waiting trailer round the hitch's nose; the
         // variants stand where it stood.
-        for (int v = 0; v < 3; ++v) doc.object(w + "Variant" + s(v))["transform"] = {{"position", {0, 0, 6.2}}};
+        for (int v = 0; v < 3; ++v)
+            doc.object(w + "Variant" + s(v))["transform"] = {{"position", {0, 0, -TruckModel::trailerMiddle()}}};
         doc.component(waiting, "TrailerManager",
                       {{"PlayerTrailer", {w + "Variant0", w + "Variant1", w + "Variant2"}},
-                       {"LongTrailer", {w + "Variant0"}},
-                       {"SmallTrailer", {w + "Variant1", w + "Variant2"}}});
+                       {"LongTrailer", {w + "Variant0RearBar"}},
+                       {"SmallTrailer", {w + "Variant1RearBar", w + "Variant2RearBar"}}});
         doc.component(doc.object("HitchPoint" + s(c)), "SelectTrailerTriggerScript");
         json& marker = doc.add("PickMarker" + s(c), "PickMarker", "PickPoints" + s(c));
         doc.component(marker, "MiniMapItem", {{"icon", "pickup"}, {"colour", "#40a0ff"}});

@@ -48,6 +48,10 @@ const JobText kText[JobCatalogue::kCities][JobCatalogue::kJobsPerCity] = {
 constexpr float kCash[JobCatalogue::kJobsPerCity] = {400, 500, 900, 1000, 1400};
 constexpr float kExp[JobCatalogue::kJobsPerCity] = {300, 500, 700, 900, 1100};
 constexpr int kTrailer[JobCatalogue::kJobsPerCity] = {1, 2, 0, 1, 0};
+// The load in kilograms: the later jobs of a city haul more (fish and milk
+// first, steel, containers and machines last), the cities a little apart.
+constexpr float kCargo[JobCatalogue::kJobsPerCity] = {8000, 11000, 14000, 17000, 21000};
+constexpr float kCargoPerCity = 500;
 
 float manhattan(const std::array<float, 2>& a, const std::array<float, 2>& b) {
     return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]);
@@ -94,6 +98,7 @@ JobCatalogue::JobCatalogue(const Places& places) {
             j.title = t.title;
             j.product = t.product;
             j.trailerIndex = kTrailer[k];
+            j.cargoMass = kCargo[k] + kCargoPerCity * float(c);
             j.destinationCity = k < 2 ? c : k < 4 ? (c + 1) % kCities : (c + 2) % kCities;
             j.destination = k < 2 ? cityNames()[static_cast<size_t>(c)].substr(0, cityNames()[static_cast<size_t>(c)].find(' ')) +
                                         " " + t.inTownPlace
@@ -126,6 +131,7 @@ json JobCatalogue::missionLevels() const {
                                 {"_dropPoint", "DropPosition" + std::to_string(n)},
                                 {"_timers", j.timers},
                                 {"_trailerIndex", j.trailerIndex},
+                                {"_cargoMass", j.cargoMass},
                                 {"_keyIndex", j.keyIndex},
                                 {"_expPoints", j.expPoints},
                                 {"_cashPoints", j.cashPoints},

@@ -19,6 +19,7 @@ public:
         std::string company, title, product, destination;
         int destinationCity = 0;  // where the drop position is
         int trailerIndex = 0;     // 0 the long trailer, 1 the box, 2 the tank
+        float cargoMass = 0;      // kg of load
         int keyIndex = 0;
         float expPoints = 0;
         float cashPoints = 0;

@@ -46,6 +46,58 @@ std::string s(int i) { return std::to_string(i); }
 
 }  // namespace
 
+// The rigs' measures, shared by what is drawn and what is simulated. A
+// truck's frame stands on the road at its ride height: x right, y up, z
+// forward. A trailer's frame stands on the road under its kingpin, which
+// rides on the truck's fifth wheel.
+namespace {
+namespace rig {
+constexpr double kTruckWheelRadius = 0.52, kTrailerWheelRadius = 0.5, kTrack = 1.05;
+constexpr double kTruckAxles[3] = {2.1, -1.6, -2.9};  // steered, then the two driven
+constexpr double kFifthWheelZ = -1.95, kCoupling = 1.1;  // plate top = kingpin height
+constexpr double kRestLength = 0.45;
+// The springs' hard points sit a rest length plus a wheel radius above the
+// road, less what the rig's own weight presses them in (measured at rest).
+constexpr double kTruckSag = 0.08, kTrailerSag = 0.06;
+constexpr double kTrailerFront = 1.2;  // the box reaches this far ahead of the kingpin
+// Handling (docs/vehicle.md has the figures these give and the command).
+// Grip a tyre gives as a friction coefficient; roll influence 1 leans the
+// body by the full moment of the cornering force, which a truck shows.
+constexpr double kTruckGrip = 0.58, kTrailerGrip = 0.5, kRollInfluence = 0.9, kTrailerRollInfluence = 0.3;
+constexpr double kTruckSprings = 20, kTruckTravel = 0.35, kTruckAntiRoll = 0, kTrailerAntiRoll = 0, kTruckComHeight = 1.2;
+constexpr double kEngineForce = 24000, kEngineForcePerPull = 1100;  // N
+constexpr double kEnginePower = 380000, kEnginePowerPerSpeed = 10000;  // W
+constexpr double kTruckBrake = 32000, kTruckBrakePerHandling = 1500;  // N
+constexpr double kTrailerBrake = 3.0;  // m/s^2 of its own mass
+struct Look {
+    double length;                     // of the box
+    double height;                     // of the box, from the coupling up
+    double axles[2];                   // along the trailer
+};
+constexpr Look kLooks[3] = {{12.4, 2.9, {-9.4, -10.7}}, {8.0, 2.6, {-4.9, -6.2}}, {8.0, 2.6, {-4.9, -6.2}}};
+double middle(int look) { return kTrailerFront - kLooks[look].length / 2; }
+}  // namespace rig
+
+// A wheel: a pivot the vehicle moves to its simulated wheel (spin and steer
+// included), with the tyre drawn under it across the axle.
+json& wheel(SceneDoc& doc, const std::string& id, const std::string& parent, double x, double z, double radius) {
+    json& pivot = point(doc, id, id, parent, {x, radius, z});
+    json& tyre = part(doc, id + "Tyre", id + "Tyre", id, "Cylinder", "#1e1e1e", {0, 0, 0}, {radius * 2, 0.35, radius * 2});
+    tyre["transform"]["rotation"] = {0, 0, 90};
+    return pivot;
+}
+
+json wheelSpec(const std::string& model, double x, double z, double radius, bool steered, bool driven) {
+    return {{"position", {x, radius + rig::kRestLength - (driven || steered ? rig::kTruckSag : rig::kTrailerSag), z}},
+            {"radius", radius},
+            {"steered", steered},
+            {"driven", driven},
+            {"handbrake", driven},
+            {"model", model}};
+}
+
+}  // namespace
+
 void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
     const Build& b = kBuild[index];
     const std::string m = id + "Model";
@@ -54,14 +106,12 @@ void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
     part(doc, m + "Cab", m + "Cab", m, "Box", b.cab, {0, 2.05, 1.9}, {2.5, 2.2, 2.2});
     part(doc, m + "Windscreen", m + "Windscreen", m, "Box", "#7fb3d5", {0, 2.5, 3.01}, {2.2, 0.9, 0.05});
     part(doc, m + "Bumper", m + "Bumper", m, "Box", "#888888", {0, 0.7, 3.05}, {2.5, 0.3, 0.2});
-    part(doc, m + "FifthWheel", m + "FifthWheel", m, "Cylinder", "#555555", {0, 1.0, -1.95}, {1.2, 0.1, 1.2});
-    const float wz[3] = {2.1f, -1.6f, -2.9f};
+    part(doc, m + "FifthWheel", m + "FifthWheel", m, "Cylinder", "#555555", {0, rig::kCoupling - 0.05, rig::kFifthWheelZ},
+         {1.2, 0.1, 1.2});
     for (int a = 0; a < 3; ++a)
-        for (int side = 0; side < 2; ++side) {
-            json& w = part(doc, m + "Wheel" + s(a * 2 + side), m + "Wheel" + s(a * 2 + side), m, "Cylinder", "#1e1e1e",
-                           {side ? 1.05 : -1.05, 0.52, wz[a]}, {1.04, 0.35, 1.04});
-            w["transform"]["rotation"] = {0, 0, 90};
-        }
+        for (int side = 0; side < 2; ++side)
+            wheel(doc, m + "Wheel" + s(a * 2 + side), m, side ? rig::kTrack : -rig::kTrack, rig::kTruckAxles[a],
+                  rig::kTruckWheelRadius);
     // Lamps: head lights for the lights button, indicators for the blinkers.
     for (int side = 0; side < 2; ++side) {
         const double x = side ? 0.95 : -0.95;
@@ -85,31 +135,47 @@ void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
     doc.component(wheel, "WheelCamera");
 }
 
-void TruckModel::addTrailerVariants(SceneDoc& doc, const std::string& parent, bool isStatic) {
-    (void)isStatic;
-    // Variant 0: the 13 m box trailer; 1: an 8 m box; 2: an 8 m tank.
-    const std::string v0 = parent + "Variant0", v1 = parent + "Variant1", v2 = parent + "Variant2";
-    doc.add(v0, v0, parent);
-    part(doc, v0 + "Box", v0 + "Box", v0, "Box", "#d9dde2", {0, 2.35, -6.2}, {2.5, 2.9, 12.4});
-    part(doc, v0 + "Stripe", v0 + "Stripe", v0, "Box", "#2a5db0", {0, 1.2, -6.2}, {2.52, 0.25, 12.2});
-    for (int w = 0; w < 4; ++w)
-        part(doc, v0 + "Wheel" + s(w), v0 + "Wheel" + s(w), v0, "Cylinder", "#1e1e1e", {w % 2 ? 1.05 : -1.05, 0.5, w < 2 ? -10.6 : -11.9},
-             {1.0, 0.35, 1.0})["transform"]["rotation"] = {0, 0, 90};
-    json& a = doc.add(v1, v1, parent);
-    a["active"] = false;
-    part(doc, v1 + "Box", v1 + "Box", v1, "Box", "#e8e2c8", {0, 2.2, -4.0}, {2.5, 2.6, 8.0});
-    for (int w = 0; w < 2; ++w)
-        part(doc, v1 + "Wheel" + s(w), v1 + "Wheel" + s(w), v1, "Cylinder", "#1e1e1e", {w ? 1.05 : -1.05, 0.5, -6.8}, {1.0, 0.35, 1.0})
-            ["transform"]["rotation"] = {0, 0, 90};
-    json& t = doc.add(v2, v2, parent);
-    t["active"] = false;
-    json& tank = part(doc, v2 + "Tank", v2 + "Tank", v2, "Cylinder", "#c8ccd0", {0, 2.1, -4.0}, {2.3, 8.0, 2.3});
-    tank["transform"]["rotation"] = {90, 0, 0};
-    part(doc, v2 + "Frame", v2 + "Frame", v2, "Box", "#444444", {0, 0.9, -4.0}, {1.6, 0.3, 8.0});
-    for (int w = 0; w < 2; ++w)
-        part(doc, v2 + "Wheel" + s(w), v2 + "Wheel" + s(w), v2, "Cylinder", "#1e1e1e", {w ? 1.05 : -1.05, 0.5, -6.8}, {1.0, 0.35, 1.0})
-            ["transform"]["rotation"] = {0, 0, 90};
+void TruckModel::addTrailerVariants(SceneDoc& doc, const std::string& parent, bool hitched) {
+    // Variant 0: the 13 m box trailer; 1: an 8 m box; 2: an 8 m tank. All
+    // ride on tandem axles; the hitched trailer's looks carry their axles
+    // and their solid shape, so it rolls and collides as it is drawn.
+    const std::string v[3] = {parent + "Variant0", parent + "Variant1", parent + "Variant2"};
+    for (int k = 0; k < 3; ++k) {
+        const rig::Look& look = rig::kLooks[k];
+        const double z = rig::middle(k), y = rig::kCoupling + look.height / 2;
+        json& o = doc.add(v[k], v[k], parent);
+        if (k) o["active"] = false;
+        if (k == 0) {
+            part(doc, v[k] + "Box", v[k] + "Box", v[k], "Box", "#d9dde2", {0, y, z}, {2.5, look.height, look.length});
+            part(doc, v[k] + "Stripe", v[k] + "Stripe", v[k], "Box", "#2a5db0", {0, rig::kCoupling + 0.25, z},
+                 {2.52, 0.25, look.length - 0.2});
+        } else if (k == 1) {
+            part(doc, v[k] + "Box", v[k] + "Box", v[k], "Box", "#e8e2c8", {0, y, z}, {2.5, look.height, look.length});
+        } else {
+            part(doc, v[k] + "Frame", v[k] + "Frame", v[k], "Box", "#444444", {0, rig::kCoupling + 0.15, z},
+                 {1.6, 0.3, look.length});
+            json& tank = part(doc, v[k] + "Tank", v[k] + "Tank", v[k], "Cylinder", "#c8ccd0",
+                              {0, rig::kCoupling + 0.3 + 1.15, z}, {2.3, look.length, 2.3});
+            tank["transform"]["rotation"] = {90, 0, 0};
+        }
+        // The rear under-run bar: the part the holder shows by length.
+        part(doc, v[k] + "RearBar", v[k] + "RearBar", v[k], "Box", "#b02020",
+             {0, 0.6, rig::kTrailerFront - look.length + 0.05}, {2.3, 0.15, 0.1});
+        json wheels = json::array();
+        for (int w = 0; w < 4; ++w) {
+            const std::string id = v[k] + "Wheel" + s(w);
+            const double x = w % 2 ? rig::kTrack : -rig::kTrack, az = look.axles[w / 2];
+            wheel(doc, id, v[k], x, az, rig::kTrailerWheelRadius);
+            wheels.push_back(wheelSpec(id, x, az, rig::kTrailerWheelRadius, false, false));
+        }
+        if (!hitched) continue;
+        const double width = k == 2 ? 2.3 : 2.5;
+        doc.component(o, "BoxCollider", {{"center", {0, y, z}}, {"size", {width, look.height, look.length}}});
+        doc.component(o, "TrailerAxles", {{"wheels", wheels}});
+    }
 }
+
+double TruckModel::trailerMiddle() { return rig::middle(0); }
 
 void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent) {
     const std::string id = "playerTruck" + s(index);
@@ -119,20 +185,36 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
     truck["active"] = false;
     addBody(doc, id, index);
 
+    // The truck's solid shape is what is drawn of it: the frame from the
+    // bumper to the tail, the bumper, the fifth wheel and the cab. The frame
+    // box is what the game's triggers see of the truck.
     json& contact = doc.add(id + "Contact", id + "Contact", id);
     contact["tag"] = "mainTruck";
-    contact["transform"] = {{"position", {0, 1.35, 0.2}}};
-    // What the game's triggers see of the truck: a part of its body.
-    doc.component(contact, "BoxCollider", {{"size", {2.5, 2.0, 6.6}}});
+    contact["transform"] = {{"position", {0, 0.75, (3.15 - 3.9) / 2}}};
+    doc.component(contact, "BoxCollider", {{"size", {2.3, 0.4, 3.15 + 3.9}}});
+    for (const char* p : {"Cab", "Bumper", "FifthWheel"})
+        doc.component(doc.object(id + "Model" + p), "BoxCollider", {{"size", {1, 1, 1}}});
 
     const std::string tr = id + "Trailer";
     json& trailer = doc.add(tr, tr, id);
     trailer["active"] = false;
-    trailer["transform"] = {{"position", {0, 0, -1.95}}};
-    addTrailerVariants(doc, tr, false);
-    doc.add(tr + "ComLong", tr + "ComLong", tr)["transform"] = {{"position", {0, 1.2, -6.5}}};
-    doc.add(tr + "ComSmall", tr + "ComSmall", tr)["transform"] = {{"position", {0, 1.2, -4.2}}};
-    doc.component(trailer, "TrailerPhysics", {{"centerOfMass", tr + "ComLong"}});
+    trailer["transform"] = {{"position", {0, 0, rig::kFifthWheelZ}}};
+    addTrailerVariants(doc, tr, true);
+    // A loaded trailer's weight sits halfway along its box, above the floor.
+    doc.add(tr + "ComLong", tr + "ComLong", tr)["transform"] = {{"position", {0, 1.6, rig::middle(0)}}};
+    doc.add(tr + "ComSmall", tr + "ComSmall", tr)["transform"] = {{"position", {0, 1.6, rig::middle(1)}}};
+    doc.component(trailer, "TrailerPhysics",
+                  {{"centerOfMass", tr + "ComLong"},
+                   {"kingpin", {0, rig::kCoupling, 0}},
+                   {"brakeDeceleration", rig::kTrailerBrake},
+                   {"suspension", {{"friction", rig::kTrailerGrip}, {"rollInfluence", rig::kTrailerRollInfluence},
+                                   {"antiRoll", rig::kTrailerAntiRoll}}}});
+
+    json wheels = json::array();
+    for (int a = 0; a < 3; ++a)
+        for (int side = 0; side < 2; ++side)
+            wheels.push_back(wheelSpec(id + "ModelWheel" + s(a * 2 + side), side ? rig::kTrack : -rig::kTrack,
+                                       rig::kTruckAxles[a], rig::kTruckWheelRadius, a == 0, a > 0));
 
     json& horn = doc.add(id + "Horn", id + "Horn", id);
     doc.component(horn, "AudioSource", {{"clip", "Horn"}, {"loop", false}});
@@ -146,17 +228,23 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
                    {"steeringWheel", "SteeringWheel"},
                    {"headLights", {id + "HeadLight0", id + "HeadLight1"}},
                    {"brakeLights", {id + "BrakeLight0", id + "BrakeLight1"}},
-                   {"maxEngineForce", 30000 + 2000 * b.pull},
-                   {"enginePower", 240000 + 25000 * b.speed},
+                   {"wheels", wheels},
+                   {"fifthWheel", {0, rig::kCoupling, rig::kFifthWheelZ}},
+                   {"centerOfMass", {0, rig::kTruckComHeight, 0.4}},
+                   {"suspension", {{"stiffness", rig::kTruckSprings}, {"maxTravel", rig::kTruckTravel}, {"compressionDamping", 3.6},
+                                   {"relaxationDamping", 4.6}, {"friction", rig::kTruckGrip},
+                                   {"rollInfluence", rig::kRollInfluence}, {"antiRoll", rig::kTruckAntiRoll}}},
+                   {"maxEngineForce", rig::kEngineForce + rig::kEngineForcePerPull * b.pull},
+                   {"enginePower", rig::kEnginePower + rig::kEnginePowerPerSpeed * b.speed},
                    {"topSpeed", 80 + 8 * b.speed},
-                   {"brakeForce", 44000 + 3000 * b.handling},
+                   {"brakeForce", rig::kTruckBrake + rig::kTruckBrakePerHandling * b.handling},
                    {"maxSteerAngle", 34 + b.handling},
                    {"steerRate", 55 + 6 * b.handling}});
     doc.component(truck, "TrailerManager",
                   {{"Trailer", tr},
                    {"PlayerTrailer", {tr + "Variant0", tr + "Variant1", tr + "Variant2"}},
-                   {"LongTrailer", {tr + "Variant0"}},
-                   {"SmallTrailer", {tr + "Variant1", tr + "Variant2"}},
+                   {"LongTrailer", {tr + "Variant0RearBar"}},
+                   {"SmallTrailer", {tr + "Variant1RearBar", tr + "Variant2RearBar"}},
                    {"Com", {tr + "ComLong", tr + "ComSmall"}}});
     doc.component(truck, "ManagerOnTruck", {{"InView", id + "InView"}, {"MirrorObject", id + "Mirror"}, {"Driver", id + "Driver"}});
     doc.component(truck, "LightManager", {{"LightLeft", {id + "Indicator0"}}, {"LightRight", {id + "Indicator1"}}});
@@ -171,7 +259,7 @@ void TruckModel::addShowroom(SceneDoc& doc, int index, const std::string& parent
     truck["active"] = false;
     addBody(doc, id, index);
     const std::string tr = id + "Trailer";
-    doc.add(tr, tr, id)["transform"] = {{"position", {0, 0, -1.95}}};
+    doc.add(tr, tr, id)["transform"] = {{"position", {0, 0, rig::kFifthWheelZ}}};
     addTrailerVariants(doc, tr, false);
 }
 

@@ -22,7 +22,11 @@ public:
     // The trailer variants: 0 the long box, 1 the short box, 2 the tank.
     // Adds them under `parent` as parent+"Variant0".."Variant2" and returns
     // nothing; the ids of their long and small parts follow the same names.
-    static void addTrailerVariants(SceneDoc& doc, const std::string& parent, bool isStatic);
+    // A hitched trailer's looks also carry their axles and solid shape.
+    static void addTrailerVariants(SceneDoc& doc, const std::string& parent, bool hitched);
+    // Where the long trailer's box is centred along the trailer's frame
+    // (whose origin is under the kingpin).
+    static double trailerMiddle();
 
 private:
     static void addBody(SceneDoc& doc, const std::string& id, int index);

@@ -56,5 +56,24 @@ TEST_F(RotatorFixture, ObjectRotationSpinsAboutTheWorldForwardAxisWhateverThePar
     EXPECT_NEAR(up.z, 0.0f, 1e-4f);
 }
 
+// The showroom's turntable: about the world's up axis, the truck stays on
+// its wheels and on the floor however long it turns.
+TEST_F(RotatorFixture, ObjectRotationAboutTheUpAxisKeepsAStandLevel) {
+    GameObject& stand = w.createObject("stand");
+    GameObject& truck = w.createObject("truck", &stand);
+    truck.transform().setLocalPosition({0, 0.5f, 3});
+    auto& r = stand.addComponent<objectRotation>();
+    r.speed = 12.0f;
+    r.axis = Vec3::up();
+    for (float t : {7.5f, 7.5f}) {
+        for (int i = 0, n = int(t * 10); i < n; ++i) w.tick(0.1);
+        EXPECT_NEAR(truck.transform().up().y, 1.0f, 1e-4f) << "the truck rolled";
+        EXPECT_NEAR(truck.transform().position().y, 0.5f, 1e-4f) << "the truck left the floor";
+    }
+    // 15 s at 12 degrees a second: half a turn, so the truck faces back.
+    EXPECT_NEAR(truck.transform().forward().z, -1.0f, 1e-3f);
+    EXPECT_NEAR(truck.transform().position().z, -3.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace hl

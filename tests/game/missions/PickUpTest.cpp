@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../PlayScene.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace hl::test {
 namespace {
@@ -39,6 +40,26 @@ TEST(PickUp, TheTrucksHolderConfiguresPartsAndCentreOfMassByVariant) {
         EXPECT_EQ(physics->centerOfMass.get(), holder.Com[c.com].get()) << c.variant;
         for (int v = 0; v < 3; ++v) EXPECT_EQ(holder.PlayerTrailer[v]->activeSelf(), v == c.variant);
     }
+}
+
+// The hitched trailer weighs what the job's cargo does; with no job under
+// way (free drive) it keeps its own load.
+TEST(PickUp, TheHitchedTrailerCarriesTheJobsCargo) {
+    PlayScene s;
+    s.frame();
+    auto* physics = s.pm->TManager->Trailer->getComponent<TrailerPhysics>();
+    const float own = physics->cargoMass;
+    s.gm->_gmMissionsLevels[1]._missions[3]._cargoMass = 17500;
+    s.pm->TrailerSet(1);
+    EXPECT_FLOAT_EQ(physics->cargoMass, own) << "no job: the trailer's own load";
+    s.gm->_currentCityNo = 1;
+    s.gm->_currMissionIndex = 3;
+    s.pm->MissionActive = true;
+    s.pm->TrailerSet(0);
+    EXPECT_FLOAT_EQ(physics->cargoMass, 17500);
+    s.frame();
+    EXPECT_FLOAT_EQ(s.pm->TManager->Trailer->getComponent<Rigidbody>()->mass, physics->tareMass + 17500)
+        << "the body weighs tare and load from the next step";
 }
 
 TEST(PickUp, AWaitingTrailerNeverTouchesACentreOfMass) {
