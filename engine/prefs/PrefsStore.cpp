@@ -101,6 +101,11 @@ std::unique_ptr<PrefsStore> PrefsStore::openFolder(const std::string& folder) {
         return store;
     }
     const std::string path = (fs::path(folder) / kFileName).string();
+    // SQLite would wait for ever reading a FIFO (or a device) put in its place.
+    if (fs::file_status st = fs::status(path, ec); !ec && fs::exists(st) && !fs::is_regular_file(st)) {
+        Log::write("Preferences store " + path + " is not a regular file; it is left as it is" + memoryOnly);
+        return store;
+    }
     Outcome first = store->attach(path);
     if (first.fault == Fault::None) return store;
 
