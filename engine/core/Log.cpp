@@ -80,6 +80,13 @@ bool Log::containsSince(size_t mark, const std::string& substring) {
     return false;
 }
 
+std::vector<Log::Line> Log::since(size_t mark) {
+    LogState& s = state();
+    size_t start = mark > s.dropped ? mark - s.dropped : 0;
+    if (start >= s.lines.size()) return {};
+    return {s.lines.begin() + static_cast<std::ptrdiff_t>(start), s.lines.end()};
+}
+
 void Log::clear() {
     state().dropped += state().lines.size();
     state().lines.clear();

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace hl {
 
@@ -30,6 +31,8 @@ public:
     static const std::deque<Line>& lines();
     static size_t mark();  // count of lines ever written: the next line's mark
     static bool containsSince(size_t mark, const std::string& substring);
+    // The kept lines written since the mark, oldest first.
+    static std::vector<Line> since(size_t mark);
     static void clear();
     static void setEcho(bool echo);
     static bool echo();

@@ -102,7 +102,8 @@ std::unique_ptr<PrefsStore> PrefsStore::openFolder(const std::string& folder) {
     }
     const std::string path = (fs::path(folder) / kFileName).string();
     // SQLite would wait for ever reading a FIFO (or a device) put in its place.
-    if (fs::file_status st = fs::status(path, ec); !ec && fs::exists(st) && !fs::is_regular_file(st)) {
+    if (fs::file_status st = fs::status(path, ec);
+        !ec && (fs::is_fifo(st) || fs::is_character_file(st) || fs::is_block_file(st) || fs::is_socket(st))) {
         Log::write("Preferences store " + path + " is not a regular file; it is left as it is" + memoryOnly);
         return store;
     }

@@ -56,6 +56,9 @@ TEST_F(LogTest, TheKeptLinesAreARingAndMarksCountEveryLine) {
     Log::write("after");
     EXPECT_TRUE(Log::containsSince(mark, "after"));
     EXPECT_TRUE(Log::containsSince(start, "line " + std::to_string(total - 1)));  // an old mark reads what is kept
+    ASSERT_EQ(Log::since(mark).size(), 1u);
+    EXPECT_EQ(Log::since(mark)[0].text, "after");
+    EXPECT_EQ(Log::since(start).size(), Log::kKeptLines);
 }
 
 }  // namespace
