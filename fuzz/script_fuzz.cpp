@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/runner/Runner.h"
+#include "app/runner/TestTypes.h"
 #include "engine/core/ConfigError.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -65,6 +66,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    hl::registerTestTypes();
     hl::Log::setEcho(false);
     return 0;
 }

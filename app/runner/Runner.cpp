@@ -10,7 +10,6 @@
 #include <map>
 
 #include "app/runner/BuiltinSteps.h"
-#include "app/runner/TestTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
 #include "engine/core/World.h"
@@ -129,7 +128,6 @@ Runner::Runner(std::ostream& out)
     : out_(out), world_(std::make_unique<World>()), names_(std::make_unique<NameRefs>(*this)) {
     ensureBuiltins();
     registerAppTypes();
-    registerTestTypes();
     installSceneLoader();
 }
 

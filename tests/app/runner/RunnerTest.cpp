@@ -10,6 +10,7 @@
 
 #include "app/runner/RunOptions.h"
 #include "app/runner/Runner.h"
+#include "app/runner/TestTypes.h"
 #include "engine/core/ConfigError.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -45,6 +46,7 @@ const char* kBroken = R"({"objects": [{"id": "c", "name": "Counter",
 struct RunnerTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
+        registerTestTypes();
         Log::setEcho(false);
         Prefs::openInMemory();
         dir = fs::temp_directory_path() / ("hl-runner-" + std::to_string(::getpid()));
