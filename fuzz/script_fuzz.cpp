@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/runner/Runner.h"
+#include "app/runner/TestTypes.h"
 #include "engine/core/ConfigError.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -65,6 +66,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    hl::registerTestTypes();
     hl::Log::setEcho(false);
     return 0;
 }
@@ -90,5 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool echo = std::getenv("HAULAGE_FUZZ_ECHO") != nullptr;
     if (echo) std::fputs(out.str().c_str(), stderr);
     if (code < 0 || code > 2) std::abort();
+    // Every step line is one JSON object a tool can read back.
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] == '{' && nlohmann::json::parse(line, nullptr, false).is_discarded()) std::abort();
     return 0;
 }

@@ -1,11 +1,8 @@
 #include "services/ServiceSettings.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/ConfigError.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace hl {
 namespace {
@@ -15,17 +12,20 @@ ServiceSettings& installedSettings() {
     return s;
 }
 
-[[noreturn]] void fail(const std::string& source, const std::string& key, const std::string& what) {
-    throw ConfigError(source + ": \"" + key + "\" " + what);
+// A bad value costs the player nothing: it is logged with the file and the
+// key, and the default stays, so one slip in the file cannot stop the game.
+void refuse(const std::string& source, const std::string& key, const std::string& why, const std::string& kept) {
+    Log::error(source + ": \"" + key + "\" " + why + "; keeping " + kept);
 }
 
 void readBool(const nlohmann::json& v, const std::string& source, const std::string& key, bool& out) {
-    if (!v.is_boolean()) fail(source, key, "must be true or false");
+    if (!v.is_boolean()) return refuse(source, key, "must be true or false", out ? "true" : "false");
     out = v.get<bool>();
 }
 
 void readString(const nlohmann::json& v, const std::string& source, const std::string& key, std::string& out) {
-    if (!v.is_string()) fail(source, key, "must be a string");
+    if (!v.is_string())
+        return refuse(source, key, "must be a string", nlohmann::json(out).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     out = v.get<std::string>();
 }
 
@@ -64,33 +64,35 @@ ServiceSettings ServiceSettings::fromJson(const nlohmann::json& j, const std::st
         else if (k == "privacyOperator") readPrivacyValue(v, source, k, s.privacyOperator);
         else if (k == "privacyContact") readPrivacyValue(v, source, k, s.privacyContact);
         else if (k == "advertSeconds") {
-            if (!v.is_number()) fail(source, k, "must be a number of seconds");
+            const std::string kept = nlohmann::json(s.advertSeconds).dump();
+            if (!v.is_number()) {
+                refuse(source, k, "must be a number of seconds", kept);
+                continue;
+            }
             double d = v.get<double>();
             // A zero-length card would pay on the spot; an endless one would
             // never let the player back into the game. The range is checked
             // on the value as it is kept: a tiny positive number in the file
             // rounds to a float of 0.
             float seconds = d > 0 && d <= 60 ? static_cast<float>(d) : 0.0f;
-            if (!(seconds > 0 && seconds <= 60)) fail(source, k, "must be more than 0 and at most 60");
+            if (!(seconds > 0 && seconds <= 60)) {
+                refuse(source, k, "must be more than 0 and at most 60", kept);
+                continue;
+            }
             s.advertSeconds = seconds;
         } else {
-            fail(source, k, "is not a service setting");
+            Log::error(source + ": \"" + k + "\" is not a service setting; ignored");
         }
     }
     return s;
 }
 
 ServiceSettings ServiceSettings::loadFile(const std::string& path) {
-    std::error_code ec;
+    RegularFile::Result file = RegularFile::read(path);
     // Absent is normal on a first launch: the safe defaults apply.
-    if (!std::filesystem::exists(path, ec) && !ec) return ServiceSettings{};
-    if (std::filesystem::is_directory(path, ec)) throw ConfigError(path + ": is a folder, not a settings file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ConfigError(path + ": cannot be read");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) throw ConfigError(path + ": cannot be read");
-    nlohmann::json j = nlohmann::json::parse(buf.str(), nullptr, false);
+    if (file.status == RegularFile::Status::Missing) return ServiceSettings{};
+    if (file.status != RegularFile::Status::Read) throw ConfigError(path + ": cannot be read: " + file.reason);
+    nlohmann::json j = nlohmann::json::parse(file.text, nullptr, false);
     if (j.is_discarded()) throw ConfigError(path + ": not valid JSON");
     return fromJson(j, path);
 }

@@ -6,8 +6,8 @@
 //   auto s = hl::ServiceSettings::loadFile(hl::ServiceSettings::fileIn(folder));
 //   hl::ServiceSettings::install(s);   // systems created from now on use it
 //
-// Keys (all optional; anything else in the file is an error, so a typo is
-// reported instead of silently ignored):
+// Keys (all optional; an unknown key is logged, so a typo is reported
+// instead of silently ignored):
 //   "signedIn"          bool    false  the player starts signed in
 //   "userName"          string  ""     the name the sign-in service reports
 //   "signInSucceeds"    bool    false  whether a sign-in request succeeds
@@ -22,10 +22,12 @@
 // The defaults are safe: signed out, no name, no page links (opening one is
 // logged and refused). Nothing in here is ever sent anywhere.
 //
-// The two privacy values go into a legal text the player reads, so a bad one
-// does not stop the game: a value that is not a string, is empty, longer than
-// kMaxPrivacyValue bytes or holds control characters is logged and the
-// default stays.
+// The file sits where anything may end up, so a bad value does not stop the
+// game: a value of the wrong kind or out of range is logged with the file
+// and the key, and the default stays. The two privacy values go into a legal
+// text the player reads, so they are held to more: one that is not a string,
+// is empty, longer than kMaxPrivacyValue bytes or holds control characters is
+// refused the same way.
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -50,12 +52,13 @@ struct ServiceSettings {
 
     static constexpr const char* kFileName = "services.json";
 
-    // Reads the keys above; throws ConfigError naming the source and the key
-    // for a value of the wrong kind, an out-of-range number or an unknown key
-    // (the privacy values excepted: see above).
+    // Reads the keys above; a bad value or an unknown key is logged naming
+    // the source and the key (see above). Throws ConfigError only when `j` is
+    // not an object at all.
     static ServiceSettings fromJson(const nlohmann::json& j, const std::string& source = "settings");
-    // A missing file gives the defaults (a first launch has none); a file that
-    // exists but cannot be read or parsed throws ConfigError naming it.
+    // A missing file gives the defaults (a first launch has none); one that
+    // is not a regular file (a folder, a FIFO: never opened to wait on),
+    // cannot be read or is not JSON throws ConfigError naming it.
     static ServiceSettings loadFile(const std::string& path);
     // The settings file inside a data folder.
     static std::string fileIn(const std::string& folder);

@@ -79,11 +79,7 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             } else if (a == "--bot") {
                 bot = value();
             } else if (a == "--seed") {
-                const std::string& v = value();
-                size_t used = 0;
-                const unsigned long n = std::stoul(v, &used);
-                if (used != v.size() || n > 0xffffffffUL) throw std::invalid_argument("--seed takes a number, got " + v);
-                o.seed = static_cast<uint32_t>(n);
+                o.seed = RunOptions::parseSeed(value());
             } else if (a == "--data-dir") {
                 o.dataDir = value();
             } else {

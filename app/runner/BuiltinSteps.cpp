@@ -1,7 +1,9 @@
 #include "app/runner/BuiltinSteps.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 
 #include "app/runner/Runner.h"
 #include "engine/core/Log.h"
@@ -25,7 +27,12 @@ Arg argOf(const json& v) {
         if (i < INT_MIN || i > INT_MAX) throw ConfigError("the argument " + v.dump() + " is outside the int range");
         return static_cast<int>(i);
     }
-    if (v.is_number()) return v.get<float>();
+    if (v.is_number()) {
+        // Past the float range the cast itself is undefined.
+        double d = v.get<double>();
+        if (!(std::fabs(d) <= FLT_MAX)) throw ConfigError("the argument " + v.dump() + " is outside the float range");
+        return static_cast<float>(d);
+    }
     if (v.is_string()) return v.get<std::string>();
     throw ConfigError("an argument is a number, a bool or a string, got " + jsonShort(v));
 }
@@ -77,13 +84,20 @@ void writePrefs(Runner&, const json& s, Result&) {
 void load(Runner& r, const json& s, Result& res) {
     const json& n = s["load"];
     if (!n.is_number_integer()) throw ConfigError("load needs a scene list position, got " + jsonShort(n));
+    // Checked before it is made an int: 2^40 would otherwise wrap to scene 0.
+    const int count = r.world().sceneList().size();
+    bool inRange = n.is_number_unsigned() ? n.get<unsigned long long>() < static_cast<unsigned long long>(count)
+                                          : n.get<long long>() >= 0 && n.get<long long>() < count;
+    if (!inRange)
+        throw ConfigError("load: scene list position " + n.dump() + " is not in the list of " + std::to_string(count));
     r.loadScene(n.get<int>());
     res.detail["scene"] = r.world().activeSceneIndex();
 }
 
 void frames(Runner& r, const json& s, Result&) {
     const json& n = s["frames"];
-    if (!n.is_number_integer() || n.get<long long>() < 0)
+    if (!n.is_number_integer() || (!n.is_number_unsigned() && n.get<long long>() < 0) ||
+        (n.is_number_unsigned() && n.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX)))
         throw ConfigError("frames needs a count (0 or more), got " + jsonShort(n));
     r.advanceFrames(n.get<long long>());
 }
@@ -206,10 +220,10 @@ void hold(Runner& r, const json& s, Result&) {
         const json& v = it.value();
         if (v.is_boolean())
             values.emplace_back(it.key(), v.get<bool>() ? 1.0f : 0.0f);
-        else if (v.is_number())
-            values.emplace_back(it.key(), v.get<float>());
+        else if (v.is_number() && v.get<double>() >= -1 && v.get<double>() <= 1)
+            values.emplace_back(it.key(), static_cast<float>(v.get<double>()));
         else
-            throw ConfigError("hold: \"" + it.key() + "\" takes a number or a bool, got " + jsonShort(v));
+            throw ConfigError("hold: \"" + it.key() + "\" takes a number from -1 to 1 or a bool, got " + jsonShort(v));
     }
     Input& in = r.world().input();
     for (auto& [name, v] : values) in.setAxis(name, v);

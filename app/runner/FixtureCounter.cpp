@@ -1,10 +1,25 @@
 #include "app/runner/FixtureCounter.h"
 
+#include "engine/core/ConfigError.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 
 namespace hl {
+
+void FixtureCounter::Increment() {
+    // A step from a script may be any float; past the int range the cast
+    // itself is undefined.
+    if (!(step >= -2147483648.0f && step < 2147483648.0f))
+        throw ConfigError("the counter's step " + std::to_string(step) + " is outside the int range");
+    Add(static_cast<int>(step));
+}
+
+void FixtureCounter::Add(int n) {
+    int sum = 0;
+    if (__builtin_add_overflow(count, n, &sum)) throw ConfigError("the counter ran past the int range");
+    count = sum;
+}
 
 void FixtureCounter::ShowTarget(bool show) { target->setActive(show); }
 void FixtureCounter::SaveCount() { Prefs::setInt("Count", count); }
@@ -14,7 +29,7 @@ void FixtureCounter::Say(const std::string& line) { Log::write(line, this); }
 void FixtureCounter::Quit() { world().application().quit(); }
 
 void FixtureCounter::Explode() {
-    count += 100;
+    Add(100);
     throw ConfigError("the counter exploded");
 }
 

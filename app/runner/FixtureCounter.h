@@ -9,8 +9,8 @@ namespace hl {
 // A test fixture for scenario scripts, not part of the game: a behaviour
 // with fields of every kind and operations of every argument kind, that
 // keeps count of its frames, fixed steps, keys and driving inputs. Scenes
-// under tests/scenarios/fixtures use it; it is registered only in builds
-// with HAULAGE_TEST_TYPES.
+// under tests/scenarios/fixtures use it; only the tests, the fuzz targets and
+// haulage-fixtures link it.
 class FixtureCounter : public Behaviour {
 public:
     int count = 0;
@@ -25,8 +25,8 @@ public:
     std::string lastKey;
     float throttle = 0, steer = 0;
 
-    void Increment() { count += static_cast<int>(step); }
-    void Add(int n) { count += n; }
+    void Increment();
+    void Add(int n);
     void SetLabel(const std::string& s) { label = s; }
     void SetStep(float s) { step = s; }
     void ShowTarget(bool show);

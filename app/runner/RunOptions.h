@@ -25,8 +25,14 @@ struct RunOptions {
     bool showFps = false;
     bool help = false;
 
-    // Throws ConfigError with a message fit for the player on a bad command line.
+    // The longest --seconds: about 31700 years, still a frame count the loop can reach.
+    static constexpr double kMaxSeconds = 1e12;
+
+    // Throws ConfigError with a message fit for the player on a bad command
+    // line: the option, and what it takes.
     static RunOptions parse(const std::vector<std::string>& args);
+    // The value of --seed (the bots read it too); ConfigError when it is not one.
+    static uint32_t parseSeed(const std::string& text);
     static const char* usage();
 };
 

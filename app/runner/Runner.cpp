@@ -6,14 +6,14 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 
 #include "app/runner/BuiltinSteps.h"
-#include "app/runner/TestTypes.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/prefs/Prefs.h"
@@ -75,10 +75,12 @@ json prefValue(const std::string& key) {
 }
 
 json readJsonFile(const std::string& path, const char* what) {
-    std::ifstream in(path);
-    if (!in) throw ConfigError(path + ": cannot open the " + what);
+    std::string text = RegularFile::readOrThrow(path, what);
+    if (jsonTextDepth(text, Runner::kMaxScriptDepth) > Runner::kMaxScriptDepth)
+        throw ConfigError(path + ": the " + what + " nests deeper than " + std::to_string(Runner::kMaxScriptDepth) +
+                          " levels");
     try {
-        return json::parse(in);
+        return json::parse(text);
     } catch (const json::exception& e) {  // bad syntax, or a number past a double
         throw ConfigError(path + ": the " + what + " is not valid JSON: " + e.what());
     }
@@ -126,7 +128,6 @@ Runner::Runner(std::ostream& out)
     : out_(out), world_(std::make_unique<World>()), names_(std::make_unique<NameRefs>(*this)) {
     ensureBuiltins();
     registerAppTypes();
-    registerTestTypes();
     installSceneLoader();
 }
 
@@ -327,7 +328,12 @@ json Runner::failedConditions(const json& conditions) {
     return failed;
 }
 
-void Runner::print(const json& line) { out_ << line.dump() << std::endl; }
+// Step lines carry messages built from anything (file names, texts the game
+// shows, excerpts of values): bytes that are not UTF-8 are written as U+FFFD
+// rather than stopping the run.
+void Runner::print(const json& line) {
+    out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+}
 
 void Runner::checkScript(const json& steps) {
     if (!steps.is_array()) throw ConfigError("a script needs a \"steps\" list");
@@ -371,8 +377,9 @@ void Runner::runStep(size_t index, const json& step) {
     if (!r.ok) line["error"] = r.error;
     line["frame"] = world_->frameCount();
     line["time"] = std::round(world_->time() * 1000) / 1000;
-    for (auto it = r.detail.begin(); it != r.detail.end(); ++it) line[it.key()] = nlohmann::ordered_json::parse(it.value().dump());
-    out_ << line.dump() << std::endl;
+    for (auto it = r.detail.begin(); it != r.detail.end(); ++it)
+        line[it.key()] = nlohmann::ordered_json::parse(it.value().dump(-1, ' ', false, json::error_handler_t::replace));
+    out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     (r.ok ? passed_ : failed_)++;
     // "log" conditions look at what the previous step and this one wrote.
     logMark_ = markAtStart;
@@ -380,6 +387,10 @@ void Runner::runStep(size_t index, const json& step) {
 
 int Runner::runScript(const json& script) {
     try {
+        // Conditions are compared and copied level by level: a bound keeps
+        // that off the end of the stack.
+        if (jsonDepth(script, kMaxScriptDepth) > kMaxScriptDepth)
+            throw ConfigError("a script nests at most " + std::to_string(kMaxScriptDepth) + " levels deep");
         if (!script.is_object()) throw ConfigError("a script is an object with a \"steps\" list");
         for (auto it = script.begin(); it != script.end(); ++it)
             if (it.key() != "steps" && it.key() != "scenes" && it.key() != "description")
@@ -406,6 +417,20 @@ int Runner::runScript(const json& script) {
 }
 
 int Runner::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // Whatever goes wrong, the player gets a line saying what and exit 2,
+    // never an abort.
+    try {
+        return mainUnguarded(args, out, err);
+    } catch (const std::exception& e) {
+        err << "haulage: " << e.what() << "\n";
+    } catch (...) {
+        err << "haulage: the run stopped on an unknown fault\n";
+    }
+    Prefs::close();
+    return 2;
+}
+
+int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     RunOptions o;
     try {
         o = RunOptions::parse(args);

@@ -39,6 +39,8 @@ public:
 class Runner {
 public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
+    // How deep a script may nest, counting its own object and the steps list.
+    static constexpr size_t kMaxScriptDepth = 32;
     // Makes the windowed game's driver for a run without --headless; it may
     // throw (no display) with a message for the player.
     using FrameDriverFactory = std::function<std::unique_ptr<FrameDriver>(World&, const RunOptions&)>;
@@ -119,6 +121,7 @@ public:
     size_t logMark() const { return logMark_; }
 
 private:
+    static int mainUnguarded(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
     void checkScript(const json& steps);
     void runStep(size_t index, const json& step);
     void print(const json& line);

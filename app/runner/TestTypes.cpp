@@ -6,13 +6,11 @@
 namespace hl {
 
 void registerTestTypes() {
-#ifdef HAULAGE_TEST_TYPES
     static bool done = false;
     if (done) return;
     done = true;
     Registry& r = Registry::get();
     r.component<FixtureCounter, Behaviour>("FixtureCounter");
-#endif
 }
 
 }  // namespace hl

@@ -2,9 +2,9 @@
 
 namespace hl {
 
-// Registers the scenario fixture (FixtureCounter) when the
-// build has HAULAGE_TEST_TYPES; does nothing otherwise, so shipped scenes
-// cannot name them.
+// Registers the scenario fixture (FixtureCounter). It is built into the
+// runner_test_types library, which the shipped game does not link, so no
+// scene the game loads can name it.
 void registerTestTypes();
 
 }  // namespace hl

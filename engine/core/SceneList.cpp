@@ -1,10 +1,10 @@
 #include "engine/core/SceneList.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ConfigError.h"
+#include "engine/core/RegularFile.h"
 
 namespace hl {
 namespace {
@@ -22,11 +22,10 @@ const SceneList::Entry& SceneList::at(int index) const {
 }
 
 void SceneList::loadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ConfigError(path + ": cannot open the scene list");
+    std::string text = RegularFile::readOrThrow(path, "scene list");
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(in);
+        j = nlohmann::json::parse(text);
     } catch (const std::exception& e) {
         throw ConfigError(path + ": " + e.what());
     }

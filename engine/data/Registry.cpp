@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/EngineTypes.h"
+#include "engine/data/JsonText.h"
 
 namespace hl {
 
@@ -61,11 +62,9 @@ Arg argFromJson(const json& v, ArgKind kind) {
     return std::monostate{};
 }
 
-std::string jsonShort(const json& v) {
-    std::string s = v.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
+// Cut without writing the whole value first: a message about a value nested
+// thousands deep, or megabytes long, costs no more than a short one.
+std::string jsonShort(const json& v) { return jsonExcerpt(v, 60); }
 
 const FieldInfo* TypeInfo::field(std::string_view n, const TypeInfo** owner) const {
     for (const TypeInfo* t = this; t; t = t->base)

@@ -1,14 +1,14 @@
 #include "engine/data/SceneLoader.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/Registry.h"
 
 namespace hl {
@@ -81,6 +81,10 @@ public:
     Loader(std::string file) : file_(std::move(file)), built_(std::make_shared<Built>()) {}
 
     SceneList::Commit load(const std::string& text) {
+        if (jsonTextDepth(text, SceneLoader::kMaxFileDepth) > SceneLoader::kMaxFileDepth)
+            fail({}, "nests deeper than " + std::to_string(SceneLoader::kMaxFileDepth) +
+                         " levels (objects nest at most " + std::to_string(SceneLoader::kMaxChildDepth) +
+                         " levels under \"children\", values " + std::to_string(SceneLoader::kMaxValueDepth) + ")");
         json root;
         try {
             root = json::parse(text);
@@ -97,7 +101,7 @@ public:
         if (!objects.is_array()) fail({}, "\"objects\" is a list, got " + jsonShort(objects));
 
         for (size_t i = 0; i < objects.size(); ++i)
-            buildObject(objects[i], "objects[" + std::to_string(i) + "]", nullptr);
+            buildObject(objects[i], "objects[" + std::to_string(i) + "]", nullptr, 0);
         resolveParents();
         setFields();
 
@@ -146,8 +150,11 @@ private:
         return out;
     }
 
-    void buildObject(const json& spec, const std::string& path, GameObject* nestedParent) {
+    void buildObject(const json& spec, const std::string& path, GameObject* nestedParent, size_t depth) {
         Where w{objectLabel(spec, path), {}, {}};
+        if (depth > SceneLoader::kMaxChildDepth)
+            fail(w, "nested deeper than " + std::to_string(SceneLoader::kMaxChildDepth) +
+                        " levels under \"children\"");
         if (!spec.is_object()) fail(w, "an object entry is a JSON object, got " + jsonShort(spec));
         static const std::unordered_set<std::string> keys = {"id",       "name",      "tag",        "layer",
                                                              "active",   "parent",    "template",   "transform",
@@ -208,7 +215,7 @@ private:
             const json& kids = spec["children"];
             if (!kids.is_array()) fail({w.object, {}, "children"}, "expected a list, got " + jsonShort(kids));
             for (size_t i = 0; i < kids.size(); ++i)
-                buildObject(kids[i], path + ".children[" + std::to_string(i) + "]", &o);
+                buildObject(kids[i], path + ".children[" + std::to_string(i) + "]", &o, depth + 1);
         }
     }
 
@@ -254,10 +261,24 @@ private:
                 if (it == refs_.ids.end()) fail(pw, "no object of this file has the id \"" + n.parentId + "\"");
                 parent = dynamic_cast<GameObject*>(it->second);
                 if (!parent) fail(pw, "\"" + n.parentId + "\" is a component, not an object");
-                for (Transform* t = &parent->transform(); t; t = t->parent())
+                size_t depth = 0;
+                for (Transform* t = &parent->transform(); t; t = t->parent()) {
                     if (t == &n.object->transform()) fail(pw, "\"" + n.parentId + "\" hangs under this object (a loop)");
+                    // Chains only grow from here: one too deep already is refused now.
+                    if (++depth > SceneLoader::kMaxChildDepth)
+                        fail(pw, "hangs deeper than " + std::to_string(SceneLoader::kMaxChildDepth) + " levels");
+                }
             }
             if (parent) n.object->transform().setParent(&parent->transform(), false);
+        }
+        // "parent" ids can chain objects as deep as "children" can, so the
+        // bound holds for the tree as built, whichever way it was written.
+        for (Node& n : nodes_) {
+            size_t depth = 0;
+            for (Transform* t = n.object->transform().parent(); t; t = t->parent())
+                if (++depth > SceneLoader::kMaxChildDepth)
+                    fail({n.where, {}, n.spec->contains("parent") ? "parent" : ""},
+                         "hangs deeper than " + std::to_string(SceneLoader::kMaxChildDepth) + " levels");
         }
     }
 
@@ -270,6 +291,9 @@ private:
                     const TypeInfo* owner = nullptr;
                     const FieldInfo* f = c.type->field(it.key(), &owner);
                     if (!f) fail(fw, "unknown field (" + c.type->name + " has no field " + it.key() + ")");
+                    if (jsonDepth(it.value(), SceneLoader::kMaxValueDepth) > SceneLoader::kMaxValueDepth)
+                        fail(fw, "the value nests deeper than " + std::to_string(SceneLoader::kMaxValueDepth) +
+                                     " levels");
                     try {
                         f->set(owner->cast(c.component), it.value(), refs_);
                     } catch (const std::exception& e) {
@@ -292,12 +316,7 @@ SceneList::Commit SceneLoader::loadText(const std::string& text, const std::stri
 }
 
 SceneList::Commit SceneLoader::loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ConfigError(path + ": cannot open the scene file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw ConfigError(path + ": cannot read the scene file");
-    return loadText(ss.str(), path);
+    return loadText(RegularFile::readOrThrow(path, "scene file"), path);
 }
 
 void installSceneLoader() { SceneList::setFileLoader(&SceneLoader::loadFile); }

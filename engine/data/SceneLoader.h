@@ -24,8 +24,18 @@ namespace hl {
 // onCreate already sees the scene's values. A fault is one ConfigError whose
 // message names the file, the object (id and name), the component and the
 // field.
+//
+// Nesting is bounded, so no file can run the loader (or anything that later
+// copies a value) out of stack: objects nest at most kMaxChildDepth levels
+// under "children", a field's value at most kMaxValueDepth levels, and the
+// file as a whole at most kMaxFileDepth (measured before it is parsed).
 class SceneLoader {
 public:
+    static constexpr size_t kMaxChildDepth = 64;
+    static constexpr size_t kMaxValueDepth = 32;
+    // {"objects": [{ ... "children": [{ ... "components": [{"fields": {"f": value
+    static constexpr size_t kMaxFileDepth = 3 + 2 * kMaxChildDepth + 3 + kMaxValueDepth;
+
     static SceneList::Commit loadFile(const std::string& path);
     // The same from text; `fileName` is only used in messages.
     static SceneList::Commit loadText(const std::string& text, const std::string& fileName);

@@ -193,6 +193,12 @@ std::unique_ptr<PrefsStore> PrefsStore::openFolder(const std::string& folder) {
         return store;
     }
     const std::string path = (fs::path(folder) / kFileName).string();
+    // SQLite would wait for ever reading a FIFO (or a device) put in its place.
+    if (fs::file_status st = fs::status(path, ec);
+        !ec && (fs::is_fifo(st) || fs::is_character_file(st) || fs::is_block_file(st) || fs::is_socket(st))) {
+        Log::write("Preferences store " + path + " is not a regular file; it is left as it is" + memoryOnly);
+        return store;
+    }
     // A folder (or file) we may not write is the machine's doing: SQLite would
     // open the file read-only and then fail for want of a -shm, which looks
     // like a broken file.

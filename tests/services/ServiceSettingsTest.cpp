@@ -1,11 +1,13 @@
 #include "services/ServiceSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/ConfigError.h"
+#include "engine/core/Log.h"
 
 namespace hl {
 namespace {
@@ -47,30 +49,46 @@ TEST(ServiceSettings, EveryKeyIsRead) {
     EXPECT_EQ(s.privacyContact, "rosa@example.org");
 }
 
-TEST(ServiceSettings, BadValuesAreErrorsNamingTheKey) {
+// One bad value costs nothing but itself: it is logged with the file and the
+// key, its default stays, and every other key of the file is still read.
+TEST(ServiceSettings, BadValuesAreLoggedNamingFileAndKeyAndKeepTheirDefaults) {
+    const ServiceSettings defaults;
     struct Case {
-        const char* json;
+        const char* value;  // beside a good "customerServiceUrl"
         const char* key;
     } cases[] = {
-        {R"({"signedIn": 1})", "signedIn"},
-        {R"({"userName": 7})", "userName"},
-        {R"({"advertSeconds": 0})", "advertSeconds"},
-        {R"({"advertSeconds": -3})", "advertSeconds"},
-        {R"({"advertSeconds": 1e-90})", "advertSeconds"},  // above 0, but 0 once kept as a float
-        {R"({"advertSeconds": 600})", "advertSeconds"},
-        {R"({"advertSeconds": "5"})", "advertSeconds"},
-        {R"({"signedin": true})", "signedin"},  // a typo is not silently ignored
+        {R"("signedIn": 1)", "signedIn"},
+        {R"("signInSucceeds": "yes")", "signInSucceeds"},
+        {R"("userName": 7)", "userName"},
+        {R"("moreGamesUrl": null)", "moreGamesUrl"},
+        {R"("advertsAvailable": [])", "advertsAvailable"},
+        {R"("advertSeconds": 0)", "advertSeconds"},
+        {R"("advertSeconds": -3)", "advertSeconds"},
+        {R"("advertSeconds": 1e-90)", "advertSeconds"},  // above 0, but 0 once kept as a float
+        {R"("advertSeconds": 600)", "advertSeconds"},
+        {R"("advertSeconds": "5")", "advertSeconds"},
+        {R"("advertSeconds": 1e308)", "advertSeconds"},
+        {R"("logCanvas": {"on": true})", "logCanvas"},
+        {R"("signedin": true)", "signedin"},  // a typo is not silently ignored
     };
+    Log::setEcho(false);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        try {
-            ServiceSettings::fromJson(nlohmann::json::parse(c.json), "my.json");
-            ADD_FAILURE() << "accepted";
-        } catch (const ConfigError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("my.json"), std::string::npos) << e.what();
-        }
+        SCOPED_TRACE(c.value);
+        size_t mark = Log::mark();
+        ServiceSettings s;
+        ASSERT_NO_THROW(s = ServiceSettings::fromJson(
+                            nlohmann::json::parse(std::string("{") + c.value + R"(, "customerServiceUrl": "https://c"})"), "my.json"));
+        EXPECT_TRUE(Log::containsSince(mark, std::string("my.json: \"") + c.key + "\"")) << "not logged";
+        EXPECT_EQ(s.customerServiceUrl, "https://c");
+        EXPECT_EQ(s.userName, defaults.userName);
+        EXPECT_EQ(s.signedIn, defaults.signedIn);
+        EXPECT_EQ(s.signInSucceeds, defaults.signInSucceeds);
+        EXPECT_EQ(s.moreGamesUrl, defaults.moreGamesUrl);
+        EXPECT_EQ(s.advertsAvailable, defaults.advertsAvailable);
+        EXPECT_FLOAT_EQ(s.advertSeconds, defaults.advertSeconds);
+        EXPECT_EQ(s.logCanvas, defaults.logCanvas);
     }
+    Log::setEcho(true);
     EXPECT_THROW(ServiceSettings::fromJson(nlohmann::json::array()), ConfigError);
 }
 
@@ -93,6 +111,18 @@ TEST(ServiceSettings, FilesLoadWithSafeDefaultsWhenAbsent) {
         EXPECT_NE(std::string(e.what()).find(broken), std::string::npos) << e.what();
     }
     EXPECT_THROW(ServiceSettings::loadFile(dir.path.string()), ConfigError);
+
+    // Something that is not a regular file is refused at once, never opened
+    // to wait on (a FIFO would block the start for ever).
+    std::string fifo = (dir.path / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        ServiceSettings::loadFile(fifo);
+        ADD_FAILURE() << "a FIFO was read";
+    } catch (const ConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find(fifo), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("FIFO"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(ServiceSettings::fileIn("data/"), "data/services.json");
 }
 

@@ -154,8 +154,7 @@ TEST_F(SpriteSheetTest, PicturesKeepTheirShapeTakeTheTintAndUnknownNamesFallBack
     Rect unknown = cell(sheet + 5);
     EXPECT_NE(at(img, unknown.x + 10, unknown.center().y), ground);
     int said = 0;
-    for (size_t i = mark; i < Log::lines().size(); ++i)
-        said += Log::lines()[i].text.find("noSuchPicture") != std::string::npos;
+    for (const Log::Line& l : Log::since(mark)) said += l.text.find("noSuchPicture") != std::string::npos;
     EXPECT_EQ(said, 1);
 }
 

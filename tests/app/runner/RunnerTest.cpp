@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "app/runner/RunOptions.h"
 #include "app/runner/Runner.h"
+#include "app/runner/TestTypes.h"
 #include "engine/core/ConfigError.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -44,6 +46,7 @@ const char* kBroken = R"({"objects": [{"id": "c", "name": "Counter",
 struct RunnerTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
+        registerTestTypes();
         Log::setEcho(false);
         Prefs::openInMemory();
         dir = fs::temp_directory_path() / ("hl-runner-" + std::to_string(::getpid()));
@@ -170,6 +173,17 @@ TEST_F(RunnerTest, EachStepPassesOrFailsWithItsReason) {
         {"pref of the other kind", R"([{"prefs": {"Name": "Ana"}}, {"expect": {"pref:Name": 0}}])", false,
          "did not hold"},
         {"dump never fails", R"([{"dump": ["field:FixtureCounter.count", "active:Ghost"]}])", true, ""},
+        {"load a position past the int range", R"([{"load": 1099511627776}])", false,
+         "scene list position 1099511627776 is not in the list of 2"},
+        {"load a position past any integer", R"([{"load": 18446744073709551615}])", false, "not in the list"},
+        {"load a negative position", R"([{"load": -1}])", false, "not in the list"},
+        {"frames past a count", R"([{"frames": 18446744073709551615}])", false, "frames needs a count"},
+        {"an argument past the float range", R"([{"call": "FixtureCounter.SetStep", "arg": 1e300}])", false,
+         "float range"},
+        {"a press argument past the float range", R"([{"press": "FixtureCounter.Add", "arg": -1e39}])", false,
+         "float range"},
+        {"hold an input past full travel", R"([{"hold": {"throttle": 1e300}, "for": 0.1}])", false,
+         "from -1 to 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,6 +297,82 @@ TEST_F(RunnerTest, ABadScriptRunsNothing) {
     }
 }
 
+// A message quoting a value is cut short, and never inside a character: a
+// cut one would make the line's writer throw and end the run.
+TEST_F(RunnerTest, StepLinesStayWholeWhateverTheirMessagesHold) {
+    std::string wide;
+    for (int i = 0; i < 40; ++i) wide += "\u8fd0";  // three bytes each
+    for (const std::string& steps : {
+             R"([{"load": ")" + wide + R"("}, {"frames": 1}])",
+             R"([{"load": "x)" + wide + R"("}, {"frames": 1}])",
+             R"([{"load": "xy)" + wide + R"("}, {"frames": 1}])",
+             R"([{"call": "FixtureCounter.Say", "arg": ")" + wide + R"("}, {"dump": ["text:)" + wide + R"("]},
+                 {"frames": 1}])",
+         }) {
+        SCOPED_TRACE(steps);
+        Outcome o;
+        ASSERT_NO_THROW(o = run(steps));
+        ASSERT_EQ(o.lines.size(), steps.find("dump") != std::string::npos ? 3u : 2u) << o.text;
+        EXPECT_TRUE(o.last()["ok"].get<bool>()) << o.text;  // the run went on
+    }
+}
+
+// Scripts are bounded in depth: conditions are compared and copied level by
+// level, and a script thousands deep is refused before any of that.
+TEST_F(RunnerTest, AScriptNestedTooDeepIsRefusedWhole) {
+    const size_t depth = 20000;
+    std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    Outcome o = run(R"([{"prefs": {"A": 1}}, {"expect": {"field:FixtureCounter.count": )" + deep + "}}]");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_FALSE(Prefs::hasKey("A"));
+    ASSERT_EQ(o.lines.size(), 1u);
+    EXPECT_NE(o.lines[0]["error"].get<std::string>().find("at most 32 levels"), std::string::npos) << o.text;
+
+    // Just within the bound, a condition still runs (and fails on its own merits).
+    std::string fits = std::string(27, '[') + std::string(27, ']');
+    o = run(R"([{"expect": {"field:FixtureCounter.count": )" + fits + "}}]");
+    EXPECT_EQ(o.code, 1) << o.text;
+
+    std::string file = write("deep.json", R"({"steps": [{"expect": {"field:FixtureCounter.count": )" + deep + "}}]}");
+    std::ostringstream out, err;
+    EXPECT_EQ(Runner::main({"--headless", "--data-dir", (dir / "data").string(), "--script", file}, out, err), 2);
+    EXPECT_NE(err.str().find("deep.json: the script nests deeper than 32 levels"), std::string::npos) << err.str();
+    Prefs::openInMemory();
+}
+
+// One bad value in the service settings is logged with the file and the key
+// and the game starts on its default.
+TEST_F(RunnerTest, ABadServiceSettingDoesNotStopTheStart) {
+    fs::path data = dir / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "services.json") << R"({"advertSeconds": "five", "userName": "Rosa"})";
+    std::string script = write("script.json", R"({"scenes": "scenes.json", "steps": [
+        {"expect": {"scene": 0}}, {"frames": 1}]})");
+    std::ostringstream out, err;
+    size_t mark = Log::mark();
+    EXPECT_EQ(Runner::main({"--headless", "--data-dir", data.string(), "--script", script}, out, err), 0)
+        << out.str() << err.str();
+    EXPECT_TRUE(Log::containsSince(mark, "services.json: \"advertSeconds\" must be a number of seconds"));
+    Prefs::openInMemory();
+}
+
+// A FIFO in place of the store would block SQLite's first read for ever: it
+// is left alone, said once, and the run plays on a store in memory.
+TEST_F(RunnerTest, AStoreThatIsNoRegularFileIsLeftAndTheRunPlaysInMemory) {
+    fs::path data = dir / "fifo-store";
+    fs::create_directories(data);
+    ASSERT_EQ(::mkfifo((data / "prefs.db").c_str(), 0600), 0);
+    std::string script = write("script.json", R"({"scenes": "scenes.json", "steps": [
+        {"prefs": {"A": 4}}, {"expect": {"pref:A": 4}}]})");
+    std::ostringstream out, err;
+    size_t mark = Log::mark();
+    EXPECT_EQ(Runner::main({"--headless", "--data-dir", data.string(), "--script", script}, out, err), 0)
+        << out.str() << err.str();
+    EXPECT_TRUE(Log::containsSince(mark, "prefs.db is not a regular file"));
+    EXPECT_TRUE(fs::is_fifo(data / "prefs.db"));
+    Prefs::openInMemory();
+}
+
 TEST_F(RunnerTest, QuittingEndsTheRun) {
     Outcome o = run(R"([{"call": "FixtureCounter.Quit"}, {"frames": 1}, {"frames": 1}])");
     EXPECT_EQ(o.code, 1);
@@ -337,14 +427,20 @@ TEST_F(RunnerTest, MainRunsAScriptWithItsOwnSceneList) {
 TEST_F(RunnerTest, MainRefusesWhatItCannotDo) {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     std::string data = (dir / "data").string();
     std::string list = (dir / "scenes.json").string();
+    // A FIFO in place of a file the run reads blocks an open that waits for a writer.
+    std::string fifo = (dir / "fifo.json").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string fifoData = (dir / "fifo-data").string();
+    fs::create_directories(fifoData);
+    ASSERT_EQ(::mkfifo((fifoData + "/services.json").c_str(), 0600), 0);
     const Case cases[] = {
         {{"--headless", "--bogus"}, "unknown option"},
         {{"--headless", "--seed"}, "--seed needs a value"},
-        {{"--headless", "--seed", "-3"}, "--seed needs a number"},
+        {{"--headless", "--seed", "-3"}, "--seed needs a whole number"},
         {{"--headless", "--size", "800"}, "WIDTHxHEIGHT"},
         {{"--headless", "--screenshot", "shot.png", "--frames", "1"}, "screenshots need the windowed game"},
         {{"--headless", "--data-dir", data, "--scenes", (dir / "none.json").string()}, "cannot open the scene list"},
@@ -353,6 +449,17 @@ TEST_F(RunnerTest, MainRefusesWhatItCannotDo) {
         {{"--headless", "--data-dir", data, "--script", (dir / "none.json").string()}, "cannot open the script"},
         {{"--headless", "--data-dir", data, "--script", write("huge.json", R"({"steps": [{"wait": 1e999}]})")},
          "huge.json: the script is not valid JSON"},
+        {{"--headless", "--data-dir", data, "--scenes", list, "--seconds", "1e300"}, "--seconds needs a time in seconds"},
+        {{"--headless", "--seconds", "1e999"}, "--seconds needs a time in seconds from 0 to"},
+        {{"--headless", "--seconds", "-1"}, "--seconds needs a time"},
+        {{"--headless", "--seed", "abc"}, "--seed needs a whole number from 0 to 4294967295, got \"abc\""},
+        {{"--headless", "--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295: \"4294967296\" is out of range"},
+        {{"--headless", "--frames", "x"}, "--frames needs a frame count"},
+        {{"--headless", "--data-dir", data, "--script", dir.string()}, dir.string() + ": cannot open the script: it is a folder"},
+        {{"--headless", "--data-dir", data, "--script", fifo}, fifo + ": cannot open the script: it is a pipe (FIFO)"},
+        {{"--headless", "--data-dir", data, "--scenes", fifo}, fifo + ": cannot open the scene list: it is a pipe (FIFO)"},
+        {{"--headless", "--data-dir", fifoData, "--scenes", list, "--frames", "1"},
+         "services.json: cannot be read: it is a pipe (FIFO)"},
     };
     for (const Case& c : cases) {
         std::ostringstream out, err;

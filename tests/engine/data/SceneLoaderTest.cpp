@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonText.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 
@@ -329,6 +330,104 @@ TEST_F(SceneLoaderTest, DisabledComponentsLoadDisabled) {
     Cargo& c = on<Cargo>(w, "A");
     EXPECT_FALSE(c.enabled());
     EXPECT_FALSE(c.isActiveAndEnabled());
+}
+
+// Objects nested `levels` deep under "children", the innermost with `leaf`'s keys.
+std::string nested(size_t levels, const std::string& leaf = R"("name": "Leaf")") {
+    std::string text = R"({"objects": [)";
+    for (size_t i = 0; i < levels; ++i) text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    text += "{" + leaf + "}";
+    for (size_t i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
+
+// `levels` of lists around a number.
+std::string deepList(size_t levels) { return std::string(levels, '[') + "1" + std::string(levels, ']'); }
+
+// Depth within bounds loads; past them the file is refused with the place
+// named, and nothing recurses once per level of the file (a stack overflow
+// would end the test program).
+TEST_F(SceneLoaderTest, NestingPastItsBoundsIsRefusedWithoutRecursingIntoIt) {
+    const size_t kids = SceneLoader::kMaxChildDepth, values = SceneLoader::kMaxValueDepth;
+    std::string chain = R"({"objects": [{"id": "p0"})";
+    for (size_t i = 1; i <= kids + 1; ++i)
+        chain += R"(, {"id": "p)" + std::to_string(i) + R"(", "parent": "p)" + std::to_string(i - 1) + "\"}";
+    chain += "]}";
+    std::string chainAtBound = R"({"objects": [{"id": "p0"})";
+    for (size_t i = 1; i <= kids; ++i)
+        chainAtBound += R"(, {"id": "p)" + std::to_string(i) + R"(", "parent": "p)" + std::to_string(i - 1) + "\"}";
+    chainAtBound += "]}";
+    auto cargo = [](const std::string& weight) {
+        return R"({"objects": [{"id": "yard", "components": [{"type": "LoaderCargo", "fields": {"weight": )" + weight +
+               "}}]}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> mustName;  // empty: loads
+    };
+    const Case cases[] = {
+        {"children at the bound", nested(kids), {}},
+        {"one level of children too many", nested(kids + 1),
+         {"scene.json", "object objects[0]", ".children[0] (Leaf)", "deeper than 64 levels under \"children\""}},
+        {"parent ids chained past the bound", chain, {"object \"p65\"", "field parent", "deeper than 64 levels"}},
+        {"parent ids chained to the bound", chainAtBound, {}},
+        {"20000 levels of children", nested(20000), {"scene.json", "nests deeper than"}},
+        {"20000 levels of lists in a field", cargo(deepList(20000)), {"scene.json", "nests deeper than"}},
+        {"a field value one level too deep", cargo(deepList(values + 1)),
+         {"object \"yard\"", "field weight", "nests deeper than 32 levels"}},
+        {"a field value at the bound is judged by its kind", cargo(deepList(values)),
+         {"field weight", "expected a number"}},
+        {"a value nested deep under the file's bound", nested(20, R"("layer": )" + deepList(100)),
+         {"field layer", "expected an int"}},
+        {"an unclosed flood of brackets", R"({"objects": )" + std::string(100000, '['), {"scene.json", "nests deeper"}},
+        {"brackets inside strings do not count", nested(2, R"("name": ")" + std::string(5000, '[') + "\""), {}},
+    };
+    for (const Case& c : cases) {
+        std::string m;
+        try {
+            World w;
+            load(w, c.text);
+            m = "(loaded)";
+        } catch (const ConfigError& e) {
+            m = e.what();
+        }
+        if (c.mustName.empty()) {
+            EXPECT_EQ(m, "(loaded)") << c.what;
+            continue;
+        }
+        for (const std::string& part : c.mustName)
+            EXPECT_NE(m.find(part), std::string::npos) << c.what << ": \"" << part << "\" missing from: " << m;
+        EXPECT_LT(m.size(), 1000u) << c.what << ": the message carries the value whole";
+    }
+}
+
+// Messages quote values in short excerpts that never split a character, so
+// they can be written as JSON lines (a split character makes the writer throw).
+TEST_F(SceneLoaderTest, ValueExcerptsStayShortAndWholeCharacters) {
+    const std::string wide = "\u8fd0\u8f93";  // two three-byte characters
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += wide;
+    const json cases[] = {
+        json::parse("\"" + many + "\""),
+        json::parse("[\"" + many + "\"]"),
+        json::parse(R"({")" + many + R"(": 1})"),
+        json::parse(deepList(5000)),
+        json(std::string(1 << 20, 'x')),
+    };
+    for (const json& v : cases) {
+        std::string e = jsonShort(v);
+        EXPECT_LE(e.size(), 60u) << e;
+        EXPECT_NO_THROW((void)json(e).dump()) << "a character was cut: " << e;
+    }
+    // Short values read as they are written.
+    EXPECT_EQ(jsonShort(json::parse(R"({"a": [1, "b", null], "c": true})")), R"({"a":[1,"b",null],"c":true})");
+    EXPECT_EQ(jsonShort(json::parse(deepList(3))), "[[[1]]]");
+    EXPECT_EQ(jsonDepth(json::parse(deepList(7)), 100), 7u);
+    EXPECT_EQ(jsonTextDepth(deepList(7), 100), 7u);
+    EXPECT_EQ(jsonTextDepth(R"(["[[[", {"]": "\"[["}])", 100), 2u);
+    for (size_t cut = 0; cut <= 6; ++cut) EXPECT_NO_THROW((void)json(utf8Prefix("\u8fd0\u8f93", cut)).dump()) << cut;
+    EXPECT_EQ(utf8Prefix("\u8fd0\u8f93", 5), "\u8fd0");
 }
 
 }  // namespace

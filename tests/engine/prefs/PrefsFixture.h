@@ -41,8 +41,7 @@ struct PrefsFixture : ::testing::Test {
 
     static std::vector<std::string> logSince(size_t mark) {
         std::vector<std::string> out;
-        const auto& lines = Log::lines();
-        for (size_t i = mark; i < lines.size(); ++i) out.push_back(lines[i].text);
+        for (const Log::Line& l : Log::since(mark)) out.push_back(l.text);
         return out;
     }
     // Files in the folder whose name starts with the prefix, sorted.
