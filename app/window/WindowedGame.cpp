@@ -234,6 +234,10 @@ bool WindowedGame::frame(World& world) {
     auto [at, fresh] = screenFrames_.try_emplace(screen);
     if (fresh) screenOrder_.push_back(screen);
     at->second.push_back(took);
+    if (profile_) {
+        screenPhases_[0][screen].push_back(renderer_->lastTiming().sceneSeconds);
+        screenPhases_[1][screen].push_back(renderer_->lastTiming().uiSeconds);
+    }
     if (!started_) {
         started_ = true;
         firstFrame_ = since(kProcessStart);
@@ -296,6 +300,11 @@ int WindowedGame::finish(World& world, std::ostream& out, std::ostream& err) {
                           screen.c_str(), median(f) * 1000, quantile(f, 0.95) * 1000,
                           *std::max_element(f.begin(), f.end()) * 1000, f.size());
             out << line;
+            if (profile_) {
+                std::snprintf(line, sizeof line, "screen %s phases: 3D %.2f ms, UI %.2f ms\n", screen.c_str(),
+                              median(screenPhases_[0][screen]) * 1000, median(screenPhases_[1][screen]) * 1000);
+                out << line;
+            }
         }
     }
     return code;

@@ -78,6 +78,8 @@ private:
     std::string screen_ = "start-up";
     std::vector<std::string> screenOrder_;
     std::map<std::string, std::vector<double>> screenFrames_;
+    // With the profile on: per screen, the frames' 3D and UI phases.
+    std::map<std::string, std::vector<double>> screenPhases_[2];
     uint64_t sceneSerial_ = 0;
     uint64_t loadingLookedUp_ = ~uint64_t{0};
     Ref<GameObject> loadingScreen_;
