@@ -14,19 +14,84 @@ namespace hl {
 
 FrameRenderer::FrameRenderer(const std::string& fontFile) : fonts_(fontFile), ui_(fonts_) {}
 
+FrameRenderer::KeptPicture::~KeptPicture() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void FrameRenderer::KeptPicture::keep(int width, int height) {
+    if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenTextures(1, &texture_);
+    }
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    valid_ = true;
+}
+
+void FrameRenderer::KeptPicture::restore() const {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+namespace {
+// FNV-1a over the draw lists: their vertices, indices and commands.
+uint64_t drawDataDigest(const ImDrawData& data, uint64_t seed) {
+    uint64_t h = seed;
+    auto bytes = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& l = *data.CmdLists[i];
+        bytes(l.VtxBuffer.Data, static_cast<size_t>(l.VtxBuffer.Size) * sizeof(ImDrawVert));
+        bytes(l.IdxBuffer.Data, static_cast<size_t>(l.IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& c : l.CmdBuffer) {
+            bytes(&c.ClipRect, sizeof c.ClipRect);
+            bytes(&c.TextureId, sizeof c.TextureId);
+            bytes(&c.VtxOffset, sizeof c.VtxOffset);
+            bytes(&c.IdxOffset, sizeof c.IdxOffset);
+            bytes(&c.ElemCount, sizeof c.ElemCount);
+            const bool callback = c.UserCallback != nullptr;
+            bytes(&callback, sizeof callback);
+        }
+    }
+    return h;
+}
+}  // namespace
+
+uint64_t FrameRenderer::uiDigest(uint64_t sceneDigest, size_t glyphsBaked) {
+    return (sceneDigest ^ (static_cast<uint64_t>(glyphsBaked) * 0x9e3779b97f4a7c15ull)) * 1099511628211ull;
+}
+
 void FrameRenderer::draw(World& world, int width, int height) {
     if (width <= 0 || height <= 0) return;  // minimised: nothing to draw on
     world.system<RenderRegistry>().setScreenSize({static_cast<float>(width), static_cast<float>(height)});
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    scene_.render(world, width, height);
-    Clock::time_point mid;
-    if (timingOn_) {
-        glFinish();
-        mid = Clock::now();
-        timings_.sceneSeconds = std::chrono::duration<double>(mid - start).count();
-    }
+    reuse_ = {};
 
+    // The UI's draw lists first (they cost no drawing yet), so that a frame
+    // the same as the last can be told before anything is drawn.
+    const uint64_t sceneDigest = scene_.signature(world, width, height);
     ui_.prepare(world, width, height);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -37,7 +102,49 @@ void FrameRenderer::draw(World& world, int width, int height) {
     ImGui::NewFrame();
     ui_.draw(world, *ImGui::GetBackgroundDrawList(), width, height);
     ImGui::Render();
-    uiPass_.draw(*ImGui::GetDrawData());
+    ImDrawData& drawData = *ImGui::GetDrawData();
+    const uint64_t frameDigest = drawDataDigest(drawData, uiDigest(sceneDigest, fonts_.bakedCount()));
+
+    Clock::time_point mid = start;
+    if (keptFrame_.holds(frameDigest)) {
+        // Nothing on screen would change: a still panel over a still scene.
+        keptFrame_.restore();
+        reuse_.scene = reuse_.whole = true;
+        if (timingOn_) {
+            glFinish();
+            timings_.sceneSeconds = 0;
+            timings_.uiSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        return;
+    }
+    if (keptScene_.holds(sceneDigest)) {
+        keptScene_.restore();
+        reuse_.scene = true;
+    } else {
+        scene_.render(world, width, height);
+        // The second frame in a row with the same 3D picture keeps it.
+        if (sceneDigest == lastScene_) {
+            keptScene_.keep(width, height);
+            keptScene_.setDigest(sceneDigest);
+        } else {
+            keptScene_.drop();
+        }
+    }
+    lastScene_ = sceneDigest;
+    if (timingOn_) {
+        glFinish();
+        mid = Clock::now();
+        timings_.sceneSeconds = std::chrono::duration<double>(mid - start).count();
+    }
+
+    uiPass_.draw(drawData);
+    if (frameDigest == lastFrame_) {
+        keptFrame_.keep(width, height);
+        keptFrame_.setDigest(frameDigest);
+    } else {
+        keptFrame_.drop();
+    }
+    lastFrame_ = frameDigest;
     if (timingOn_) {
         glFinish();
         timings_.uiSeconds = std::chrono::duration<double>(Clock::now() - mid).count();

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,18 +34,49 @@ public:
     };
     const Timing& lastTiming() const { return timings_; }
 
+    // How the last frame was made: each pass drawn afresh, or copied from
+    // the picture kept of an earlier frame that would have drawn the same.
+    struct Reuse {
+        bool scene = false;  // the 3D pass
+        bool whole = false;  // the whole frame, UI included
+    };
+    const Reuse& lastReuse() const { return reuse_; }
+
     SceneRenderer& scene() { return scene_; }
     FontAtlas& fonts() { return fonts_; }
     UiRenderer& ui() { return ui_; }
     UiDrawPass& uiPass() { return uiPass_; }
 
 private:
+    // A picture kept in a texture of its own, copied back whole (no
+    // blending, no shading): made only once a picture has come out the same
+    // two frames running, so a screen that changes every frame pays nothing.
+    class KeptPicture {
+    public:
+        ~KeptPicture();
+        void keep(int width, int height);  // from the window's framebuffer
+        void restore() const;              // into it
+        bool holds(uint64_t digest) const { return valid_ && digest_ == digest; }
+        void setDigest(uint64_t d) { digest_ = d; }
+        void drop() { valid_ = false; }
+
+    private:
+        unsigned fbo_ = 0, texture_ = 0;
+        int width_ = 0, height_ = 0;
+        bool valid_ = false;
+        uint64_t digest_ = 0;
+    };
+    static uint64_t uiDigest(uint64_t sceneDigest, size_t glyphsBaked);
+
     SceneRenderer scene_;
     FontAtlas fonts_;
     UiRenderer ui_;
     UiDrawPass uiPass_;
     bool timingOn_ = false;
     Timing timings_;
+    Reuse reuse_;
+    KeptPicture keptScene_, keptFrame_;
+    uint64_t lastScene_ = 0, lastFrame_ = 0;
 };
 
 }  // namespace hl

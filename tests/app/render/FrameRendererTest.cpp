@@ -98,6 +98,56 @@ TEST_F(FrameRendererTest, EmissiveShapesIgnoreTheLight) {
     EXPECT_GT(lit[2], lit[0]) << "the lit box shows its own blue colour";
 }
 
+// A frame the same as the last is copied from the picture kept of it, and
+// the copy is the picture itself; any change, in the 3D world or in the UI,
+// is drawn afresh at once.
+TEST_F(FrameRendererTest, StillFramesAreCopiedAndChangesDrawnAfresh) {
+    World w;
+    FixtureScene::yard(w);
+    Button& b = FixtureScene::menu(w);
+    w.tick(1.0 / 60);
+    const Screenshot::Image first = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().scene);
+    shoot(w);  // the same again: kept now
+    EXPECT_FALSE(frame->lastReuse().whole);
+    const Screenshot::Image copied = shoot(w);
+    EXPECT_TRUE(frame->lastReuse().whole);
+    EXPECT_EQ(copied.rgba, first.rgba) << "the kept picture is the frame itself";
+
+    // A UI change under a still world: the 3D comes from its kept picture,
+    // the UI is drawn again and shows the change.
+    Rect r = b.gameObject().getComponent<RectTransform>()->rectOn(kWidth, kHeight);
+    const int x = static_cast<int>(r.x + 6), y = static_cast<int>(kHeight - r.center().y);
+    b.setHeld(true);
+    const Screenshot::Image pressed = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().whole);
+    EXPECT_TRUE(frame->lastReuse().scene);
+    EXPECT_NE(test::pixel(pressed, x, y), test::pixel(first, x, y));
+    b.setHeld(false);
+    EXPECT_EQ(shoot(w).rgba, first.rgba) << "back as it was";
+
+    // A moving renderer: drawn afresh, and the picture shows it moved.
+    GameObject& box = w.createObject("Box");
+    box.transform().setPosition({0, 1, 0});
+    box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
+    w.tick(1.0 / 60);
+    const Screenshot::Image withBox = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().scene);
+    shoot(w);
+    shoot(w);
+    EXPECT_TRUE(frame->lastReuse().whole);
+    box.transform().translate({0, 0.5f, 0});
+    w.tick(1.0 / 60);
+    const Screenshot::Image moved = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().scene);
+    EXPECT_NE(moved.rgba, withBox.rgba);
+    // Drawn afresh, the moved box looks the same as a fresh renderer's.
+    auto fresh = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
+    fresh->draw(w, window->width(), window->height());
+    EXPECT_EQ(Screenshot::capture(window->width(), window->height()).rgba, moved.rgba);
+    window->swap();
+}
+
 // The colour at a button's centre in its three looks.
 TEST_F(FrameRendererTest, ButtonsShowPressedAndDisabledLooks) {
     World w;
