@@ -105,11 +105,14 @@ void FrameRenderer::draw(World& world, int width, int height) {
     ImDrawData& drawData = *ImGui::GetDrawData();
     const uint64_t frameDigest = drawDataDigest(drawData, uiDigest(sceneDigest, fonts_.bakedCount()));
 
+    using Kind = KeptPicture::Kind;
     Clock::time_point mid = start;
-    if (keptFrame_.holds(frameDigest)) {
+    if (kept_.holds(Kind::Whole, frameDigest)) {
         // Nothing on screen would change: a still panel over a still scene.
-        keptFrame_.restore();
+        kept_.restore();
         reuse_.scene = reuse_.whole = true;
+        lastScene_ = sceneDigest;
+        lastFrame_ = frameDigest;
         if (timingOn_) {
             glFinish();
             timings_.sceneSeconds = 0;
@@ -117,17 +120,17 @@ void FrameRenderer::draw(World& world, int width, int height) {
         }
         return;
     }
-    if (keptScene_.holds(sceneDigest)) {
-        keptScene_.restore();
+    const bool sceneStill = sceneDigest == lastScene_, frameStill = frameDigest == lastFrame_;
+    if (kept_.holds(Kind::Scene, sceneDigest)) {
+        kept_.restore();
         reuse_.scene = true;
     } else {
         scene_.render(world, width, height);
-        // The second frame in a row with the same 3D picture keeps it.
-        if (sceneDigest == lastScene_) {
-            keptScene_.keep(width, height);
-            keptScene_.setDigest(sceneDigest);
-        } else {
-            keptScene_.drop();
+        // The second frame in a row with the same 3D picture keeps it,
+        // unless the whole frame is about to be kept instead.
+        if (sceneStill && !frameStill) {
+            kept_.keep(width, height);
+            kept_.mark(Kind::Scene, sceneDigest);
         }
     }
     lastScene_ = sceneDigest;
@@ -138,11 +141,9 @@ void FrameRenderer::draw(World& world, int width, int height) {
     }
 
     uiPass_.draw(drawData);
-    if (frameDigest == lastFrame_) {
-        keptFrame_.keep(width, height);
-        keptFrame_.setDigest(frameDigest);
-    } else {
-        keptFrame_.drop();
+    if (frameStill) {
+        kept_.keep(width, height);
+        kept_.mark(Kind::Whole, frameDigest);
     }
     lastFrame_ = frameDigest;
     if (timingOn_) {

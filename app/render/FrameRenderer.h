@@ -51,19 +51,25 @@ private:
     // A picture kept in a texture of its own, copied back whole (no
     // blending, no shading): made only once a picture has come out the same
     // two frames running, so a screen that changes every frame pays nothing.
+    // One texture holds either the 3D pass or the whole frame, whichever
+    // is still: a still screen costs one picture's memory, not two.
     class KeptPicture {
     public:
         ~KeptPicture();
         void keep(int width, int height);  // from the window's framebuffer
         void restore() const;              // into it
-        bool holds(uint64_t digest) const { return valid_ && digest_ == digest; }
-        void setDigest(uint64_t d) { digest_ = d; }
-        void drop() { valid_ = false; }
+        enum class Kind { Scene, Whole };
+        bool holds(Kind kind, uint64_t digest) const { return valid_ && kind_ == kind && digest_ == digest; }
+        void mark(Kind kind, uint64_t digest) {
+            kind_ = kind;
+            digest_ = digest;
+        }
 
     private:
         unsigned fbo_ = 0, texture_ = 0;
         int width_ = 0, height_ = 0;
         bool valid_ = false;
+        Kind kind_ = Kind::Scene;
         uint64_t digest_ = 0;
     };
     static uint64_t uiDigest(uint64_t sceneDigest, size_t glyphsBaked);
@@ -75,7 +81,7 @@ private:
     bool timingOn_ = false;
     Timing timings_;
     Reuse reuse_;
-    KeptPicture keptScene_, keptFrame_;
+    KeptPicture kept_;
     uint64_t lastScene_ = 0, lastFrame_ = 0;
 };
 

@@ -114,15 +114,21 @@ TEST_F(FrameRendererTest, StillFramesAreCopiedAndChangesDrawnAfresh) {
     EXPECT_TRUE(frame->lastReuse().whole);
     EXPECT_EQ(copied.rgba, first.rgba) << "the kept picture is the frame itself";
 
-    // A UI change under a still world: the 3D comes from its kept picture,
-    // the UI is drawn again and shows the change.
+    // A UI that changes every frame over a still world: drawn afresh at
+    // once, then over the 3D pass's kept picture.
     Rect r = b.gameObject().getComponent<RectTransform>()->rectOn(kWidth, kHeight);
     const int x = static_cast<int>(r.x + 6), y = static_cast<int>(kHeight - r.center().y);
     b.setHeld(true);
     const Screenshot::Image pressed = shoot(w);
     EXPECT_FALSE(frame->lastReuse().whole);
-    EXPECT_TRUE(frame->lastReuse().scene);
     EXPECT_NE(test::pixel(pressed, x, y), test::pixel(first, x, y));
+    for (int i = 0; i < 4; ++i) {
+        b.setHeld(i % 2 == 1);
+        const Screenshot::Image img = shoot(w);
+        EXPECT_TRUE(frame->lastReuse().scene);
+        EXPECT_FALSE(frame->lastReuse().whole);
+        EXPECT_EQ(img.rgba, i % 2 == 1 ? pressed.rgba : first.rgba) << "frame " << i;
+    }
     b.setHeld(false);
     EXPECT_EQ(shoot(w).rgba, first.rgba) << "back as it was";
 
