@@ -19,7 +19,7 @@ FrameRenderer::KeptPicture::~KeptPicture() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
-void FrameRenderer::KeptPicture::keep(int width, int height) {
+void FrameRenderer::KeptPicture::allocate(int width, int height) {
     if (!fbo_) {
         glGenFramebuffers(1, &fbo_);
         glGenTextures(1, &texture_);
@@ -36,6 +36,19 @@ void FrameRenderer::KeptPicture::keep(int width, int height) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+}
+
+void FrameRenderer::KeptPicture::drawInto(int width, int height) {
+    allocate(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    valid_ = true;
+}
+
+void FrameRenderer::KeptPicture::keep(int width, int height) {
+    allocate(width, height);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
@@ -78,8 +91,47 @@ uint64_t drawDataDigest(const ImDrawData& data, uint64_t seed) {
 }
 }  // namespace
 
-uint64_t FrameRenderer::uiDigest(uint64_t sceneDigest, size_t glyphsBaked) {
-    return (sceneDigest ^ (static_cast<uint64_t>(glyphsBaked) * 0x9e3779b97f4a7c15ull)) * 1099511628211ull;
+namespace {
+const char* kLayerVertex = R"(
+void main() {
+    // One triangle over the whole screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kLayerFragment = R"(
+uniform sampler2D u_layer;
+out vec4 o_color;
+void main() { o_color = texelFetch(u_layer, ivec2(gl_FragCoord.xy), 0); }
+)";
+}  // namespace
+
+void FrameRenderer::layUi(int width, int height) {
+    if (!layer_) {
+        layer_ = std::make_unique<ShaderProgram>(kLayerVertex, kLayerFragment, "ui-layer");
+        glGenVertexArrays(1, &layerVao_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    layer_->use();
+    glUniform1i(layer_->uniform("u_layer"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, kept_.texture());
+    glBindVertexArray(layerVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+uint64_t FrameRenderer::mix(uint64_t a, uint64_t b) {
+    return (a ^ (b * 0x9e3779b97f4a7c15ull)) * 1099511628211ull;
 }
 
 void FrameRenderer::draw(World& world, int width, int height) {
@@ -103,7 +155,8 @@ void FrameRenderer::draw(World& world, int width, int height) {
     ui_.draw(world, *ImGui::GetBackgroundDrawList(), width, height);
     ImGui::Render();
     ImDrawData& drawData = *ImGui::GetDrawData();
-    const uint64_t frameDigest = drawDataDigest(drawData, uiDigest(sceneDigest, fonts_.bakedCount()));
+    const uint64_t uiOnly = drawDataDigest(drawData, mix(0, fonts_.bakedCount()));
+    const uint64_t frameDigest = mix(sceneDigest, uiOnly);
 
     using Kind = KeptPicture::Kind;
     Clock::time_point mid = start;
@@ -113,6 +166,7 @@ void FrameRenderer::draw(World& world, int width, int height) {
         reuse_.scene = reuse_.whole = true;
         lastScene_ = sceneDigest;
         lastFrame_ = frameDigest;
+        lastUi_ = uiOnly;
         if (timingOn_) {
             glFinish();
             timings_.sceneSeconds = 0;
@@ -121,6 +175,7 @@ void FrameRenderer::draw(World& world, int width, int height) {
         return;
     }
     const bool sceneStill = sceneDigest == lastScene_, frameStill = frameDigest == lastFrame_;
+    const bool uiStill = uiOnly == lastUi_;
     if (kept_.holds(Kind::Scene, sceneDigest)) {
         kept_.restore();
         reuse_.scene = true;
@@ -140,7 +195,19 @@ void FrameRenderer::draw(World& world, int width, int height) {
         timings_.sceneSeconds = std::chrono::duration<double>(mid - start).count();
     }
 
-    uiPass_.draw(drawData);
+    if (kept_.holds(Kind::Ui, uiOnly)) {
+        // A still UI over a moving world (the menus over the showroom).
+        layUi(width, height);
+        reuse_.ui = true;
+    } else if (uiStill && !sceneStill) {
+        kept_.drawInto(width, height);
+        uiPass_.draw(drawData);
+        kept_.mark(Kind::Ui, uiOnly);
+        layUi(width, height);
+    } else {
+        uiPass_.draw(drawData);
+    }
+    lastUi_ = uiOnly;
     if (frameStill) {
         kept_.keep(width, height);
         kept_.mark(Kind::Whole, frameDigest);

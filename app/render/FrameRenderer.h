@@ -6,6 +6,7 @@
 
 #include "app/render/FontAtlas.h"
 #include "app/render/SceneRenderer.h"
+#include "app/render/ShaderProgram.h"
 #include "app/render/UiDrawPass.h"
 #include "app/render/UiRenderer.h"
 
@@ -38,6 +39,7 @@ public:
     // the picture kept of an earlier frame that would have drawn the same.
     struct Reuse {
         bool scene = false;  // the 3D pass
+        bool ui = false;     // the UI, laid over the 3D pass in one go
         bool whole = false;  // the whole frame, UI included
     };
     const Reuse& lastReuse() const { return reuse_; }
@@ -51,14 +53,18 @@ private:
     // A picture kept in a texture of its own, copied back whole (no
     // blending, no shading): made only once a picture has come out the same
     // two frames running, so a screen that changes every frame pays nothing.
-    // One texture holds either the 3D pass or the whole frame, whichever
+    // One texture holds the 3D pass, the UI or the whole frame, whichever
     // is still: a still screen costs one picture's memory, not two.
     class KeptPicture {
     public:
         ~KeptPicture();
         void keep(int width, int height);  // from the window's framebuffer
+        void allocate(int width, int height);
         void restore() const;              // into it
-        enum class Kind { Scene, Whole };
+        enum class Kind { Scene, Ui, Whole };
+        // Binds the texture to draw into, cleared to nothing.
+        void drawInto(int width, int height);
+        unsigned texture() const { return texture_; }
         bool holds(Kind kind, uint64_t digest) const { return valid_ && kind_ == kind && digest_ == digest; }
         void mark(Kind kind, uint64_t digest) {
             kind_ = kind;
@@ -72,7 +78,11 @@ private:
         Kind kind_ = Kind::Scene;
         uint64_t digest_ = 0;
     };
-    static uint64_t uiDigest(uint64_t sceneDigest, size_t glyphsBaked);
+    // Two digests made one.
+    static uint64_t mix(uint64_t a, uint64_t b);
+    // Lays the kept UI over the 3D pass: the UI was drawn into the picture
+    // over nothing, so it is already blended and goes on with one blend.
+    void layUi(int width, int height);
 
     SceneRenderer scene_;
     FontAtlas fonts_;
@@ -82,7 +92,9 @@ private:
     Timing timings_;
     Reuse reuse_;
     KeptPicture kept_;
-    uint64_t lastScene_ = 0, lastFrame_ = 0;
+    uint64_t lastScene_ = 0, lastFrame_ = 0, lastUi_ = 0;
+    std::unique_ptr<ShaderProgram> layer_;
+    unsigned layerVao_ = 0;
 };
 
 }  // namespace hl

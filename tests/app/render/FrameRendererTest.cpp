@@ -147,11 +147,41 @@ TEST_F(FrameRendererTest, StillFramesAreCopiedAndChangesDrawnAfresh) {
     const Screenshot::Image moved = shoot(w);
     EXPECT_FALSE(frame->lastReuse().scene);
     EXPECT_NE(moved.rgba, withBox.rgba);
-    // Drawn afresh, the moved box looks the same as a fresh renderer's.
+    // Drawn afresh (the still UI laid over it in one go), the moved box
+    // looks as a fresh renderer draws it, to the last rounding.
     auto fresh = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
     fresh->draw(w, window->width(), window->height());
-    EXPECT_EQ(Screenshot::capture(window->width(), window->height()).rgba, moved.rgba);
+    const Screenshot::Difference d =
+        Screenshot::compare(Screenshot::capture(window->width(), window->height()), moved, 2);
+    EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
     window->swap();
+}
+
+// A still UI over a moving world (the menus over the turning showroom
+// truck) is drawn once into the kept picture and laid over each new 3D
+// pass in one blend; the frame looks as if drawn layer by layer.
+TEST_F(FrameRendererTest, AStillUiOverAMovingWorldIsLaidOnInOneGo) {
+    World w;
+    FixtureScene::yard(w);
+    FixtureScene::menu(w);
+    GameObject& box = w.createObject("Box");
+    box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
+    Screenshot::Image img;
+    for (int i = 0; i < 6; ++i) {
+        box.transform().setPosition({0.3f * static_cast<float>(i), 1, 0});
+        w.tick(1.0 / 60);
+        img = shoot(w);
+        EXPECT_FALSE(frame->lastReuse().scene);
+        EXPECT_EQ(frame->lastReuse().ui, i >= 2) << "frame " << i;
+    }
+    // The last frame against a fresh renderer's, drawn layer by layer.
+    auto fresh = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
+    fresh->draw(w, window->width(), window->height());
+    const Screenshot::Difference d =
+        Screenshot::compare(img, Screenshot::capture(window->width(), window->height()), 2);
+    window->swap();
+    EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
+    EXPECT_LE(d.maxChannelDelta, 2);
 }
 
 // The colour at a button's centre in its three looks.
