@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The windowed game's frame time, start-up and peak memory in the play
-# scene at 1280x720 on whatever GL the machine gives (Mesa's software
-# renderer on a machine without a GPU): through the menus into a job, then
-# eight seconds at full throttle, with all cores and again on two.
+# The windowed game's frame time, start-up and peak memory at 1280x720 on
+# whatever GL the machine gives (Mesa's software renderer on a machine
+# without a GPU), screen by screen: the garage's home page, the mode choice,
+# the city map, the intro camera show, driving on the road (the autopilot
+# at the wheel, routed round every trigger but its goal), the job panel,
+# the pause page and the truck showroom. Frames of start-up and of scene
+# loads are counted apart, so they weigh on no screen. With all cores and
+# again on two.
 #
 #   bench/window-play.sh [BUILD_DIR] [RUNS]     (defaults: build, 3)
 #
 # Runs alternate between the two core sets, so a neighbour's load falls on
-# both alike; each line is one run, the last two lines the medians.
+# both alike; each run prints its lines, then per core set the medians over
+# the runs of each screen's median and p95 frame.
 # Extra environment (LP_NUM_THREADS=..., HAULAGE_FRAME_PROFILE=1) passes through.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,27 +24,42 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
 run() {
+    rm -rf "$data/haulage"
     SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$data" "$@" \
-        "$game" --script "$here/window-play.json" --size 1280x720 --fps 2>/dev/null | grep "^median"
+        "$game" --script "$here/window-play.json" --size 1280x720 --fps 2>/dev/null | grep -E "^(median|screen|[0-9]+ passed)" || true
 }
 
-declare -a all two
+all=""
+two=""
 for ((i = 0; i < runs; ++i)); do
-    a=$(run); echo "$a" | sed 's/^/all cores: /'; all+=("$(echo "$a" | grep '^median frame')")
-    b=$(run taskset -c 0,1); echo "$b" | sed 's/^/two cores: /'; two+=("$(echo "$b" | grep '^median frame')")
+    a=$(run); echo "$a" | sed 's/^/all cores: /'; all+="$a"$'\n'
+    b=$(run taskset -c 0,1); echo "$b" | sed 's/^/two cores: /'; two+="$b"$'\n'
 done
 
-# Median of each figure over the runs: frame ms, first frame ms, peak MB.
+# Medians over the runs: the whole run's frame, first frame and peak memory,
+# then each screen's median and p95 frame.
 summary() {
-    local label=$1; shift
-    printf '%s\n' "$@" | awk -v label="$label" '
-        { f[NR] = $3; s[NR] = $10; m[NR] = $16 }
+    printf '%s' "$2" | awk -v label="$1" '
         function med(a, n,   i, j, t) {
             for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
             return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
         }
-        END { printf "%s median of %d runs: frame %.2f ms, first frame %.0f ms, peak memory %.0f MB\n",
-                     label, NR, med(f, NR), med(s, NR), med(m, NR) }'
+        /^median frame/ { ++n; f[n] = $3; s[n] = $10; m[n] = $16 }
+        /^screen / {
+            name = $2; sub(":", "", name)
+            if (!(name in count)) order[++screens] = name
+            k = ++count[name]; mid[name, k] = $4; p95[name, k] = $7; frames[name] += $13
+        }
+        END {
+            printf "%s median of %d runs: frame %.2f ms, first frame %.0f ms, peak memory %.0f MB\n",
+                   label, n, med(f, n), med(s, n), med(m, n)
+            for (i = 1; i <= screens; ++i) {
+                name = order[i]; k = count[name]
+                for (j = 1; j <= k; ++j) { a[j] = mid[name, j]; b[j] = p95[name, j] }
+                ma = med(a, k); mb = med(b, k)
+                printf "%s   %-12s median %6.2f ms  p95 %6.2f ms  (%d frames in %d runs)\n", label, name, ma, mb, frames[name], k
+            }
+        }'
 }
-summary "all cores" "${all[@]}"
-summary "two cores" "${two[@]}"
+summary "all cores" "$all"
+summary "two cores" "$two"

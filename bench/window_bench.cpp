@@ -1,12 +1,12 @@
 // The windowed game's costs on this machine's renderer (Mesa's software
-// renderer here): a whole frame of a city of static boxes at 1280x720, the
+// renderer here): a whole frame of the shipped play scene at 1280x720, the
 // rebuild of the merged static geometry, the glyph atlas, and the synthesis
 // of the longest clip. Frame times are wall-clock: the software renderer
 // works on threads of its own.
 //
 //   build/release/bench/haulage_bench --benchmark_filter=Window
 //   bench/window-play.sh build/release    (the play scene itself, end to end)
-//   taskset -c 0,1 build/release/bench/haulage_bench --benchmark_filter=WindowFrame
+//   taskset -c 0,1 build/release/bench/haulage_bench --benchmark_filter=WindowFramePlayScene
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -15,15 +15,20 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 
+#include "app/autopilot/AutopilotTypes.h"
 #include "app/render/FixtureScene.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/Gl.h"
 #include "app/render/StaticBatcher.h"
 #include "app/window/ClipSynth.h"
+#include "app/runner/Runner.h"
 #include "app/window/GameWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/ui/Text.h"
@@ -42,32 +47,39 @@ std::unique_ptr<GameWindow> openWindow(int w, int h) {
     return std::make_unique<GameWindow>(o);
 }
 
-// One frame of the play scene's shape: the static city, a truck's worth of
-// moving parts, and a HUD over it.
-void BM_WindowFrameCity(benchmark::State& state) {
+// One frame of the shipped play scene at 1280x720, the truck on the road
+// under the driving HUD: the game's tick, the 3D pass and the UI pass.
+void BM_WindowFramePlayScene(benchmark::State& state) {
     Log::setEcho(false);
     auto window = openWindow(1280, 720);
     FrameRenderer frame(FontAtlas::defaultFile());
-    World world;
-    FixtureScene::city(world, static_cast<int>(state.range(0)));
-    for (int i = 0; i < 24; ++i) {
-        GameObject& part = world.createObject("TruckPart");
-        part.transform().setPosition({static_cast<float>(i % 6), 1.0f + static_cast<float>(i / 6), 20});
-        part.addComponent<MeshRenderer>().color = {0.8f, 0.2f, 0.2f, 1};
+    Prefs::openInMemory();
+    Prefs::setInt("1001", 1);
+    Prefs::setInt("Preview", 0);
+    Prefs::setInt("FreeMode", 1);
+    registerAutopilotTypes();
+    {
+        std::ostringstream out;
+        Runner runner(out);
+        runner.loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
+        runner.loadScene(3);
+        runner.advanceSeconds(1.5);
+        World& world = runner.world();
+        world.input().setAxis("throttle", 0.3f);
+        world.system<RenderRegistry>().setScreenSize({1280, 720});
+        for (auto _ : state) {
+            world.tick(1.0 / 60);
+            frame.draw(world, window->width(), window->height());
+            window->swap();
+            glFinish();
+        }
+        state.counters["draw_calls"] = frame.scene().stats().drawCalls;
+        state.counters["static_builds"] = static_cast<double>(frame.scene().stats().staticBuilds);
     }
-    FixtureScene::menu(world);
-    world.tick(1.0 / 60);
-    for (auto _ : state) {
-        world.tick(1.0 / 60);
-        frame.draw(world, window->width(), window->height());
-        window->swap();
-        glFinish();
-    }
-    state.counters["draw_calls"] = frame.scene().stats().drawCalls;
-    state.counters["static_builds"] = static_cast<double>(frame.scene().stats().staticBuilds);
+    Prefs::close();
     Log::setEcho(true);
 }
-BENCHMARK(BM_WindowFrameCity)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+BENCHMARK(BM_WindowFramePlayScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
 
 // The UI pass alone over a job board's worth of panels: a dimmed screen,
 // a panel over most of it, rows of flat colour and a line of text on each,

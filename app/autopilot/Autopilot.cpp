@@ -78,9 +78,10 @@ void Autopilot::onDisable() {
 
 void Autopilot::onDestroy() {}
 
-bool Autopilot::inside(const GameObject& target, Vec3 point, float margin) const {
+bool Autopilot::inside(const GameObject& target, const std::vector<BoxCollider*>& boxes, Vec3 point,
+                       float margin) const {
     bool hasBox = false;
-    for (BoxCollider* b : target.getComponents<BoxCollider>()) {
+    for (BoxCollider* b : boxes) {
         if (!b->enabled()) continue;
         hasBox = true;
         if (insideBox(*b, point, margin)) return true;
@@ -96,21 +97,65 @@ std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
     std::vector<char> blocked(graph.laneCount(), 0);
     GameObject* truck = vehicle.get();
     GameObject* goal = target_.get();
-    std::vector<BoxCollider*> avoid;
+    constexpr float kMargin = 2.5f;
+    // Each volume's ground footprint (with the margin and some slack) as a
+    // rectangle on the map, so that only the few road points near a volume
+    // pay for the exact test through its transforms; a volume tilted off
+    // the vertical has no such footprint and is always tested exactly.
+    struct Avoid {
+        BoxCollider* box;
+        float y;
+        bool bounded;
+        Vec2 lo, hi;
+    };
+    std::vector<Avoid> avoid;
     for (BoxCollider* b : world().findAll<BoxCollider>()) {
         if (!b->isTrigger || !b->enabled()) continue;
         if (truck && within(b->transform(), truck->transform())) continue;
         if (goal && within(b->transform(), goal->transform())) continue;
         if (truck && insideBox(*b, truck->transform().position(), 2.0f)) continue;  // on the way out of it
-        avoid.push_back(b);
+        const Transform& t = b->transform();
+        Avoid a{b, t.position().y, std::fabs(t.up().y) > 0.9999f, {}, {}};
+        if (a.bounded) {
+            a.lo = {INFINITY, INFINITY};
+            a.hi = {-INFINITY, -INFINITY};
+            for (int corner = 0; corner < 4; ++corner) {
+                const Vec3 local = b->center + Vec3{b->size.x * (corner & 1 ? 0.5f : -0.5f), 0,
+                                                    b->size.z * (corner & 2 ? 0.5f : -0.5f)};
+                const Vec3 w = t.transformPoint(local);
+                a.lo = {std::min(a.lo.x, w.x), std::min(a.lo.y, w.z)};
+                a.hi = {std::max(a.hi.x, w.x), std::max(a.hi.y, w.z)};
+            }
+            // The margin round a turned footprint reaches out by up to
+            // sqrt(2) of itself along the map's axes.
+            const float reach = kMargin * 1.5f + 0.1f;
+            a.lo = a.lo - Vec2{reach, reach};
+            a.hi = a.hi + Vec2{reach, reach};
+        }
+        avoid.push_back(a);
     }
     if (avoid.empty()) return blocked;
+    auto near = [](const Avoid& a, Vec2 p) {
+        return !a.bounded || (p.x >= a.lo.x && p.x <= a.hi.x && p.y >= a.lo.y && p.y <= a.hi.y);
+    };
+    std::vector<const Avoid*> onLane;
     for (size_t i = 0; i < graph.laneCount(); ++i) {
         const RoadGraph::Lane& l = graph.lane(static_cast<int>(i));
+        // Only the volumes whose footprint meets the lane's own bounds.
+        Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+        for (Vec2 p : l.points) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        onLane.clear();
+        for (const Avoid& a : avoid)
+            if (!a.bounded || (a.lo.x <= hi.x && a.hi.x >= lo.x && a.lo.y <= hi.y && a.hi.y >= lo.y))
+                onLane.push_back(&a);
+        if (onLane.empty()) continue;
         for (float s = 0; s <= l.length && !blocked[i]; s += 2.0f) {
             Vec2 p = graph.pointAt(static_cast<int>(i), s);
-            for (BoxCollider* b : avoid)
-                if (insideBox(*b, {p.x, b->transform().position().y, p.y}, 2.5f)) {
+            for (const Avoid* a : onLane)
+                if (near(*a, p) && insideBox(*a->box, {p.x, a->y, p.y}, kMargin)) {
                     blocked[i] = 1;
                     break;
                 }
@@ -215,11 +260,14 @@ void Autopilot::onFixedStep() {
 
     // Arrived when any part of the cab is in the target's volume; then stop.
     const Vec3 right = t.right();
-    bool in = inside(*goal, pos, 0) || inside(*goal, pos + fwd * 3.2f, 0) ||
-              inside(*goal, pos + fwd * 3.2f + right * 1.2f, 0) || inside(*goal, pos + fwd * 3.2f - right * 1.2f, 0);
+    // The target's boxes, looked up once for the five tests of this step.
+    const std::vector<BoxCollider*> boxes = goal->getComponents<BoxCollider>();
+    bool in = inside(*goal, boxes, pos, 0) || inside(*goal, boxes, pos + fwd * 3.2f, 0) ||
+              inside(*goal, boxes, pos + fwd * 3.2f + right * 1.2f, 0) ||
+              inside(*goal, boxes, pos + fwd * 3.2f - right * 1.2f, 0);
     // The nose within a couple of metres of the volume: the truck's own
     // contact box reaches a little further forward than the cab points.
-    nearGoal_ = in || inside(*goal, pos + fwd * 3.2f, 2.0f);
+    nearGoal_ = in || inside(*goal, boxes, pos + fwd * 3.2f, 2.0f);
     if (in) {
         if (std::fabs(v) < 1.0f) {
             setControls(0, 0, 0, true);

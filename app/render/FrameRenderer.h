@@ -1,9 +1,12 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/render/FontAtlas.h"
 #include "app/render/SceneRenderer.h"
+#include "app/render/ShaderProgram.h"
 #include "app/render/UiDrawPass.h"
 #include "app/render/UiRenderer.h"
 
@@ -32,18 +35,66 @@ public:
     };
     const Timing& lastTiming() const { return timings_; }
 
+    // How the last frame was made: each pass drawn afresh, or copied from
+    // the picture kept of an earlier frame that would have drawn the same.
+    struct Reuse {
+        bool scene = false;  // the 3D pass
+        bool ui = false;     // the UI, laid over the 3D pass in one go
+        bool whole = false;  // the whole frame, UI included
+    };
+    const Reuse& lastReuse() const { return reuse_; }
+
     SceneRenderer& scene() { return scene_; }
     FontAtlas& fonts() { return fonts_; }
     UiRenderer& ui() { return ui_; }
     UiDrawPass& uiPass() { return uiPass_; }
 
 private:
+    // A picture kept in a texture of its own, copied back whole (no
+    // blending, no shading): made only once a picture has come out the same
+    // two frames running, so a screen that changes every frame pays nothing.
+    // One texture holds the 3D pass, the UI or the whole frame, whichever
+    // is still: a still screen costs one picture's memory, not two.
+    class KeptPicture {
+    public:
+        ~KeptPicture();
+        void keep(int width, int height);  // from the window's framebuffer
+        void allocate(int width, int height);
+        void restore() const;              // into it
+        enum class Kind { Scene, Ui, Whole };
+        // Binds the texture to draw into, cleared to nothing.
+        void drawInto(int width, int height);
+        unsigned texture() const { return texture_; }
+        bool holds(Kind kind, uint64_t digest) const { return valid_ && kind_ == kind && digest_ == digest; }
+        void mark(Kind kind, uint64_t digest) {
+            kind_ = kind;
+            digest_ = digest;
+        }
+
+    private:
+        unsigned fbo_ = 0, texture_ = 0;
+        int width_ = 0, height_ = 0;
+        bool valid_ = false;
+        Kind kind_ = Kind::Scene;
+        uint64_t digest_ = 0;
+    };
+    // Two digests made one.
+    static uint64_t mix(uint64_t a, uint64_t b);
+    // Lays the kept UI over the 3D pass: the UI was drawn into the picture
+    // over nothing, so it is already blended and goes on with one blend.
+    void layUi(int width, int height);
+
     SceneRenderer scene_;
     FontAtlas fonts_;
     UiRenderer ui_;
     UiDrawPass uiPass_;
     bool timingOn_ = false;
     Timing timings_;
+    Reuse reuse_;
+    KeptPicture kept_;
+    uint64_t lastScene_ = 0, lastFrame_ = 0, lastUi_ = 0;
+    std::unique_ptr<ShaderProgram> layer_;
+    unsigned layerVao_ = 0;
 };
 
 }  // namespace hl

@@ -334,6 +334,57 @@ void SceneRenderer::render(World& world, int width, int height) {
     for (Camera* c : cams) drawCamera(world, *c, width, height);
 }
 
+namespace {
+// FNV-1a over the bits of what is fed in.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void add(const Color& c) { add(std::array<float, 4>{c.r, c.g, c.b, c.a}); }
+    void add(const Vec3& v) { add(std::array<float, 3>{v.x, v.y, v.z}); }
+    void add(const Mat4& m) { bytes(m.data(), 16 * sizeof(float)); }
+};
+}  // namespace
+
+uint64_t SceneRenderer::signature(World& world, int width, int height) {
+    RenderRegistry& reg = world.system<RenderRegistry>();
+    Digest d;
+    d.add(width);
+    d.add(height);
+    d.add(reg.staticVersion());
+    for (Camera* c : camerasToDraw(reg)) {
+        d.add(c);
+        d.add(c->viewProjectionMatrix({static_cast<float>(width), static_cast<float>(height)}));
+        d.add(c->transform().position());
+        d.add(static_cast<int>(c->clearFlags));
+        d.add(c->backgroundColor);
+        d.add(c->drawnFarPlane());
+    }
+    for (const Light* l : reg.lights()) {
+        d.add(static_cast<int>(l->type));
+        d.add(l->color);
+        d.add(l->intensity);
+        d.add(l->range);
+        d.add(l->spotAngle);
+        d.add(l->transform().position());
+        d.add(l->direction());
+    }
+    for (const MeshRenderer* r : reg.renderers()) {
+        if (r->isStatic) continue;
+        d.add(r->localToWorld());
+        d.add(r->emissive);
+        d.add(r->emissive ? r->emissionColor : r->color);
+        d.add(static_cast<int>(r->shape));
+    }
+    return d.h;
+}
+
 SceneRenderer::RowSpan SceneRenderer::skyRows(const Mat4& viewProj, const Vec3& eye, int height) {
     const RowSpan all{0, height};
     if (height <= 0) return {0, 0};

@@ -46,6 +46,11 @@ public:
 
     // Draws into the bound framebuffer, `width` x `height` pixels.
     void render(World& world, int width, int height);
+    // A digest of everything render() would draw from: the screen's size,
+    // the static geometry's version, each camera drawn with its view and
+    // clear, every light and every moving renderer. Two frames with the
+    // same digest draw the same picture.
+    uint64_t signature(World& world, int width, int height);
     const Stats& stats() const { return stats_; }
 
     // The cameras that render() draws, in order: those painted over

@@ -32,6 +32,8 @@
 namespace hl {
 namespace {
 
+WindowedGame* current = nullptr;
+
 // Set while the program's statics are made: close enough to the start of
 // the process to time the start-up from.
 const auto kProcessStart = std::chrono::steady_clock::now();
@@ -43,6 +45,7 @@ double since(std::chrono::steady_clock::time_point t) {
 }  // namespace
 
 WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
+    current = this;
     fixedStep_ = !o.script.empty() || o.frames || o.seconds || !o.screenshot.empty() || o.showFps;
     GameWindow::Options wo;
     if (o.width > 0 && o.height > 0) {
@@ -66,7 +69,9 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
         });
 }
 
-WindowedGame::~WindowedGame() = default;
+WindowedGame::~WindowedGame() {
+    if (current == this) current = nullptr;
+}
 
 float WindowedGame::screenDpi(int dw, int dh, float platformDpi, float pixelsPerPoint) {
     if (platformDpi > 0 && pixelsPerPoint > 0) return platformDpi * pixelsPerPoint;
@@ -154,6 +159,13 @@ void WindowedGame::install() {
     if (!stepAdded) {
         stepAdded = true;
         Runner::addStep("tap", tap);
+        Runner::addStep("measure", [](Runner&, const json& step, Runner::StepResult&) {
+            const json& screen = step["measure"];
+            if (!screen.is_string() || screen.get<std::string>().empty())
+                throw ConfigError("measure needs the name of a screen, got " + jsonShort(screen));
+            if (!current) throw ConfigError("measure needs the windowed game (leave out --headless)");
+            current->measure(screen.get<std::string>());
+        });
     }
 }
 
@@ -230,7 +242,20 @@ bool WindowedGame::frame(World& world) {
         phaseSeconds_[3].push_back(since(drawn));
     }
 
-    frameSeconds_.push_back(since(start));
+    const double took = since(start);
+    frameSeconds_.push_back(took);
+    // A frame that changed the scene or drew the loading screen is loading,
+    // whatever screen the script is on.
+    const bool loading = world.sceneSerial() != sceneSerial_ || loadingShown(world);
+    sceneSerial_ = world.sceneSerial();
+    const std::string& screen = !started_ ? std::string("start-up") : loading ? std::string("loading") : screen_;
+    auto [at, fresh] = screenFrames_.try_emplace(screen);
+    if (fresh) screenOrder_.push_back(screen);
+    at->second.push_back(took);
+    if (profile_) {
+        screenPhases_[0][screen].push_back(renderer_->lastTiming().sceneSeconds);
+        screenPhases_[1][screen].push_back(renderer_->lastTiming().uiSeconds);
+    }
     if (!started_) {
         started_ = true;
         firstFrame_ = since(kProcessStart);
@@ -238,13 +263,24 @@ bool WindowedGame::frame(World& world) {
     return open;
 }
 
-namespace {
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
+bool WindowedGame::loadingShown(World& world) {
+    // Looked up once a scene: a search by name every frame would be a cost
+    // of the measure itself.
+    if (loadingLookedUp_ != world.sceneSerial()) {
+        loadingLookedUp_ = world.sceneSerial();
+        loadingScreen_ = world.findAnyByName("LoadingScreen");
+    }
+    return loadingScreen_ && loadingScreen_->activeInHierarchy();
 }
+
+namespace {
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    auto at = v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size()))));
+    std::nth_element(v.begin(), at, v.end());
+    return *at;
+}
+double median(std::vector<double> v) { return quantile(std::move(v), 0.5); }
 }  // namespace
 
 double WindowedGame::medianFrameSeconds() const { return median(frameSeconds_); }
@@ -275,6 +311,18 @@ int WindowedGame::finish(World& world, std::ostream& out, std::ostream& err) {
                           median(phaseSeconds_[0]) * 1000, median(phaseSeconds_[1]) * 1000,
                           median(phaseSeconds_[2]) * 1000, median(phaseSeconds_[3]) * 1000);
             out << line;
+        }
+        for (const std::string& screen : screenOrder_) {
+            const std::vector<double>& f = screenFrames_.at(screen);
+            std::snprintf(line, sizeof line, "screen %s: median %.2f ms, p95 %.2f ms, max %.2f ms over %zu frames\n",
+                          screen.c_str(), median(f) * 1000, quantile(f, 0.95) * 1000,
+                          *std::max_element(f.begin(), f.end()) * 1000, f.size());
+            out << line;
+            if (profile_) {
+                std::snprintf(line, sizeof line, "screen %s phases: 3D %.2f ms, UI %.2f ms\n", screen.c_str(),
+                              median(screenPhases_[0][screen]) * 1000, median(screenPhases_[1][screen]) * 1000);
+                out << line;
+            }
         }
     }
     return code;

@@ -1,10 +1,12 @@
 #pragma once
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/runner/Runner.h"
+#include "engine/core/Object.h"
 
 namespace hl {
 
@@ -57,8 +59,16 @@ public:
     // Installs the driver for every run of the program without --headless.
     static void install();
 
+    // Measured runs (--fps) file each frame under the screen a script named
+    // with {"measure": "job panel"}; frames of a scene change or under the
+    // loading screen go under "loading" and those before the first named
+    // screen under "start-up", so neither weighs on a screen's figures.
+    void measure(const std::string& screen) { screen_ = screen; }
+    const std::map<std::string, std::vector<double>>& screenFrames() const { return screenFrames_; }
+
 private:
     bool pumpEvents(World& world);
+    bool loadingShown(World& world);
 
     RunOptions options_;
     bool fixedStep_ = false;
@@ -74,6 +84,14 @@ private:
     bool profile_ = false;
     std::vector<double> phaseSeconds_[4];
     double firstFrame_ = 0;
+    std::string screen_ = "start-up";
+    std::vector<std::string> screenOrder_;
+    std::map<std::string, std::vector<double>> screenFrames_;
+    // With the profile on: per screen, the frames' 3D and UI phases.
+    std::map<std::string, std::vector<double>> screenPhases_[2];
+    uint64_t sceneSerial_ = 0;
+    uint64_t loadingLookedUp_ = ~uint64_t{0};
+    Ref<GameObject> loadingScreen_;
 };
 
 }  // namespace hl

@@ -763,9 +763,37 @@ void PhysicsWorld::fixedStep(float dt) {
     // teleport.
     for (PhysicsBody* b : rigid_) b->seenVersion = b->rigidbody->transform().version();
     for (PhysicsBody* f : followers_) placeFollower(*f);
+    rebalanceTrees();
 
     collectEvents();
     deliverEvents();
+}
+
+void PhysicsWorld::rebalanceTrees() {
+    // Bullet builds its trees one insert at a time, so a city loaded at
+    // once is a deep, lopsided tree that every wheel ray and pair search
+    // pays for; its own tidying of the scenery tree after a load takes the
+    // leaves out and puts them back one by one again, which undoes a
+    // rebuild. New objects sit in the moving tree (0) and those that stay
+    // put pass on to the scenery tree (1) two steps later. A tree that has
+    // grown by a quarter since its last rebuild is rebuilt top-down (the
+    // moving tree only once it has stood so for two step ends, so a load's
+    // scenery merely passing through is not rebuilt there); Bullet's own
+    // tidying of the scenery tree is switched off.
+    constexpr int kMinGrowth = 32;
+    auto& bp = static_cast<btDbvtBroadphase&>(*broadphase_);
+    for (int s = 0; s < 2; ++s) {
+        btDbvt& tree = bp.m_sets[s];
+        const int leaves = tree.m_leaves;
+        if (leaves < treeLeaves_[s]) treeLeaves_[s] = leaves;
+        const bool grown = leaves - treeLeaves_[s] >= std::max(kMinGrowth, treeLeaves_[s] / 4);
+        treeGrownFor_[s] = grown ? treeGrownFor_[s] + 1 : 0;
+        if (treeGrownFor_[s] < (s == 0 ? 2 : 1)) continue;
+        tree.optimizeTopDown();
+        treeLeaves_[s] = leaves;
+        treeGrownFor_[s] = 0;
+    }
+    bp.m_fixedleft = 0;
 }
 
 void PhysicsWorld::sceneUnloaded() {

@@ -128,6 +128,9 @@ private:
     bool withinReach(const Collider& a, const Collider& b) const;
     void collectEvents();
     void deliverEvents();
+    // Rebuilds the broadphase trees that grew by a lot since their last
+    // rebuild (a scene load, a bulk spawn).
+    void rebalanceTrees();
     Collider* colliderAt(const PhysicsBody& body, int childIndex) const;
 
     World& owner_;
@@ -153,6 +156,10 @@ private:
     std::unordered_map<PairKey, size_t, PairHash> fresh_;  // pairs met this step -> events_
     std::vector<PendingEvent> events_;
     uint64_t stepCount_ = 0;
+    // Leaves of the broadphase's two trees (moving, scenery) at their last
+    // rebuild, and how many step ends in a row each has stood well above it.
+    int treeLeaves_[2] = {0, 0};
+    int treeGrownFor_[2] = {0, 0};
 };
 
 }  // namespace hl

@@ -98,6 +98,92 @@ TEST_F(FrameRendererTest, EmissiveShapesIgnoreTheLight) {
     EXPECT_GT(lit[2], lit[0]) << "the lit box shows its own blue colour";
 }
 
+// A frame the same as the last is copied from the picture kept of it, and
+// the copy is the picture itself; any change, in the 3D world or in the UI,
+// is drawn afresh at once.
+TEST_F(FrameRendererTest, StillFramesAreCopiedAndChangesDrawnAfresh) {
+    World w;
+    FixtureScene::yard(w);
+    Button& b = FixtureScene::menu(w);
+    w.tick(1.0 / 60);
+    const Screenshot::Image first = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().scene);
+    shoot(w);  // the same again: kept now
+    EXPECT_FALSE(frame->lastReuse().whole);
+    const Screenshot::Image copied = shoot(w);
+    EXPECT_TRUE(frame->lastReuse().whole);
+    EXPECT_EQ(copied.rgba, first.rgba) << "the kept picture is the frame itself";
+
+    // A UI that changes every frame over a still world: drawn afresh at
+    // once, then over the 3D pass's kept picture.
+    Rect r = b.gameObject().getComponent<RectTransform>()->rectOn(kWidth, kHeight);
+    const int x = static_cast<int>(r.x + 6), y = static_cast<int>(kHeight - r.center().y);
+    b.setHeld(true);
+    const Screenshot::Image pressed = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().whole);
+    EXPECT_NE(test::pixel(pressed, x, y), test::pixel(first, x, y));
+    for (int i = 0; i < 4; ++i) {
+        b.setHeld(i % 2 == 1);
+        const Screenshot::Image img = shoot(w);
+        EXPECT_TRUE(frame->lastReuse().scene);
+        EXPECT_FALSE(frame->lastReuse().whole);
+        EXPECT_EQ(img.rgba, i % 2 == 1 ? pressed.rgba : first.rgba) << "frame " << i;
+    }
+    b.setHeld(false);
+    EXPECT_EQ(shoot(w).rgba, first.rgba) << "back as it was";
+
+    // A moving renderer: drawn afresh, and the picture shows it moved.
+    GameObject& box = w.createObject("Box");
+    box.transform().setPosition({0, 1, 0});
+    box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
+    w.tick(1.0 / 60);
+    const Screenshot::Image withBox = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().scene);
+    shoot(w);
+    shoot(w);
+    EXPECT_TRUE(frame->lastReuse().whole);
+    box.transform().translate({0, 0.5f, 0});
+    w.tick(1.0 / 60);
+    const Screenshot::Image moved = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().scene);
+    EXPECT_NE(moved.rgba, withBox.rgba);
+    // Drawn afresh (the still UI laid over it in one go), the moved box
+    // looks as a fresh renderer draws it, to the last rounding.
+    auto fresh = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
+    fresh->draw(w, window->width(), window->height());
+    const Screenshot::Difference d =
+        Screenshot::compare(Screenshot::capture(window->width(), window->height()), moved, 2);
+    EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
+    window->swap();
+}
+
+// A still UI over a moving world (the menus over the turning showroom
+// truck) is drawn once into the kept picture and laid over each new 3D
+// pass in one blend; the frame looks as if drawn layer by layer.
+TEST_F(FrameRendererTest, AStillUiOverAMovingWorldIsLaidOnInOneGo) {
+    World w;
+    FixtureScene::yard(w);
+    FixtureScene::menu(w);
+    GameObject& box = w.createObject("Box");
+    box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
+    Screenshot::Image img;
+    for (int i = 0; i < 6; ++i) {
+        box.transform().setPosition({0.3f * static_cast<float>(i), 1, 0});
+        w.tick(1.0 / 60);
+        img = shoot(w);
+        EXPECT_FALSE(frame->lastReuse().scene);
+        EXPECT_EQ(frame->lastReuse().ui, i >= 2) << "frame " << i;
+    }
+    // The last frame against a fresh renderer's, drawn layer by layer.
+    auto fresh = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
+    fresh->draw(w, window->width(), window->height());
+    const Screenshot::Difference d =
+        Screenshot::compare(img, Screenshot::capture(window->width(), window->height()), 2);
+    window->swap();
+    EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
+    EXPECT_LE(d.maxChannelDelta, 2);
+}
+
 // The colour at a button's centre in its three looks.
 TEST_F(FrameRendererTest, ButtonsShowPressedAndDisabledLooks) {
     World w;

@@ -55,6 +55,29 @@ TEST(ClipSynth, AnAbsurdRecipeIsCutShortInsteadOfFillingMemory) {
     EXPECT_TRUE(ClipSynth::render({"none", AudioClipKind::Tone, 440, 0}, kRate).empty());
 }
 
+// A piece of a clip is exactly the same stretch of the whole clip, at the
+// start, across note boundaries, into the fade at the end and past it.
+TEST(ClipSynth, APieceIsThatStretchOfTheWholeClip) {
+    for (const AudioClip& clip : {AudioClip{"music", AudioClipKind::MusicLoop, 220, 8.0f},
+                                  AudioClip{"odd", AudioClipKind::MusicLoop, 311, 5.3f},
+                                  AudioClip{"tone", AudioClipKind::Tone, 440, 0.5f}}) {
+        SCOPED_TRACE(clip.name);
+        const std::vector<float> whole = ClipSynth::render(clip, kRate);
+        ASSERT_EQ(ClipSynth::length(clip, kRate), whole.size());
+        for (size_t first : {size_t{0}, size_t{1}, size_t{kRate / 3}, size_t{kRate * 2 - 7}, whole.size() - 1000,
+                             whole.size() - 1}) {
+            const size_t count = 5000;
+            const std::vector<float> piece = ClipSynth::renderRange(clip, kRate, first, count);
+            ASSERT_EQ(piece.size(), count);
+            for (size_t i = 0; i < count; ++i) {
+                const float want = first + i < whole.size() ? whole[first + i] : 0.0f;
+                ASSERT_EQ(piece[i], want) << "sample " << first + i;
+            }
+        }
+        EXPECT_EQ(ClipSynth::renderRange(clip, kRate, whole.size() + 10, 4), std::vector<float>(4, 0.0f));
+    }
+}
+
 struct MixerTest : ::testing::Test {
     void SetUp() override { Log::setEcho(false); }
     void TearDown() override { Log::setEcho(true); }
@@ -106,6 +129,47 @@ TEST_F(MixerTest, AOneShotEndsOnceAndALoopGoesOn) {
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_GT(peak(frame()), 0.1f) << "a loop plays past its length";
     EXPECT_EQ(mixer.cachedClips(), 2u) << "each clip is made once";
+}
+
+// The music plays from pieces made as it goes: what is heard is the whole
+// clip's sound, round the loop and on, while only a few seconds are held.
+TEST_F(MixerTest, MusicIsMadeAPieceAtATimeAndSoundsTheSame) {
+    const AudioClip music{"TestMusic", AudioClipKind::MusicLoop, 220, 6.0f};
+    AudioClip::define(music);
+    ASSERT_TRUE(ClipSynth::streamed(music));
+    const std::vector<float> whole = ClipSynth::render(music, kRate);
+    AudioSource& s = source("TestMusic");
+    s.loop = true;
+    s.play();
+    // Eight seconds: past the loop's end and round again. The play starts
+    // where the source's clock stands at the first update.
+    world.tick(1.0 / 60);
+    mixer.update(world);
+    double pos = static_cast<double>(s.time()) * kRate;
+    size_t most = 0;
+    for (int f = 0; f < 8 * 60; ++f) {
+        std::vector<float> out(2 * kRate / 60);
+        mixer.mix(out.data(), kRate / 60);
+        const float gain = s.effectiveVolume() * AudioMixer::kMasterVolume;
+        for (size_t i = 0; i < out.size() / 2; ++i, pos += 1) {
+            pos = std::fmod(pos, static_cast<double>(whole.size()));
+            const size_t a = static_cast<size_t>(pos), b = (a + 1) % whole.size();
+            const float t = static_cast<float>(pos - static_cast<double>(a));
+            float want = (whole[a] + (whole[b] - whole[a]) * t) * gain;
+            if (std::fabs(want) > 0.9f) want = std::tanh(want);
+            ASSERT_EQ(out[2 * i], want) << "sample " << a;
+            ASSERT_EQ(out[2 * i + 1], want);
+        }
+        most = std::max(most, mixer.streamedSamplesHeld());
+        world.tick(1.0 / 60);
+        mixer.update(world);
+    }
+    EXPECT_LE(most, (AudioMixer::kStreamAhead + 1) * AudioMixer::kStreamPiece) << "only the pieces near the play";
+    EXPECT_GT(most, 0u);
+    s.stop();
+    frame();
+    frame();
+    EXPECT_EQ(mixer.streamedSamplesHeld(), 0u) << "nothing held once the music stops";
 }
 
 TEST_F(MixerTest, SourcesThatGoAwayFallSilent) {
