@@ -165,7 +165,31 @@ void PlayManager::drivingHud() {
     for (auto* p : {&MinMapObj, &PlayPanel, &TimerPanel, &MiniMap, &MiniButton}) scene::show(*p, true);
 }
 
+const std::vector<Ref<GameObject> PlayManager::*>& PlayManager::layoutPanels() {
+    static const std::vector<Ref<GameObject> PlayManager::*> panels = {
+        &PlayManager::PlayPanel,     &PlayManager::TimerPanel,     &PlayManager::MiniMap,
+        &PlayManager::MiniButton,    &PlayManager::GoodsPanel,     &PlayManager::TimeOutPanel,
+        &PlayManager::PausePanel,    &PlayManager::SettingPanel,   &PlayManager::InfoPanel,
+        &PlayManager::CompletePanel, &PlayManager::HomeGarage,     &PlayManager::GarageMiddlePanel,
+        &PlayManager::JobPanel,      &PlayManager::ProfileTopPanel, &PlayManager::ProfileBottomPanel,
+        &PlayManager::FinePanel,     &PlayManager::GoodsInfoPanel, &PlayManager::CityMapPanel,
+        &PlayManager::LoadingScreen, &PlayManager::MinMapObj,      &PlayManager::SettingBack,
+        &PlayManager::TruckPanel,    &PlayManager::TrailerPanel,   &PlayManager::QualityPanel};
+    return panels;
+}
+
+void PlayManager::takePausedLayout() {
+    // A second Pause (or a control page opened from the pause page) keeps
+    // what the first one covered.
+    if (paused_.taken && PauseGame) return;
+    paused_.taken = true;
+    paused_.timeScale = Time::timeScale();
+    paused_.shown.clear();
+    for (auto member : layoutPanels()) paused_.shown.push_back(scene::activeSelf(this->*member));
+}
+
 void PlayManager::PanelSettings(int Num) {
+    if (Num == 4) takePausedLayout();
     for (auto* p : {&PlayPanel, &TimerPanel, &MiniMap, &MiniButton, &GoodsPanel, &TimeOutPanel, &PausePanel,
                     &SettingPanel, &InfoPanel, &CompletePanel, &HomeGarage, &GarageMiddlePanel, &JobPanel,
                     &ProfileTopPanel, &ProfileBottomPanel, &FinePanel, &GoodsInfoPanel, &CityMapPanel, &LoadingScreen,

@@ -139,6 +139,10 @@ public:
     void QuitGame();
     void ExitToGame();
     void GameContinue();
+    // The pause page's way back: the layout and time scale that were showing
+    // when Pause was pressed come back (a job page, a notice that stops the
+    // game), and a driving layout gets a truck that drives.
+    void ResumePausedPage();
     void MissionContinue();
     void CompleteToGamePage();
     // The completion page's ways out (ReturnCase 2 back to driving, 1 home)
@@ -258,6 +262,16 @@ private:
     void controlPage(int Num);
     void drivingHud();
     void signInAtStart();
+    // What the pause page covered: every panel the layouts switch, as it was,
+    // and the time scale. Taken by the first Pause, given back on Resume.
+    struct PausedLayout {
+        bool taken = false;
+        float timeScale = 1;
+        std::vector<bool> shown;
+    };
+    static const std::vector<Ref<GameObject> PlayManager::*>& layoutPanels();
+    void takePausedLayout();
+    PausedLayout paused_;
     void installVehicleHooks();
     bool InfoPanelON = false;
     bool AccelActive = false;

@@ -168,7 +168,7 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     doc.label("PauseTitle", "PausePanel", {490, 40, 300, 44}, "暂停 Paused", 30);
     if (play) {
         doc.button("ResumeButton", "PausePanel", {300, 640, 220, 60}, "继续 Resume",
-                   {pm("GameContinue"), ui("ContinuePauseButton"), pm("PanelSettings", 21)}, kGreen);
+                   {pm("GameContinue"), ui("ContinuePauseButton"), pm("ResumePausedPage")}, kGreen);
         doc.button("PauseRetryButton", "PausePanel", {530, 640, 220, 60}, "重新开始 Restart", {pm("Retry")});
         doc.button("PauseHomeButton", "PausePanel", {760, 640, 220, 60}, "主页 Home", {pm("HomeCall")});
     } else {
