@@ -379,15 +379,21 @@ void PlayManager::CheckReference() {
 
 void PlayManager::installVehicleHooks() {
     // The single on-screen pedal drives in forward gear and brakes in reverse;
-    // which gear is in is the indicator that is shown.
+    // which gear is in is the indicator that is shown. In reverse the
+    // throttle is left as it was, so the change into reverse lets go of it:
+    // a pedal held through the change would otherwise keep driving forwards
+    // once released.
     if (VehicleController* vc = PlayerControle.get()) {
-        vc->pedalRouting = [](float pedal, float& throttle, float& brake) {
+        vc->pedalRouting = [inReverse = false](float pedal, float& throttle, float& brake) mutable {
             PlayManager* pm = PlayManager::instance.get();
             if (!pm) return;
             if (scene::activeSelf(pm->GFI)) {
                 throttle = pedal;
                 brake = 0;
+                inReverse = false;
             } else if (scene::activeSelf(pm->GBI)) {
+                if (!inReverse) throttle = 0;
+                inReverse = true;
                 brake = pedal;
             }
         };
