@@ -1,5 +1,7 @@
 #include "game/flow/NewUIManager.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Gui.h"
@@ -72,10 +74,13 @@ void NewUIManager::DisableLoadingPannel() { scene::show(_loadingPannel, false); 
 
 // ---- tally
 
+// 25 for every whole second still on the clock: a quick delivery pays, a
+// slow one does not. Never below nothing, and never more than the job's own
+// limit is worth, extra time from a continue included.
 float NewUIManager::CalculateTimeBonus() {
-    const float t0 = NewGameManager::get().rewardJob()._timers;
-    const float remaining = TImerScript::instance->remaining();
-    return 25.0f * static_cast<float>(GameText::roundHalfEven(static_cast<double>(t0) - remaining));
+    const double limit = NewGameManager::get().currentJob()._timers;
+    const double left = GameText::roundHalfEven(static_cast<double>(TImerScript::instance->remaining()));
+    return 25.0f * static_cast<float>(std::clamp(left, 0.0, std::max(0.0, limit)));
 }
 
 float NewUIManager::trafficViolationPenalty() { return NewGameManager::get()._trafficTickets * 250.0f; }
