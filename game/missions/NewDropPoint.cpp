@@ -57,7 +57,8 @@ void NewDropPoint::JobDoneTrigger() {
     TImerScript& clock = *TImerScript::instance;
     clock.startCounter = false;
     scene::setText(_timetakentextminutes, timeTakenText(clock._thetimetaken));
-    scene::setText(_distancetakentext, "90 km");
+    // The job's distance as its row on the job panel gives it.
+    scene::setText(_distancetakentext, NewGameManager::get().currentJob().ShowDistance);
     startRoutine(levelFinishRoutine());
 }
 
@@ -80,7 +81,7 @@ Routine NewDropPoint::levelFinishRoutine() {
     co_await waitSeconds(0.32f);
     _dstb->start(dstBonus);
     co_await waitSeconds(0.32f);
-    _experInts->start(400);
+    _experInts->start(static_cast<float>(_xpthisMission));
     co_await waitSeconds(1.15f);
     _jbInst->start(jbMnbonus);
     co_await waitSeconds(0.32f);
