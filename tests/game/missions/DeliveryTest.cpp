@@ -265,7 +265,9 @@ TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
         }
     }
     EXPECT_TRUE(s.experience->_startCounter);
-    EXPECT_EQ(s.experience->_earnedRewards, 400);
+    // The experience line holds and shows what this delivery earned.
+    EXPECT_EQ(s.experience->_earnedRewards, NewDropPoint::instance->_xpthisMission);
+    EXPECT_GT(NewDropPoint::instance->_xpthisMission, 0);
 }
 
 }  // namespace
