@@ -489,8 +489,11 @@ void buildComplete(SceneDoc& doc, bool play) {
     // Both ways off the page first offer the double pay (while this job's is
     // unclaimed); the prompt then goes on the way chosen here: 2 back to
     // driving, 1 home.
-    doc.button("ContinueButton", "JobCompletePage0", {535, 590, 210, 56}, "继续 Continue", {pm("OpenDoublePrompt", 2)},
-               kGreen);
+    // Continue also clears the page for the next job (the counters, the
+    // delivered load, the clock face).
+    std::vector<Call> onContinue = {pm("OpenDoublePrompt", 2)};
+    if (play) onContinue.push_back(ui("ContinueLevelCOmplete"));
+    doc.button("ContinueButton", "JobCompletePage0", {535, 590, 210, 56}, "继续 Continue", onContinue, kGreen);
     doc.button("CompleteHomeButton", "JobCompletePage0", {760, 590, 210, 56}, "主页 Home", {pm("OpenDoublePrompt", 1)});
 }
 
