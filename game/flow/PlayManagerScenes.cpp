@@ -162,6 +162,7 @@ void PlayManager::reflectScenes(TypeBuilder<PlayManager>& t) {
     t.method("ExitToGame", &PlayManager::ExitToGame);
     t.method("GameContinue", &PlayManager::GameContinue);
     t.method("ResumePausedPage", &PlayManager::ResumePausedPage);
+    t.method("ReturnTruckToRoad", &PlayManager::ReturnTruckToRoad);
     t.method("MissionContinue", &PlayManager::MissionContinue);
     t.method("CompleteToGamePage", &PlayManager::CompleteToGamePage);
     t.method("OpenDoublePrompt", &PlayManager::OpenDoublePrompt);
