@@ -240,10 +240,18 @@ void teleport(Runner& r, const json& s, Result& res) {
     std::string tag = text(t["tag"], "teleport tag");
     GameObject* who = r.world().findWithTag(tag);
     if (!who) throw ConfigError("no active object is tagged \"" + tag + "\"");
-    GameObject& to = r.object(text(t["to"], "teleport to"));
     // What hangs on the tagged object moves with it, and arrives at rest: a
-    // truck placed at a gate should not carry its old speed into it.
-    who->transform().setPositionAndRotation(to.transform().position(), to.transform().rotation());
+    // truck placed at a gate should not carry its old speed into it. A place
+    // given as [x, y, z] keeps the object's turn.
+    const json& place = t["to"];
+    if (place.is_array()) {
+        if (place.size() != 3 || !place[0].is_number() || !place[1].is_number() || !place[2].is_number())
+            throw ConfigError("teleport to a place needs [x, y, z], got " + jsonShort(place));
+        who->transform().setPosition({place[0].get<float>(), place[1].get<float>(), place[2].get<float>()});
+    } else {
+        GameObject& to = r.object(text(place, "teleport to"));
+        who->transform().setPositionAndRotation(to.transform().position(), to.transform().rotation());
+    }
     for (Rigidbody* b : who->getComponentsInChildren<Rigidbody>(true)) {
         b->setVelocity({});
         b->setAngularVelocity({});

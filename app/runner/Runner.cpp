@@ -237,6 +237,8 @@ json Runner::read(const std::string& key) {
         return prefValue(arg);
     } else if (kind == "exists") {
         return Prefs::hasKey(arg);
+    } else if (kind == "object") {
+        return findObject(arg) != nullptr;
     } else if (kind == "active") {
         return object(arg).activeInHierarchy();
     } else if (kind == "position") {

@@ -110,6 +110,7 @@ public:
     // "field:Type.field", "field:ObjectName/Type.field" (a dotted path may go
     // on into records and lists: "Type.list.0.name"), "active:ObjectName",
     // "text:ObjectName", "position:ObjectName" (world position [x, y, z]),
+    // "object:ObjectName" (whether a live object, shown or not, bears the name),
     // "timescale", "scene", "quit".
     json read(const std::string& key);
     // Checks every condition; one entry per condition that does not hold.

@@ -1,5 +1,7 @@
 #include "game/flow/NewUIManager.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Gui.h"
@@ -72,10 +74,13 @@ void NewUIManager::DisableLoadingPannel() { scene::show(_loadingPannel, false); 
 
 // ---- tally
 
+// 25 for every whole second still on the clock: a quick delivery pays, a
+// slow one does not. Never below nothing, and never more than the job's own
+// limit is worth, extra time from a continue included.
 float NewUIManager::CalculateTimeBonus() {
-    const float t0 = NewGameManager::get().rewardJob()._timers;
-    const float remaining = TImerScript::instance->remaining();
-    return 25.0f * static_cast<float>(GameText::roundHalfEven(static_cast<double>(t0) - remaining));
+    const double limit = NewGameManager::get().currentJob()._timers;
+    const double left = GameText::roundHalfEven(static_cast<double>(TImerScript::instance->remaining()));
+    return 25.0f * static_cast<float>(std::clamp(left, 0.0, std::max(0.0, limit)));
 }
 
 float NewUIManager::trafficViolationPenalty() { return NewGameManager::get()._trafficTickets * 250.0f; }
@@ -121,7 +126,12 @@ void NewUIManager::ContinueLevelCOmplete() {
     world().destroyImmediate(*loaded);
     GameObject* contact = world().findWithTag("mainTruck");
     if (!contact) throw ConfigError("no object tagged mainTruck");
-    GameObject* root = contact->parent() ? contact->parent()->parent() : nullptr;
+    // The truck's root is the object tagged "Player" above its contact object;
+    // a truck built without that tag has its root two levels up.
+    GameObject* root = nullptr;
+    for (GameObject* p = contact->parent(); p && !root; p = p->parent())
+        if (p->compareTag("Player")) root = p;
+    if (!root) root = contact->parent() ? contact->parent()->parent() : nullptr;
     if (!root) throw ConfigError("the mainTruck object sits less than two levels below the truck");
     scene::show(_currentMissionTriggerPoint, true);
     if (auto* chase = world().findFirst<ChaseCamera>()) chase->playerCar = root;
@@ -131,14 +141,17 @@ void NewUIManager::ContinueLevelCOmplete() {
 Routine NewUIManager::continueRoutine() {
     _tymBonusInstance->_rewards = 0;
     _tymBonusInstance->_earnedRewards = 0;
-    if (auto* drop = world().findFirst<NewDropPoint>()) world().destroyImmediate(drop->gameObject());
+    // The drop point goes with its job, but never before its tally has paid.
+    if (auto* drop = world().findFirst<NewDropPoint>()) drop->release();
     co_await waitSeconds(1.4f);
     scene::show(_loadingPannel, false);
     EnableStartButtons();
     scene::show(_levelCompletePannelFinishScreen, false);
     co_await waitSeconds(1.8f);
     scene::show(_levelCompletePannelFinishScreen, true);
-    TImerScript::instance->ResetTImer();
+    // A job accepted in the meantime keeps its clock.
+    PlayManager* pm = PlayManager::instance.get();
+    if (!pm || !pm->MissionActive) TImerScript::instance->ResetTImer();
 }
 
 void NewUIManager::reflect(TypeBuilder<NewUIManager>& t) {

@@ -165,7 +165,31 @@ void PlayManager::drivingHud() {
     for (auto* p : {&MinMapObj, &PlayPanel, &TimerPanel, &MiniMap, &MiniButton}) scene::show(*p, true);
 }
 
+const std::vector<Ref<GameObject> PlayManager::*>& PlayManager::layoutPanels() {
+    static const std::vector<Ref<GameObject> PlayManager::*> panels = {
+        &PlayManager::PlayPanel,     &PlayManager::TimerPanel,     &PlayManager::MiniMap,
+        &PlayManager::MiniButton,    &PlayManager::GoodsPanel,     &PlayManager::TimeOutPanel,
+        &PlayManager::PausePanel,    &PlayManager::SettingPanel,   &PlayManager::InfoPanel,
+        &PlayManager::CompletePanel, &PlayManager::HomeGarage,     &PlayManager::GarageMiddlePanel,
+        &PlayManager::JobPanel,      &PlayManager::ProfileTopPanel, &PlayManager::ProfileBottomPanel,
+        &PlayManager::FinePanel,     &PlayManager::GoodsInfoPanel, &PlayManager::CityMapPanel,
+        &PlayManager::LoadingScreen, &PlayManager::MinMapObj,      &PlayManager::SettingBack,
+        &PlayManager::TruckPanel,    &PlayManager::TrailerPanel,   &PlayManager::QualityPanel};
+    return panels;
+}
+
+void PlayManager::takePausedLayout() {
+    // A second Pause (or a control page opened from the pause page) keeps
+    // what the first one covered.
+    if (paused_.taken && PauseGame) return;
+    paused_.taken = true;
+    paused_.timeScale = Time::timeScale();
+    paused_.shown.clear();
+    for (auto member : layoutPanels()) paused_.shown.push_back(scene::activeSelf(this->*member));
+}
+
 void PlayManager::PanelSettings(int Num) {
+    if (Num == 4) takePausedLayout();
     for (auto* p : {&PlayPanel, &TimerPanel, &MiniMap, &MiniButton, &GoodsPanel, &TimeOutPanel, &PausePanel,
                     &SettingPanel, &InfoPanel, &CompletePanel, &HomeGarage, &GarageMiddlePanel, &JobPanel,
                     &ProfileTopPanel, &ProfileBottomPanel, &FinePanel, &GoodsInfoPanel, &CityMapPanel, &LoadingScreen,
@@ -355,15 +379,21 @@ void PlayManager::CheckReference() {
 
 void PlayManager::installVehicleHooks() {
     // The single on-screen pedal drives in forward gear and brakes in reverse;
-    // which gear is in is the indicator that is shown.
+    // which gear is in is the indicator that is shown. In reverse the
+    // throttle is left as it was, so the change into reverse lets go of it:
+    // a pedal held through the change would otherwise keep driving forwards
+    // once released.
     if (VehicleController* vc = PlayerControle.get()) {
-        vc->pedalRouting = [](float pedal, float& throttle, float& brake) {
+        vc->pedalRouting = [inReverse = false](float pedal, float& throttle, float& brake) mutable {
             PlayManager* pm = PlayManager::instance.get();
             if (!pm) return;
             if (scene::activeSelf(pm->GFI)) {
                 throttle = pedal;
                 brake = 0;
+                inReverse = false;
             } else if (scene::activeSelf(pm->GBI)) {
+                if (!inReverse) throttle = 0;
+                inReverse = true;
                 brake = pedal;
             }
         };

@@ -139,6 +139,13 @@ public:
     void QuitGame();
     void ExitToGame();
     void GameContinue();
+    // The pause page's way back: the layout and time scale that were showing
+    // when Pause was pressed come back (a job page, a notice that stops the
+    // game), and a driving layout gets a truck that drives.
+    void ResumePausedPage();
+    // The truck found below the ground or past the world's edge, put back on
+    // the nearest road (the drive monitor calls it between frames).
+    void ReturnTruckToRoad();
     void MissionContinue();
     void CompleteToGamePage();
     // The completion page's ways out (ReturnCase 2 back to driving, 1 home)
@@ -258,6 +265,16 @@ private:
     void controlPage(int Num);
     void drivingHud();
     void signInAtStart();
+    // What the pause page covered: every panel the layouts switch, as it was,
+    // and the time scale. Taken by the first Pause, given back on Resume.
+    struct PausedLayout {
+        bool taken = false;
+        float timeScale = 1;
+        std::vector<bool> shown;
+    };
+    static const std::vector<Ref<GameObject> PlayManager::*>& layoutPanels();
+    void takePausedLayout();
+    PausedLayout paused_;
     void installVehicleHooks();
     bool InfoPanelON = false;
     bool AccelActive = false;
@@ -268,6 +285,11 @@ private:
     void GetDistance();
     void GetSpeedFine();
     void chargeFine(float fine);
+    // A truck found below the ground or past the world's edge goes back on
+    // the nearest road, facing along it, its load and clock untouched.
+    void keepTruckInWorld();
+    Ref<GameObject> worldGround_;
+    bool returnPending_ = false;
     bool EngineStartOn = false;
     // What the drive monitor last showed and saw, so that the physics step
     // rewrites a text or asks for the drop point's place only on a change.

@@ -4,10 +4,15 @@
 // it in game/flow/PlayManager*.cpp and game/*/PlayManager*.cpp.
 #include "game/flow/PlayManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/math/Quat.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/GameText.h"
 #include "game/flow/ManagerOnTruck.h"
@@ -15,12 +20,20 @@
 #include "game/flow/Purse.h"
 #include "game/flow/SceneAccess.h"
 #include "game/missions/NewGameManager.h"
+#include "game/missions/TrailerManager.h"
+#include "services/MiniMapComponent.h"
 #include "services/PlatformServices.h"
+#include "vehicle/VehicleBody.h"
 #include "vehicle/VehicleController.h"
 
 namespace hl {
 
 using namespace playmanager;
+
+namespace {
+// Metres under the ground's top that no truck on the ground ever reaches.
+constexpr float kTruckLostBelow = 5;
+}  // namespace
 
 void PlayManager::onFixedStep() {
     if (SceneName != SceneNameType::Play) return;
@@ -47,6 +60,83 @@ void PlayManager::onFixedStep() {
     GetSpeedFine();
     CheckCamView();
     if (VehicleController* c = PlayerControle.get()) c->steeringWheelControl = SteeringGet && !scene::shown(PausePanel);
+    keepTruckInWorld();
+}
+
+void PlayManager::keepTruckInWorld() {
+    GameObject* truck = playerIns.get();
+    if (!truck) return;
+    // The world is the ground the world plan lays under everything.
+    if (!worldGround_) worldGround_ = world().findByName("Ground");
+    GameObject* ground = worldGround_.get();
+    if (!ground) return;
+    const Vec3 p = truck->transform().position();
+    const Vec3 c = ground->transform().position();
+    const Vec3 size = ground->transform().lossyScale();
+    const float top = c.y + size.y / 2;
+    const bool below = p.y < top - kTruckLostBelow;
+    const bool outside = std::fabs(p.x - c.x) > size.x / 2 || std::fabs(p.z - c.z) > size.z / 2;
+    if (!below && !outside) return;
+    // Put back between frames rather than in the middle of a physics step,
+    // when the truck's wheels have already been worked out where it was.
+    if (!returnPending_) {
+        returnPending_ = true;
+        invoke("ReturnTruckToRoad", 0);
+    }
+}
+
+void PlayManager::ReturnTruckToRoad() {
+    returnPending_ = false;
+    GameObject* truck = playerIns.get();
+    GameObject* ground = worldGround_.get();
+    if (!truck || !ground) return;
+    const Vec3 p = truck->transform().position();
+    const Vec3 c = ground->transform().position();
+    const Vec3 size = ground->transform().lossyScale();
+    const float top = c.y + size.y / 2;
+    const bool below = p.y < top - kTruckLostBelow;
+    auto* map = world().findFirst<MiniMapComponent>(true);
+    if (!map) return;
+    // The nearest point of the nearest road, and the road's way there.
+    float best = INFINITY;
+    Vec2 at{}, along{0, 1};
+    for (const MiniMapRoad& r : map->roads)
+        for (size_t i = 1; i < r.points.size(); ++i) {
+            const Vec2 a = r.points[i - 1], b = r.points[i];
+            const Vec2 d{b.x - a.x, b.y - a.y};
+            const float len2 = d.x * d.x + d.y * d.y;
+            if (len2 <= 0) continue;
+            const float t = std::clamp(((p.x - a.x) * d.x + (p.z - a.y) * d.y) / len2, 0.0f, 1.0f);
+            const Vec2 q{a.x + d.x * t, a.y + d.y * t};
+            const float dist = (p.x - q.x) * (p.x - q.x) + (p.z - q.y) * (p.z - q.y);
+            if (dist < best) {
+                best = dist;
+                at = q;
+                along = d;
+            }
+        }
+    if (!std::isfinite(best)) return;
+    const float yaw = std::atan2(along.x, along.y) * 180.0f / 3.14159265f;
+    const Vec3 place{at.x, top + 0.8f, at.y};  // as high as a spawn point stands
+    // A hitched trailer is hitched again with the truck on the road, so it
+    // comes along lined up behind it rather than wherever it fell.
+    TrailerManager* holder = TManager.get();
+    GameObject* trailer = holder && scene::shown(holder->Trailer) ? holder->Trailer.get() : nullptr;
+    if (trailer) trailer->setActive(false);
+    truck->transform().setPositionAndRotation(place, Quat::euler(0, yaw, 0));
+    for (Rigidbody* b : truck->getComponentsInChildren<Rigidbody>(true)) {
+        b->setVelocity({});
+        b->setAngularVelocity({});
+    }
+    // The body the vehicle controller drives still carries the fall: without
+    // stopping it too, the truck lands with that speed and bounces onto its
+    // own trailer.
+    if (VehicleController* vc = PlayerControle.get())
+        if (VehicleBody* body = vc->body()) body->place(place, Quat::euler(0, yaw, 0), {}, {});
+    if (trailer) trailer->setActive(true);
+    Log::write("The truck " + std::string(below ? "fell below the ground" : "left the world") + " at (" +
+               GameText::whole(p.x) + ", " + GameText::whole(p.y) + ", " + GameText::whole(p.z) +
+               "); put back on the road at (" + GameText::whole(place.x) + ", " + GameText::whole(place.z) + ")");
 }
 
 void PlayManager::CheckMissionStatus() {

@@ -111,6 +111,22 @@ void PlayManager::GameContinue() {
     PauseGame = false;
 }
 
+void PlayManager::ResumePausedPage() {
+    if (!paused_.taken) {
+        PanelSettings(21);
+        return;
+    }
+    const PausedLayout was = paused_;
+    paused_ = {};
+    const auto& panels = layoutPanels();
+    for (size_t i = 0; i < panels.size() && i < was.shown.size(); ++i) scene::show(this->*panels[i], was.shown[i]);
+    Time::setTimeScale(was.timeScale);
+    // The job page and the completion page hold the truck on purpose; any
+    // other layout with the driving panel is driven.
+    const bool drivingShown = scene::shown(PlayPanel) && !scene::shown(JobPanel) && !scene::shown(CompletePanel);
+    if (drivingShown && SceneName == SceneNameType::Play) PlayerHoltGo();
+}
+
 void PlayManager::MissionContinue() {
     DoublePromptCase = 2;
     CompleteToGamePage();
@@ -145,6 +161,8 @@ void PlayManager::reflectScenes(TypeBuilder<PlayManager>& t) {
     t.method("QuitGame", &PlayManager::QuitGame);
     t.method("ExitToGame", &PlayManager::ExitToGame);
     t.method("GameContinue", &PlayManager::GameContinue);
+    t.method("ResumePausedPage", &PlayManager::ResumePausedPage);
+    t.method("ReturnTruckToRoad", &PlayManager::ReturnTruckToRoad);
     t.method("MissionContinue", &PlayManager::MissionContinue);
     t.method("CompleteToGamePage", &PlayManager::CompleteToGamePage);
     t.method("OpenDoublePrompt", &PlayManager::OpenDoublePrompt);

@@ -2,12 +2,21 @@
 
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameText.h"
+#include "game/flow/SceneAccess.h"
 
 namespace hl {
 
 void ExperiencePts::onCreate() {
     if (!Prefs::hasKey("curLvl")) Prefs::setInt("curLvl", 0);
     _thistext = gameObject().getComponent<Text>();
+}
+
+void ExperiencePts::start(float target) {
+    _earnedRewards = target;
+    _rewards = target;
+    _startCounter = true;
+    scene::setText(_thistext, GameText::general(target));
 }
 
 void ExperiencePts::reflect(TypeBuilder<ExperiencePts>& t) {

@@ -6,8 +6,8 @@ namespace hl {
 
 class Text;
 
-// Holds the experience awarded on the level-complete page. It shows nothing
-// itself; it makes sure the saved level exists from the start.
+// Holds the experience awarded on the level-complete page and shows it on
+// its line when started; it makes sure the saved level exists from the start.
 class ExperiencePts : public Behaviour {
 public:
     bool _startCounter = false;
@@ -15,10 +15,7 @@ public:
     float _earnedRewards = 0;
     Ref<Text> _thistext;
 
-    void start(float target) {
-        _earnedRewards = target;
-        _startCounter = true;
-    }
+    void start(float target);
 
     static void reflect(TypeBuilder<ExperiencePts>& t);
 

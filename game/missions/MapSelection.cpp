@@ -38,6 +38,9 @@ void MapSelection::onStart() {
         }
         highlight(MapSelected);
     }
+    // Free drive has drawn its own city on the way in; the map's last choice
+    // is for job mode.
+    if (inPlayScene() && Prefs::getInt("FreeMode") == 2) return;
     const int city = cityOfPoint(Prefs::getInt("MapSelected"));
     if (city >= 0) PlayManager::instance->CitySelected(city);
 }

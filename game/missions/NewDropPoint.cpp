@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/GameText.h"
 #include "game/flow/NewUIManager.h"
@@ -57,8 +58,22 @@ void NewDropPoint::JobDoneTrigger() {
     TImerScript& clock = *TImerScript::instance;
     clock.startCounter = false;
     scene::setText(_timetakentextminutes, timeTakenText(clock._thetimetaken));
-    scene::setText(_distancetakentext, "90 km");
+    // The job's distance as its row on the job panel gives it.
+    scene::setText(_distancetakentext, NewGameManager::get().currentJob().ShowDistance);
+    tallyRunning_ = true;
     startRoutine(levelFinishRoutine());
+}
+
+void NewDropPoint::release() {
+    released_ = true;
+    if (!tallyRunning_) leave();
+}
+
+void NewDropPoint::leave() {
+    world().destroy(gameObject());
+    // Between jobs the clock face reads zero; a job taken meanwhile keeps its clock.
+    PlayManager* pm = PlayManager::instance.get();
+    if (TImerScript* clock = TImerScript::instance.get(); clock && pm && !pm->MissionActive) clock->ResetTImer();
 }
 
 Routine NewDropPoint::levelFinishRoutine() {
@@ -80,7 +95,7 @@ Routine NewDropPoint::levelFinishRoutine() {
     co_await waitSeconds(0.32f);
     _dstb->start(dstBonus);
     co_await waitSeconds(0.32f);
-    _experInts->start(400);
+    _experInts->start(static_cast<float>(_xpthisMission));
     co_await waitSeconds(1.15f);
     _jbInst->start(jbMnbonus);
     co_await waitSeconds(0.32f);
@@ -90,14 +105,17 @@ Routine NewDropPoint::levelFinishRoutine() {
     _traffcVic->start(trafficPenalty);
     co_await waitSeconds(0.15f);
 
-    const double total = static_cast<double>(_toytymBonus->_earnedRewards) + _dstb->_earnedRewards +
-                         _jbInst->_earnedRewards - std::fabs(static_cast<double>(_gdch->_earnedRewards)) -
-                         _traffcVic->_earnedRewards;
+    // The lines' targets are these values; summed from here, a Continue that
+    // has already cleared the page for the next job takes nothing off.
+    const double total = static_cast<double>(timeBonus) + dstBonus + jbMnbonus -
+                         std::fabs(static_cast<double>(pm.GoodsDamage)) - trafficPenalty;
     // Doubled here when the player claimed it before the total got here.
     const double pay = _totalrvnInst->startJobTotal(total);
     pm.Gold = Prefs::getInt("MyMoney");
     pm.Gold = Purse::add(pm.Gold, pay);
     Prefs::setInt("MyMoney", pm.Gold);
+    tallyRunning_ = false;
+    if (released_) leave();
 }
 
 float NewDropPoint::ReducedXpPoints(float _earnedXP) { return PlayManager::instance->xp * _earnedXP; }

@@ -41,6 +41,9 @@ public:
     void XpPointsAndLevelUp();
     void UnlockNextMission();
     Routine levelFinishRoutine();
+    // The level-complete continue is done with this drop point: it goes now,
+    // or, while its tally is still counting, as soon as the tally has paid.
+    void release();
 
     // The time-taken line: whole seconds below a minute, else whole minutes.
     static std::string timeTakenText(float seconds);
@@ -52,6 +55,9 @@ protected:
 
 private:
     void computeTally();
+    void leave();
+    bool tallyRunning_ = false;
+    bool released_ = false;
 
     float timeBonus = 0, trafficPenalty = 0, goodsDamagePenalty = 0, jbMnbonus = 0, dstBonus = 0;
 };

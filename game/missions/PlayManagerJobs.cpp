@@ -15,6 +15,7 @@
 #include "game/flow/Purse.h"
 #include "game/flow/SceneAccess.h"
 #include "game/menus/UIAnimation.h"
+#include "game/missions/MissionSelectTrigger.h"
 #include "game/missions/NewGameManager.h"
 #include "game/missions/TImerScript.h"
 #include "game/missions/TrailerManager.h"
@@ -123,6 +124,9 @@ Routine PlayManager::BoardReturn() {
 void PlayManager::DeclineMission() {
     Time::setTimeScale(1);
     PlayerHoltGo();
+    // Standing still on the board must not reopen the page it was just shut on.
+    if (GameObject* board = currentMissionTrigger.get())
+        if (auto* trigger = board->getComponent<MissionSelectTrigger>()) trigger->declined();
     if (scene::shown(JobPanel)) {
         scene::show(MiniMap, true);
         scene::show(MiniButton, true);

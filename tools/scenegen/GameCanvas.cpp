@@ -170,7 +170,7 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
         // Under the settings card, kept to the bottom edge, thumb-sized.
         doc.anchorToEdges("PausePanel", false);
         doc.button("ResumeButton", "PausePanel", {300, 608, 220, 96}, "继续 Resume",
-                   {pm("GameContinue"), ui("ContinuePauseButton"), pm("PanelSettings", 21)}, kGreen);
+                   {pm("GameContinue"), ui("ContinuePauseButton"), pm("ResumePausedPage")}, kGreen);
         doc.button("PauseRetryButton", "PausePanel", {530, 608, 220, 96}, "重新开始 Restart", {pm("Retry")});
         doc.button("PauseHomeButton", "PausePanel", {760, 608, 220, 96}, "主页 Home", {pm("HomeCall")});
     } else {
@@ -507,8 +507,11 @@ void buildComplete(SceneDoc& doc, bool play) {
     // Both ways off the page first offer the double pay (while this job's is
     // unclaimed); the prompt then goes on the way chosen here: 2 back to
     // driving, 1 home.
-    doc.button("ContinueButton", "JobCompletePage0", {535, 590, 210, 56}, "继续 Continue", {pm("OpenDoublePrompt", 2)},
-               kGreen);
+    // Continue also clears the page for the next job (the counters, the
+    // delivered load, the clock face).
+    std::vector<Call> onContinue = {pm("OpenDoublePrompt", 2)};
+    if (play) onContinue.push_back(ui("ContinueLevelCOmplete"));
+    doc.button("ContinueButton", "JobCompletePage0", {535, 590, 210, 56}, "继续 Continue", onContinue, kGreen);
     doc.button("CompleteHomeButton", "JobCompletePage0", {760, 590, 210, 56}, "主页 Home", {pm("OpenDoublePrompt", 1)});
 }
 

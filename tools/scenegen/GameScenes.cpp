@@ -200,6 +200,10 @@ std::string GameScenes::play() const {
                    {"_distancetakentext", "DistanceTaken"}});
     doc.component(doc.add("DropPointMarker", "DropPointMarker", "DropTrigger"), "MiniMapItem",
                   {{"icon", "drop"}, {"colour", "#40d060"}});
+    // The delivered load the level-complete continue clears away: the drop
+    // point's disc, so each placed drop point brings its own and none stays
+    // behind once its job is done.
+    doc.object("DropMark")["tag"] = "loadedTruck";
 
     // A beacon over each job's drop position, shown while that job runs.
     doc.add("Missions", "Missions");

@@ -117,6 +117,17 @@ WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(s
     g.size = {round3(maxX - minX + 2 * margin), 1, round3(maxZ - minZ + 2 * margin)};
     g.color = "#6f8f4e";
     g.solid = true;
+    // The edges of the world: walls along the ground's rim that no truck
+    // drives through, so nothing falls off the end of the ground.
+    const float wallH = 4, wallT = 2;
+    const float hx = g.size.x / 2, hz = g.size.z / 2;
+    const Piece rims[] = {
+        {"WorldEdgeNorth", "", "Box", {g.center.x, wallH / 2, round3(g.center.z + hz - wallT / 2)}, {g.size.x, wallH, wallT}, 0, "#8a8f96", true, false},
+        {"WorldEdgeSouth", "", "Box", {g.center.x, wallH / 2, round3(g.center.z - hz + wallT / 2)}, {g.size.x, wallH, wallT}, 0, "#8a8f96", true, false},
+        {"WorldEdgeEast", "", "Box", {round3(g.center.x + hx - wallT / 2), wallH / 2, g.center.z}, {wallT, wallH, g.size.z}, 0, "#8a8f96", true, false},
+        {"WorldEdgeWest", "", "Box", {round3(g.center.x - hx + wallT / 2), wallH / 2, g.center.z}, {wallT, wallH, g.size.z}, 0, "#8a8f96", true, false},
+    };
+    pieces_.insert(pieces_.begin(), std::begin(rims), std::end(rims));
     pieces_.insert(pieces_.begin(), g);
 }
 

@@ -188,6 +188,7 @@ nlohmann::json WorldScene::build(const WorldLayout& layout) {
         b.objects.push_back(t);
         json mark = shapeObject("DropMark", "Cylinder", {0, 0.03f, 0}, {12, 0.02f, 12}, 0, "#40d060", false, true,
                                 false);
+        mark["id"] = "DropMark";
         mark["parent"] = "DropPoint";
         b.objects.push_back(mark);
     }

@@ -19,10 +19,14 @@ TEST(DriverControls, GearSwitchRoutesThePedal) {
     s.pm->GearChange();  // reverse
     EXPECT_TRUE(s.shown("GBI"));
     EXPECT_FALSE(s.shown("GFI"));
-    throttle = 0.3f;
+    throttle = 1.0f;  // the pedal held through the change
     route(1.0f, throttle, brake);
     EXPECT_EQ(brake, 1.0f);
-    EXPECT_EQ(throttle, 0.3f) << "reverse leaves the throttle as it was";
+    EXPECT_EQ(throttle, 0.0f) << "the change into reverse lets go of the throttle";
+    throttle = 0.3f;
+    route(0.5f, throttle, brake);
+    EXPECT_EQ(brake, 0.5f);
+    EXPECT_EQ(throttle, 0.3f) << "in reverse the throttle is left as it was";
     s.pm->GearChange();
     EXPECT_TRUE(s.shown("GFI"));
     EXPECT_FALSE(s.shown("GBI"));

@@ -86,8 +86,8 @@ TEST(Delivery, PaysTheAcceptedJobsMoneyTimeAndExperience) {
     deliver(s, 3, 2);
     EXPECT_FLOAT_EQ(s.moneyLine->_earnedRewards, PlayScene::pay(3, 2));
     EXPECT_EQ(Prefs::getInt("xpPoints"), static_cast<int>(PlayScene::expPoints(3, 2)));
-    // About a second and a half taken of city 3's limit.
-    EXPECT_NEAR(s.timeLine->_earnedRewards, 25 * 2, 25.1f);
+    // About a second and a half taken of city 3's limit: the rest of it pays.
+    EXPECT_NEAR(s.timeLine->_earnedRewards, 25 * (PlayScene::timeLimit(3, 2) - 2), 25.1f);
 }
 
 TEST(Delivery, HidesTheAcceptedJobsMissionObject) {
@@ -129,7 +129,7 @@ TEST(Delivery, ExperienceWithholdsItsShareAndRaisesTheLevelByTheTable) {
 TEST(Delivery, GoodsDamageLowersTheTotalAndThePurseNeverGoesBelowZero) {
     PlayScene s;
     s.gm->_gmMissionsLevels[0]._missions[0]._cashPoints = 500;
-    s.gm->_trafficTickets = 40;  // 10000 of traffic charges
+    s.gm->_trafficTickets = 80;  // 20000 of traffic charges, more than the best time bonus
     Prefs::setInt("MyMoney", 300);
     s.frame();
     deliver(s, 0, 0, 80);
@@ -265,7 +265,9 @@ TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
         }
     }
     EXPECT_TRUE(s.experience->_startCounter);
-    EXPECT_EQ(s.experience->_earnedRewards, 400);
+    // The experience line holds and shows what this delivery earned.
+    EXPECT_EQ(s.experience->_earnedRewards, NewDropPoint::instance->_xpthisMission);
+    EXPECT_GT(NewDropPoint::instance->_xpthisMission, 0);
 }
 
 }  // namespace

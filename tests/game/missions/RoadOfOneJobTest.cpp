@@ -96,7 +96,7 @@ TEST(RoadOfOneJob, BoardAcceptHitchDeliverAndContinue) {
     EXPECT_EQ(s.timeTakenText->text, NewDropPoint::timeTakenText(taken));
 
     s.run(3.0f);
-    const float timeBonus = 25.0f * static_cast<float>(GameText::roundHalfEven(360.0 - remaining));
+    const float timeBonus = 25.0f * static_cast<float>(GameText::roundHalfEven(remaining));  // what was left of 360 s
     const float total = timeBonus + 200 + PlayScene::pay(1, 1);
     EXPECT_EQ(s.timeLine->_earnedRewards, timeBonus);
     EXPECT_EQ(s.moneyLine->_earnedRewards, PlayScene::pay(1, 1)) << "the accepted job pays, not city 0's";

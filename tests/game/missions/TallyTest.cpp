@@ -7,17 +7,20 @@
 namespace hl::test {
 namespace {
 
-TEST(Tally, TimeBonusIs25PerSecondTakenWithHalvesToEven) {
+TEST(Tally, TimeBonusIs25PerSecondLeftWithHalvesToEven) {
     struct Case {
         float minutes, seconds;
         float bonus;
     } cases[] = {
-        {2, 30, 3750},     // 150 s taken of 300
-        {2, 30.5f, 3750},  // 149.5 -> 150
-        {2, 29.5f, 3750},  // 150.5 -> 150
-        {2, 28.5f, 3800},  // 151.5 -> 152
-        {5, 0, 0},
-        {6, 0, -1500},     // a rewarded minute still on the clock
+        {2, 30, 3750},      // 150 s left of 300
+        {2, 30.5f, 3750},   // 150.5 -> 150
+        {2, 29.5f, 3750},   // 149.5 -> 150
+        {2, 28.5f, 3700},   // 148.5 -> 148
+        {2, 31.5f, 3800},   // 151.5 -> 152
+        {0, 0, 0},          // delivered on the last second
+        {0, -0.4f, 0},      // the last step's overshoot is no debt
+        {5, 0, 7500},       // the whole limit
+        {6, 0, 7500},       // a rewarded minute on top pays no more than the limit
     };
     PlayScene s;
     s.frame();
@@ -36,8 +39,9 @@ TEST(Tally, LinesComeFromTheAcceptedJob) {
     s.gm->_currentCityNo = 3;
     s.gm->_currMissionIndex = 2;
     s.clock->minutes = 0;
-    s.clock->seconds = 0;
+    s.clock->seconds = static_cast<float>(PlayScene::timeLimit(3, 2)) + 100;
     EXPECT_FLOAT_EQ(s.ui->JobMoneyBonus(), PlayScene::pay(3, 2));
+    // The clock's own job caps the time bonus.
     EXPECT_FLOAT_EQ(s.ui->CalculateTimeBonus(), 25 * PlayScene::timeLimit(3, 2));
     EXPECT_FLOAT_EQ(s.ui->TDistanceBonus(), 200);
     s.gm->_trafficTickets = 2;
