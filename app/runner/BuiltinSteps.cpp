@@ -299,10 +299,10 @@ Vec2 fingerPoint(Runner& r, const json& v, Vec2 screen) {
                       jsonShort(v));
 }
 
-// {"finger": points, "over": s, "hold": s, "lift": bool, "id": n}: a finger
+// {"finger": points, "over": s, "stay": s, "lift": bool, "id": n}: a finger
 // comes down at the first point (or, when this finger is still down from an
 // earlier step, slides there), is dragged through the others over "over"
-// seconds (0.1 s a stretch unless told), stays at the last for "hold"
+// seconds (0.1 s a stretch unless told), stays at the last for "stay"
 // seconds and lifts unless "lift" is false. It goes through the world's
 // pointer router, the one the window's fingers go through, a frame at a time
 // as a real finger's moves arrive.
@@ -326,7 +326,7 @@ void finger(Runner& r, const json& s, Result& res) {
             throw ConfigError("finger's id is a number from 0 to 99, got " + jsonShort(s["id"]));
         id = kScriptFingers + s["id"].get<int>();
     }
-    const double hold = s.contains("hold") ? seconds(s["hold"], "finger hold") : 0.0;
+    const double stay = s.contains("stay") ? seconds(s["stay"], "finger stay") : 0.0;
     const double over = s.contains("over") ? seconds(s["over"], "finger over") : 0.1 * static_cast<double>(path.size() - 1);
     if (s.contains("lift") && !s["lift"].is_boolean()) throw ConfigError("finger's lift is true or false");
     const bool lift = s.value("lift", true);
@@ -357,8 +357,8 @@ void finger(Runner& r, const json& s, Result& res) {
             at = to;
         }
     }
-    if (hold > 0) {
-        const long long frames = Runner::framesFor(hold);
+    if (stay > 0) {
+        const long long frames = Runner::framesFor(stay);
         for (long long i = 0; i < frames && !r.ended(); ++i) frame();
     }
     res.detail["at"] = {path.back().x, path.back().y};
@@ -412,7 +412,7 @@ void registerBuiltinSteps() {
     Runner::addStep("key", key);
     Runner::addStep("expect", expect);
     Runner::addStep("dump", dump);
-    Runner::addStep("finger", finger, {"over", "hold", "lift", "id"});
+    Runner::addStep("finger", finger, {"over", "stay", "lift", "id"});
     Runner::addStep("tilt", tilt);
     Runner::addStep("focus", focus);
 }

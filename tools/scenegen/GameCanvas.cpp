@@ -170,7 +170,9 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     json& keys = doc.panel("KeysToggle", "SettingPanel", kFull, kClear, true);
     doc.slideTween(keys, "KeysToggleTween", 0, 1000, 0.2f);
     keys["components"][0]["fields"]["anchoredPosition"] = {0, 1000};
-    card(doc, "KeysToggle", "KeysCard", {340, 90, 600, 500}, "按键 Keys");
+    // Opaque: the settings card under it would show through the list.
+    doc.image("KeysCard", "KeysToggle", {340, 90, 600, 500}, "", "#1c2430ff");
+    doc.label("KeysCardTitle", "KeysToggle", {360, 104, 560, 44}, "按键 Keys", 30);
     doc.label("KeysText", "KeysToggle", {370, 150, 540, 340},
               "方向键 / WASD  驾驶 Drive\n"
               "空格 Space  手刹 Hand brake\n"
