@@ -8,6 +8,8 @@
 #include "game/flow/ManagerOnTruck.h"
 #include "game/flow/MiniMapManager.h"
 #include "game/flow/NewUIManager.h"
+#include "game/flow/PauseKeys.h"
+#include "game/flow/RoadLimitSign.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/SoundManager.h"
 #include "game/menus/UIAnimation.h"
@@ -54,6 +56,8 @@ void registerGameTypes() {
     r.component<SoundManager, Behaviour>("SoundManager");
     r.component<MiniMapManager, Behaviour>("MiniMapManager");
     r.component<GameScene, Behaviour>("GameScene");
+    r.component<PauseKeys, Behaviour>("PauseKeys");
+    r.component<RoadLimitSign, Behaviour>("RoadLimitSign");
 
     r.component<NewGameManager, Behaviour>("NewGameManager");
     r.component<MissionSelectTrigger, Behaviour>("MissionSelectTrigger");

@@ -213,6 +213,13 @@ const Drawing kDrawings[] = {
          p.rim({0.55f, 0.55f, 0.55f, 1});
          p.letters("R", 0.5f, 0.5f, 1.15f, kWhite);
      }},
+    // A road's limit sign: a red ring on a white disc; the figure is the
+    // sign's own text, drawn over it.
+    {"limitSign", 1.0f,
+     [](const Pen& p) {
+         p.disc(0.5f, 0.5f, 0.49f, {0.82f, 0.12f, 0.12f, 1});
+         p.disc(0.5f, 0.5f, 0.38f, {0.98f, 0.98f, 0.98f, 1});
+     }},
     {"lock", 1.0f, [](const Pen& p) { padlock(p, false, {0.96f, 0.72f, 0.20f, 1}); }},
     {"mapPointOff", 0.8f,
      [](const Pen& p) {

@@ -8,6 +8,7 @@
 
 #include "app/render/FontAtlas.h"
 #include "app/render/TextWrap.h"
+#include "app/runner/PointerRouter.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GuiSystem.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchWheel.h"
 #include "engine/ui/UiLayout.h"
 #include "services/MiniMapComponent.h"
 #include "services/PlatformServices.h"
@@ -67,11 +69,7 @@ Color UiRenderer::disabledLook(Color c) {
     return {g, g, g, c.a * 0.6f};
 }
 
-Rect UiRenderer::advertCloseButton(int width, int height) {
-    float s = std::min(width, height) * 0.09f;
-    float margin = std::min(width, height) * 0.04f;
-    return {width - margin - s, height - margin - s, s, s};
-}
+Rect UiRenderer::advertCloseButton(int width, int height) { return PointerRouter::advertCloseButton(width, height); }
 
 const GameObject* UiRenderer::minimapPanel(const MiniMapComponent& map) {
     for (const GameObject* o : {map.mapTransform.get(), &map.gameObject()})
@@ -210,7 +208,25 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
             list.AddRect(tl(r), br(r), rgba(scaled(face, 0.6f), n.alpha), radius, 0, std::max(1.0f, unit));
         }
 
-        if (slider) {
+        TouchWheel* wheel = liveComponent<TouchWheel>(o);
+        if (wheel) {
+            // A wheel seen from the driver's seat: rim, hub and three spokes,
+            // with a mark at the top that shows how far it is turned.
+            const float rad = 0.5f * std::min(r.width, r.height);
+            const ImVec2 c(r.center().x, H - r.center().y);
+            const float rim = std::max(2.0f, rad * 0.16f);
+            const float turn = wheel->angle() * 3.14159265f / 180.0f;  // clockwise on screen
+            auto at = [&](float deg, float dist) {
+                const float a = deg * 3.14159265f / 180.0f + turn;
+                return ImVec2(c.x + std::sin(a) * dist, c.y - std::cos(a) * dist);
+            };
+            const Color ink = look(wheel->held() ? Color{0.30f, 0.34f, 0.40f, 0.95f} : Color{0.18f, 0.20f, 0.24f, 0.9f});
+            list.AddCircle(c, rad - rim * 0.5f, rgba(ink, n.alpha), 48, rim);
+            for (float deg : {90.0f, 180.0f, 270.0f}) list.AddLine(c, at(deg, rad - rim), rgba(ink, n.alpha), rim * 0.8f);
+            list.AddCircleFilled(c, rad * 0.24f, rgba(ink, n.alpha), 24);
+            list.AddCircle(c, rad * 0.24f, rgba(look({0.75f, 0.78f, 0.82f, 1}), n.alpha), 24, std::max(1.0f, unit));
+            list.AddLine(at(0, rad - rim * 1.05f), at(0, rad), rgba(look({1.0f, 0.83f, 0.30f, 1}), n.alpha), rim * 1.1f);
+        } else if (slider) {
             const bool across = r.width >= r.height;
             const float t = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
             const float thick = across ? r.height : r.width;

@@ -5,13 +5,16 @@
 #include <climits>
 #include <cmath>
 
+#include "app/runner/PointerRouter.h"
 #include "app/runner/Runner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 namespace hl {
 namespace {
@@ -289,6 +292,130 @@ void dump(Runner& r, const json& s, Result& res) {
     res.detail["values"] = values;
 }
 
+
+// Script fingers keep clear of the numbers the window gives real ones.
+constexpr int kScriptFingers = 1000;
+
+// A point of a finger step: [x, y] in screen pixels from the bottom left,
+// an object's name (its centre on screen), or {"at": name, "dx": .., "dy": ..}
+// for a point that far from the object's centre.
+Vec2 fingerPoint(Runner& r, const json& v, Vec2 screen) {
+    if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
+        return {v[0].get<float>(), v[1].get<float>()};
+    auto centreOf = [&](const json& name) {
+        GameObject& o = r.object(text(name, "finger"));
+        if (!o.activeInHierarchy()) throw ConfigError("\"" + o.name + "\" is not on the screen");
+        return RectTransform::frameOf(o, screen.x, screen.y).screenRect().center();
+    };
+    if (v.is_string()) return centreOf(v);
+    if (v.is_object() && v.contains("at")) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it.key() != "at" && it.key() != "dx" && it.key() != "dy")
+                throw ConfigError("a finger point has an unknown key \"" + it.key() + "\"");
+        Vec2 p = centreOf(v["at"]);
+        for (const char* k : {"dx", "dy"})
+            if (v.contains(k) && !v[k].is_number()) throw ConfigError(std::string("a finger point's ") + k + " is a number");
+        return {p.x + v.value("dx", 0.0f), p.y + v.value("dy", 0.0f)};
+    }
+    throw ConfigError("a finger point is [x, y], an object's name or {\"at\": name, \"dx\": .., \"dy\": ..}, got " +
+                      jsonShort(v));
+}
+
+// {"finger": points, "over": s, "stay": s, "lift": bool, "id": n}: a finger
+// comes down at the first point (or, when this finger is still down from an
+// earlier step, slides there), is dragged through the others over "over"
+// seconds (0.1 s a stretch unless told), stays at the last for "stay"
+// seconds and lifts unless "lift" is false. It goes through the world's
+// pointer router, the one the window's fingers go through, a frame at a time
+// as a real finger's moves arrive.
+void finger(Runner& r, const json& s, Result& res) {
+    World& w = r.world();
+    const Vec2 screen = w.system<RenderRegistry>().screenSize();
+    PointerRouter& router = w.system<PointerRouter>();
+    router.setScreen(screen.x, screen.y);
+    const json& pts = s["finger"];
+    std::vector<Vec2> path;
+    const bool list = pts.is_array() && !pts.empty() && !pts[0].is_number();
+    if (list) {
+        for (const json& p : pts) path.push_back(fingerPoint(r, p, screen));
+    } else {
+        path.push_back(fingerPoint(r, pts, screen));
+    }
+    if (path.empty()) throw ConfigError("finger needs a point");
+    int id = kScriptFingers + 1;
+    if (s.contains("id")) {
+        if (!s["id"].is_number_integer() || s["id"].get<long long>() < 0 || s["id"].get<long long>() > 99)
+            throw ConfigError("finger's id is a number from 0 to 99, got " + jsonShort(s["id"]));
+        id = kScriptFingers + s["id"].get<int>();
+    }
+    const double stay = s.contains("stay") ? seconds(s["stay"], "finger stay") : 0.0;
+    const double over = s.contains("over") ? seconds(s["over"], "finger over") : 0.1 * static_cast<double>(path.size() - 1);
+    if (s.contains("lift") && !s["lift"].is_boolean()) throw ConfigError("finger's lift is true or false");
+    const bool lift = s.value("lift", true);
+
+    auto frame = [&] {
+        router.publishTouches();
+        r.advanceFrames(1);
+    };
+    // A finger still down from an earlier step slides from where it is.
+    Vec2 at = router.isDown(id) ? router.positionOf(id) : path[0];
+    size_t first = 0;
+    if (!router.isDown(id)) {
+        router.down(id, path[0]);
+        frame();
+        first = 1;
+    }
+    // Each stretch is walked in frame-sized moves, so a wheel sees the sweep.
+    if (first < path.size()) {
+        const long long legs = static_cast<long long>(path.size() - first);
+        const long long perLeg = std::max(1LL, Runner::framesFor(over) / legs);
+        for (size_t k = first; k < path.size(); ++k) {
+            const Vec2 to = path[k];
+            for (long long i = 1; i <= perLeg; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(perLeg);
+                router.move(id, {at.x + (to.x - at.x) * t, at.y + (to.y - at.y) * t});
+                frame();
+            }
+            at = to;
+        }
+    }
+    if (stay > 0) {
+        const long long frames = Runner::framesFor(stay);
+        for (long long i = 0; i < frames && !r.ended(); ++i) frame();
+    }
+    res.detail["at"] = {path.back().x, path.back().y};
+    if (!lift) return;
+    router.up(id, path.back());
+    frame();
+    frame();  // the touch that ended is told once, then the list is empty again
+}
+
+// {"tilt": x} or {"tilt": [x, y, z]}: the device's tilt in g, as the
+// accelerometer reports it (x across the screen, to the right).
+void tilt(Runner& r, const json& s, Result&) {
+    const json& v = s["tilt"];
+    Vec3 a{0, 0, -1};
+    if (v.is_number()) {
+        a.x = v.get<float>();
+    } else if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number()) {
+        a = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    } else {
+        throw ConfigError("tilt needs a sideways tilt in g or [x, y, z], got " + jsonShort(v));
+    }
+    r.world().input().setAcceleration(a);
+}
+
+// {"focus": false}: the window goes to the background (another window, a
+// phone call) and every finger lets go, as the window layer tells it;
+// {"focus": true} brings it back. Then one frame.
+void focus(Runner& r, const json& s, Result&) {
+    if (!s["focus"].is_boolean()) throw ConfigError("focus is true or false");
+    const bool on = s["focus"].get<bool>();
+    if (!on) r.world().system<PointerRouter>().releaseAll();
+    r.world().application().setFocus(on);
+    r.advanceFrames(1);
+}
+
 }  // namespace
 
 void registerBuiltinSteps() {
@@ -307,6 +434,9 @@ void registerBuiltinSteps() {
     Runner::addStep("key", key);
     Runner::addStep("expect", expect);
     Runner::addStep("dump", dump);
+    Runner::addStep("finger", finger, {"over", "stay", "lift", "id"});
+    Runner::addStep("tilt", tilt);
+    Runner::addStep("focus", focus);
 }
 
 }  // namespace hl

@@ -3,8 +3,8 @@
 namespace hl {
 
 // Registers the scenario steps every run knows (load, frames, wait, until,
-// press, click, call, set, hold, teleport, key, expect, dump, prefs and
-// clear_prefs) with Runner::addStep. Called once by the first Runner.
+// press, click, call, set, hold, teleport, key, expect, dump, prefs,
+// clear_prefs, finger, tilt and focus) with Runner::addStep. Called once by the first Runner.
 void registerBuiltinSteps();
 
 }  // namespace hl

@@ -17,6 +17,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/RenderRegistry.h"
 
 #ifndef HAULAGE_CONTENT_DIR
 #define HAULAGE_CONTENT_DIR "content"
@@ -479,6 +480,11 @@ int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& ou
         if (o.seed) r.world().seed(*o.seed);
         try {
             if (windowed) r.driver_ = frameDriverFactory()(r.world(), o);
+            // Without a window a run's screen is the size asked for, so
+            // screen points (a script's fingers) mean the same as in one.
+            if (!windowed && o.width > 0 && o.height > 0)
+                r.world().system<RenderRegistry>().setScreenSize(
+                    {static_cast<float>(o.width), static_cast<float>(o.height)});
             r.loadSceneList(listFile);
             r.loadScene(o.scene);
         } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/render/TextScroller.h"
+#include "app/runner/PointerRouter.h"
 #include "app/render/UiRenderer.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -34,6 +35,7 @@ std::string keyName(SDL_Keycode k) {
         case SDLK_RSHIFT: return "shift";
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return "back";
+        case SDLK_PAUSE: return "pause";
         default: return "";
     }
 }
@@ -44,7 +46,7 @@ std::string buttonKey(Uint8 b) {
         case SDL_CONTROLLER_BUTTON_B:
         case SDL_CONTROLLER_BUTTON_BACK: return "back";
         case SDL_CONTROLLER_BUTTON_Y: return "c";  // the next camera view
-        case SDL_CONTROLLER_BUTTON_START: return "return";
+        case SDL_CONTROLLER_BUTTON_START: return "pause";  // as P on a keyboard
         default: return "";
     }
 }
@@ -88,6 +90,7 @@ InputRouter::~InputRouter() {
     for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
     if (accelerometer_) SDL_SensorClose(accelerometer_);
     world_.system<TouchInput>().setWidgetHitTest({});
+    pointers().setScroller({}, {});  // the renderer's texts go with the window
 }
 
 void InputRouter::setScreen(int dw, int dh, int ww, int wh) {
@@ -96,6 +99,17 @@ void InputRouter::setScreen(int dw, int dh, int ww, int wh) {
     h_ = static_cast<float>(dh);
     scaleX_ = ww > 0 ? w_ / static_cast<float>(ww) : 1;
     scaleY_ = wh > 0 ? h_ / static_cast<float>(wh) : 1;
+    pointers().setScreen(w_, h_);
+}
+
+void InputRouter::setTextScroller(TextScroller* scroller) {
+    scroller_ = scroller;
+    if (!scroller) {
+        pointers().setScroller({}, {});
+        return;
+    }
+    pointers().setScroller([scroller](Vec2 p) { return scroller->textAt(p); },
+                           [scroller](uint64_t text, float dy) { scroller->scroll(text, dy); });
 }
 
 Vec2 InputRouter::fromWindow(int x, int y) const {
@@ -136,12 +150,12 @@ void InputRouter::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID) mouse_ = fromWindow(e.button.x, e.button.y);
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointerDown(kMousePointer, mouse_);
+                pointers().down(kMousePointer, mouse_);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID) mouse_ = fromWindow(e.button.x, e.button.y);
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                pointerUp(kMousePointer, mouse_);
+                pointers().up(kMousePointer, mouse_);
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which != SDL_TOUCH_MOUSEID && scroller_) {
@@ -154,21 +168,21 @@ void InputRouter::handle(const SDL_Event& e) {
             if (e.motion.which != SDL_TOUCH_MOUSEID) {
                 Vec2 p = fromWindow(e.motion.x, e.motion.y);
                 mouse_ = p;
-                if (pointers_.count(kMousePointer)) pointerMove(kMousePointer, p);
-                world_.input().setPointer(p, pointers_.count(kMousePointer) > 0);
+                if (pointers().isDown(kMousePointer)) pointers().move(kMousePointer, p);
+                world_.input().setPointer(p, pointers().isDown(kMousePointer));
             }
             break;
         case SDL_FINGERDOWN:
-            pointerDown(fingerPointer(e.tfinger.fingerId, true), fromTouch(e.tfinger.x, e.tfinger.y));
+            pointers().down(fingerPointer(e.tfinger.fingerId, true), fromTouch(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION: {
             int id = fingerPointer(e.tfinger.fingerId, false);
-            if (id >= 0) pointerMove(id, fromTouch(e.tfinger.x, e.tfinger.y));
+            if (id >= 0) pointers().move(id, fromTouch(e.tfinger.x, e.tfinger.y));
             break;
         }
         case SDL_FINGERUP: {
             int id = fingerPointer(e.tfinger.fingerId, false);
-            if (id >= 0) pointerUp(id, fromTouch(e.tfinger.x, e.tfinger.y));
+            if (id >= 0) pointers().up(id, fromTouch(e.tfinger.x, e.tfinger.y));
             fingers_.erase(e.tfinger.fingerId);
             break;
         }
@@ -197,110 +211,15 @@ void InputRouter::handle(const SDL_Event& e) {
     }
 }
 
-void InputRouter::pointerDown(int id, Vec2 p) {
-    if (pointers_.count(id)) pointerUp(id, p);  // a lost release: end the old press first
-    Pointer ptr;
-    ptr.position = p;
-    auto* ps = world_.findSystem<PlatformServices>();
-    if (ps && ps->card().shown) {
-        ptr.target = Target::Advert;
-    } else if (guiButtonAt(world_, p)) {
-        ptr.target = Target::Gui;
-    } else if (Slider* s = UiLayout::sliderAt(world_, p, w_, h_)) {
-        ptr.target = Target::Slider;
-        ptr.slider = s;
-    } else if (HoldButton* hb = UiLayout::holdButtonAt(world_, p, w_, h_)) {
-        ptr.target = Target::Hold;
-        ptr.hold = hb;
-        hb->press(id);
-    } else if (Button* b = UiLayout::buttonAt(world_, p, w_, h_)) {
-        ptr.target = Target::Button;
-        ptr.button = b;
-        b->setHeld(true);
-    } else if (uint64_t text = scroller_ ? scroller_->textAt(p) : 0) {
-        ptr.target = Target::Scroll;
-        ptr.scrollText = text;
-    }
-    auto& stored = pointers_[id] = ptr;
-    if (stored.target == Target::Slider) dragSlider(stored);
-    if (id == kMousePointer) world_.input().setPointer(p, true);
-}
+PointerRouter& InputRouter::pointers() { return world_.system<PointerRouter>(); }
 
-void InputRouter::dragSlider(Pointer& ptr) {
-    Slider* s = ptr.slider.get();
-    if (!s || !s->isInteractable() || !s->isActiveAndEnabled()) return;
-    Rect r = RectTransform::frameOf(s->gameObject(), w_, h_).screenRect();
-    if (r.empty()) return;
-    bool across = r.width >= r.height;
-    float t = across ? (ptr.position.x - r.x) / r.width : (ptr.position.y - r.y) / r.height;
-    s->setNormalizedValue(std::clamp(t, 0.0f, 1.0f));
-}
-
-void InputRouter::pointerMove(int id, Vec2 p) {
-    auto it = pointers_.find(id);
-    if (it == pointers_.end()) return;
-    Pointer& ptr = it->second;
-    // Dragging the lines up brings the text's later lines into view.
-    if (ptr.target == Target::Scroll && scroller_) scroller_->scroll(ptr.scrollText, p.y - ptr.position.y);
-    ptr.position = p;
-    if (ptr.target == Target::Slider) dragSlider(ptr);
-    if (ptr.target == Target::Button)
-        if (Button* b = ptr.button.get()) b->setHeld(UiLayout::buttonAt(world_, p, w_, h_) == b);
-}
-
-void InputRouter::pointerUp(int id, Vec2 p) {
-    auto it = pointers_.find(id);
-    if (it == pointers_.end()) return;
-    Pointer ptr = it->second;
-    pointers_.erase(it);
-    ptr.position = p;
-    switch (ptr.target) {
-        case Target::Advert: {
-            auto* ps = world_.findSystem<PlatformServices>();
-            Rect close = UiRenderer::advertCloseButton(static_cast<int>(w_), static_cast<int>(h_));
-            if (ps && ps->card().shown) {
-                if (close.contains(p)) ps->closeAdvert();
-                else ps->tapOnCard();
-            }
-            break;
-        }
-        case Target::Gui:
-            if (guiButtonAt(world_, p)) world_.system<GuiSystem>().queuePressAt(p);
-            break;
-        case Target::Slider:
-            dragSlider(ptr);
-            break;
-        case Target::Hold:
-            if (HoldButton* hb = ptr.hold.get()) hb->release(id);
-            break;
-        case Target::Button:
-            if (Button* b = ptr.button.get()) {
-                b->setHeld(false);
-                // A press is a release over the same button the pointer came
-                // down on; sliding off first cancels it, as players expect.
-                if (UiLayout::buttonAt(world_, p, w_, h_) == b)
-                    world_.guarded(b, "button", [&] { b->press(); });
-            }
-            break;
-        case Target::World:
-        case Target::Scroll:
-            break;
-    }
-    ended_.push_back({id, p});
-    if (id == kMousePointer) world_.input().setPointer(p, false);
-}
+size_t InputRouter::pointersDown() const { return world_.system<PointerRouter>().pointersDown(); }
 
 void InputRouter::releaseEverything() {
-    for (auto& [id, ptr] : pointers_) {
-        if (Button* b = ptr.button.get()) b->setHeld(false);
-        if (HoldButton* hb = ptr.hold.get()) hb->release(id);
-        ended_.push_back({id, ptr.position});
-    }
-    pointers_.clear();
+    pointers().releaseAll();
     fingers_.clear();
     std::set<std::string> keys = keysHeld_;
     for (const std::string& k : keys) key(k, false);
-    world_.input().setPointer(world_.input().pointer(), false);
 }
 
 void InputRouter::beginFrame() {
@@ -334,14 +253,7 @@ void InputRouter::beginFrame() {
                                 data[2] / SDL_STANDARD_GRAVITY});
     }
 
-    std::vector<Input::Touch> touches;
-    for (auto& [id, p] : ended_) touches.push_back({id, p, Input::Touch::Phase::Ended});
-    ended_.clear();
-    for (auto& [id, ptr] : pointers_) {
-        touches.push_back({id, ptr.position, ptr.began ? Input::Touch::Phase::Began : Input::Touch::Phase::Held});
-        ptr.began = false;
-    }
-    in.setTouches(std::move(touches));
+    pointers().publishTouches();
 }
 
 }  // namespace hl

@@ -14,24 +14,16 @@ struct _SDL_Sensor;
 
 namespace hl {
 
-class Button;
-class HoldButton;
-class Slider;
+class PointerRouter;
 class TextScroller;
 class World;
 
 // Turns the window's events into the game's input. Keys become Input's named
-// keys (Esc and the phone's back key are "back"); arrows or WASD, space and a
-// game controller become the driving axes; the mouse and every finger are
-// pointers. A pointer that comes down on the UI belongs to what it hit until
-// it lifts: a button shows its pressed look while held and is pressed when
-// the pointer lifts over it, a hold button is held by that pointer (so a
-// pedal and a steering button can be held by two fingers at once), a slider
-// follows the pointer, an immediate-mode button is pressed on release over
-// it. A pointer that comes down on a text too long for its rectangle drags
-// it up and down, as the mouse wheel scrolls it. While an advert card is up it takes every pointer; only its close
-// button does anything, and a tap elsewhere is said in the log. All pointers are also Input's touches, for the
-// touch layer's gestures.
+// keys (Esc and the phone's back key are "back", P, the Pause key and the
+// gamepad's Start button are "pause"); arrows or WASD, space and a game
+// controller become the driving axes; the mouse and every finger are
+// pointers, routed by the world's PointerRouter (which a script's finger
+// step uses too, so both reach the same controls the same way).
 //
 // Positions are in the world's screen pixels (the drawable size), origin at
 // the bottom left.
@@ -50,31 +42,17 @@ public:
     void handle(const SDL_Event& e);
     // The renderer's long texts, for the wheel and drags to scroll; none
     // until set.
-    void setTextScroller(TextScroller* scroller) { scroller_ = scroller; }
+    void setTextScroller(TextScroller* scroller);
     // Once a frame, before the world's tick: the axes, touches and tilt.
     void beginFrame();
     // Lets go of every key, pointer and control (focus lost): nothing may
     // stay pressed when no release will come.
     void releaseEverything();
 
-    size_t pointersDown() const { return pointers_.size(); }
+    size_t pointersDown() const;
 
 private:
-    enum class Target { World, Button, Hold, Slider, Gui, Advert, Scroll };
-    struct Pointer {
-        Vec2 position;
-        Target target = Target::World;
-        Ref<Button> button;
-        Ref<HoldButton> hold;
-        Ref<Slider> slider;
-        uint64_t scrollText = 0;
-        bool began = true;
-    };
-
-    void pointerDown(int id, Vec2 p);
-    void pointerMove(int id, Vec2 p);
-    void pointerUp(int id, Vec2 p);
-    void dragSlider(Pointer& ptr);
+    PointerRouter& pointers();
     void key(const std::string& name, bool down);
     int fingerPointer(int64_t finger, bool create);
     Vec2 fromWindow(int x, int y) const;
@@ -85,8 +63,6 @@ private:
     float axes_[4] = {0, 0, 0, 0};  // throttle, brake, steer, hand brake as last written
     Vec2 mouse_;
     float w_ = 1280, h_ = 720, scaleX_ = 1, scaleY_ = 1;
-    std::map<int, Pointer> pointers_;
-    std::vector<std::pair<int, Vec2>> ended_;  // lifted since the last frame
     std::map<int64_t, int> fingers_;
     int nextFinger_ = 1;
     std::set<std::string> keysHeld_;

@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TouchWheel.h"
 #include "engine/ui/Text.h"
 
 namespace hl {
@@ -45,6 +46,7 @@ void registerEngineTypes() {
     r.component<Text, Component>("Text");
     r.component<HoldButton, Behaviour>("HoldButton");
     r.component<Slider, Component>("Slider");
+    r.component<TouchWheel, Behaviour>("TouchWheel");
     r.component<TweenAnimation, Behaviour>("TweenAnimation");
     r.component<Rigidbody, Component>("Rigidbody");
     r.component<Collider, Component>("Collider");

@@ -106,6 +106,8 @@ public:
     void StartCameraUI();
     void GetDamageFine();
     void GetGoodsInfo();
+    // The fine notice's text: the fine in gold and the speed it was over.
+    static std::string fineNotice(float limit, float fine);
     static void reflectDrive(TypeBuilder<PlayManager>& t);
 
     // ==== driver controls (game/flow/PlayManagerControls.cpp)
@@ -124,6 +126,10 @@ public:
     void TurnBothOn();
     void HornPlay();
     void MiniMapCall();
+    // Shows the steering controls of the mode chosen, hides the others: the
+    // wheel for the steering wheel, the arrow buttons for buttons, neither
+    // for tilting. Run by the monitor step.
+    void ShowSteeringControls();
     bool indicatorLeft() const { return indicators_.turnLeftOn; }
     bool indicatorRight() const { return indicators_.turnRightOn; }
     static void reflectControls(TypeBuilder<PlayManager>& t);

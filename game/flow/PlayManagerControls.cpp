@@ -120,6 +120,21 @@ void PlayManager::MiniMapCall() {
     }
 }
 
+void PlayManager::ShowSteeringControls() {
+    VehicleController* vc = PlayerControle.get();
+    if (!vc) return;
+    // The controller steers by tilt before the wheel, and by the wheel before
+    // the buttons; what it does not read is not on the screen.
+    const bool tilt = vc->useAccelerometer;
+    const bool wheel = !tilt && SteeringGet;
+    auto place = [](Component* c, bool on) {
+        if (c && c->gameObject().activeSelf() != on) c->gameObject().setActive(on);
+    };
+    place(vc->steerLeftButton.get(), !tilt && !wheel);
+    place(vc->steerRightButton.get(), !tilt && !wheel);
+    place(vc->steeringWheel.get(), wheel);
+}
+
 void PlayManager::reflectControls(TypeBuilder<PlayManager>& t) {
     t.field("GBI", &PlayManager::GBI);
     t.field("GFI", &PlayManager::GFI);
@@ -138,6 +153,7 @@ void PlayManager::reflectControls(TypeBuilder<PlayManager>& t) {
     t.method("TurnBothOn", &PlayManager::TurnBothOn);
     t.method("HornPlay", &PlayManager::HornPlay);
     t.method("MiniMapCall", &PlayManager::MiniMapCall);
+    t.method("ShowSteeringControls", &PlayManager::ShowSteeringControls);
 }
 
 }  // namespace hl

@@ -61,6 +61,7 @@ void PlayManager::onFixedStep() {
     CheckCamView();
     if (VehicleController* c = PlayerControle.get()) c->steeringWheelControl = SteeringGet && !scene::shown(PausePanel);
     keepTruckInWorld();
+    ShowSteeringControls();
 }
 
 void PlayManager::keepTruckInWorld() {
@@ -228,9 +229,11 @@ void PlayManager::GetGoodsInfo() {
     scene::show(GoodsInfoPanel, !scene::activeSelf(GoodsInfoPanel));
     if (!MissionActive) return;
     Missions& m = NewGameManager::get().currentJob();
-    scene::setText(GoodsInfoText, "后勤 = " + m.CouriorCompany + "\n产品 = " + m.CouriorType + "\n目的地 = " +
-                                      m.CouriorCity + "\n薪水 = " + GameText::general(m._cashPoints) +
-                                      " $\n旅行距离 = " + m.ShowDistance + "\n" + m.ShowTime);
+    // Labelled as the job page labels its columns.
+    scene::setText(GoodsInfoText, "公司 Company: " + m.CouriorCompany + "\n货物 Cargo: " + m.CouriorType +
+                                      "\n目的地 To: " + m.CouriorCity + "\n报酬 Pay: " +
+                                      GameText::general(m._cashPoints) + " 金币 gold\n距离 Distance: " +
+                                      m.ShowDistance + "\n时限 Time: " + m.ShowTime);
 }
 
 void PlayManager::chargeFine(float fine) {
@@ -241,6 +244,11 @@ void PlayManager::chargeFine(float fine) {
         Gold = Purse::add(Gold, -static_cast<long long>(fine));
     Prefs::setInt("MyMoney", Gold);
     debugLog(debugOn, "Limit Fine Current Gold = " + std::to_string(Gold));
+}
+
+std::string PlayManager::fineNotice(float limit, float fine) {
+    return "超速罚款 Speeding fine: " + GameText::general(fine) + " 金币 gold\n超过 Over " + GameText::general(limit) +
+           " km/h";
 }
 
 void PlayManager::GetSpeedFine() {
@@ -254,13 +262,12 @@ void PlayManager::GetSpeedFine() {
         driveEpisodes_.speedLimitFifty = lower;
         driveEpisodes_.speedLimitEighty = upper;
         scene::show(FinePanel, true);
-        scene::setText(SpeedFineText, "Regular speed limit = " + GameText::general(lower ? InCityLimit : OutCityLimit) +
-                                          " KMPH\nTotal Fine = " + GameText::general(CurruntFine) + " $");
+        scene::setText(SpeedFineText, fineNotice(lower ? InCityLimit : OutCityLimit, CurruntFine));
         return;
     }
     driveEpisodes_.speedLimitFifty = driveEpisodes_.speedLimitEighty = false;
     scene::show(FinePanel, false);
-    scene::setText(SpeedFineText, "No Mission Active Now");
+    scene::setText(SpeedFineText, "");
 }
 
 void PlayManager::reflectDrive(TypeBuilder<PlayManager>& t) {

@@ -134,11 +134,13 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
         json& marker = doc.image(modes[i][1], "SettingsPage0", {x, 393, 200, 8}, "", "#ffd34d");
         if (i != 1) marker["active"] = false;
     }
-    doc.button("QualityButton", "SettingsPage0", {320, 430, 310, 54}, "画质 Graphics",
+    doc.button("QualityButton", "SettingsPage0", {320, 430, 200, 54}, "画质 Graphics",
                {{"QualityToggle", "TweenAnimation.PlayForward"}});
+    doc.button("KeysButton", "SettingsPage0", {535, 430, 200, 54}, "按键 Keys",
+               {{"KeysToggleTween", "TweenAnimation.PlayForward"}});
     // Erasing the save asks first: the button only brings in the
     // confirmation; the confirmation's own button erases.
-    doc.button("ResetButton", "SettingsPage0", {650, 430, 310, 54}, "重置存档 Reset save",
+    doc.button("ResetButton", "SettingsPage0", {750, 430, 210, 54}, "重置存档 Reset save",
                {{"ResetConfirmTween", "TweenAnimation.PlayForward"}}, kRed);
     json& back = doc.add("SettingBack", "SettingBack", "SettingsPage0");
     (void)back;
@@ -163,6 +165,28 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     doc.label("QualityText", "QualityToggle", {410, 270, 460, 90}, "画质自动 Graphics: automatic", 24);
     doc.button("QualityCloseButton", "QualityToggle", {530, 370, 220, 60}, "好 OK",
                {{"QualityToggleTween", "TweenAnimation.PlayBackward"}});
+
+    // The keyboard's and the gamepad's keys, for players at a desktop.
+    json& keys = doc.panel("KeysToggle", "SettingPanel", kFull, kClear, true);
+    doc.slideTween(keys, "KeysToggleTween", 0, 1000, 0.2f);
+    keys["components"][0]["fields"]["anchoredPosition"] = {0, 1000};
+    // Opaque: the settings card under it would show through the list.
+    doc.image("KeysCard", "KeysToggle", {340, 90, 600, 500}, "", "#1c2430ff");
+    doc.label("KeysCardTitle", "KeysToggle", {360, 104, 560, 44}, "按键 Keys", 30);
+    doc.label("KeysText", "KeysToggle", {370, 150, 540, 340},
+              "方向键 / WASD  驾驶 Drive\n"
+              "空格 Space  手刹 Hand brake\n"
+              "Shift  加速 Boost\n"
+              "C  视角 Camera view\n"
+              "P  暂停 / 继续 Pause / Resume\n"
+              "Esc  返回 Back\n"
+              "手柄 Gamepad: 扳机 Triggers 油门 / 刹车 Gas / Brake\n"
+              "左摇杆 Left stick  转向 Steer\n"
+              "A 手刹 Hand brake   B 返回 Back\n"
+              "Y 视角 View   Start 暂停 / 继续 Pause",
+              20);
+    doc.button("KeysCloseButton", "KeysToggle", {530, 500, 220, 60}, "好 OK",
+               {{"KeysToggleTween", "TweenAnimation.PlayBackward"}});
 
     doc.panel("PausePanel", "Canvas", kFull, kClear);
     doc.label("PauseTitle", "PausePanel", {490, 40, 300, 44}, "暂停 Paused", 30);
@@ -352,8 +376,14 @@ void buildHud(SceneDoc& doc, bool play) {
     doc.holdButton("BrakePedal", "HudControls", {960, 560, 140, 140}, "刹车 Brake");
     doc.holdButton("SteerLeftButton", "HudControls", {20, 560, 140, 140}, "< 左 Left");
     doc.holdButton("SteerRightButton", "HudControls", {180, 560, 140, 140}, "右 Right >");
-    json& wheel = doc.slider("SteeringWheel", "HudControls", {20, 560, 300, 140}, 1, 0.5f);
+    // The steering wheel, shown in its place of the arrow buttons when it is
+    // the mode chosen: a finger turns it round its hub.
+    json& wheel = doc.slider("SteeringWheel", "HudControls", {40, 470, 230, 230}, 1, 0.5f);
+    doc.component(wheel, "TouchWheel", {{"maxAngle", 135}, {"returnSpeed", 540}});
     wheel["active"] = false;
+    // The limit posted on the road the truck is on, beside the speed.
+    doc.image("LimitSign", "HudControls", {730, 600, 84, 84}, "limitSign");
+    doc.label("LimitSignText", "LimitSign", {730, 600, 84, 84}, "", 30, "#1a1a1a");
 
     doc.panel("TimerPanel", "Canvas", kFull, kClear);
     doc.anchorToEdges("TimerPanel");
@@ -384,8 +414,8 @@ void buildHud(SceneDoc& doc, bool play) {
     doc.anchorToEdges("MiniButton");
     doc.object("MiniButton")["active"] = false;
 
-    doc.panel("FinePanel", "Canvas", {440, 130, 400, 60}, "#b03a2ee0");
-    doc.label("SpeedFineText", "FinePanel", {450, 135, 380, 50}, "", 24);
+    doc.panel("FinePanel", "Canvas", {400, 120, 480, 84}, "#b03a2ee0");
+    doc.label("SpeedFineText", "FinePanel", {410, 124, 460, 76}, "", 22);
     doc.panel("GoodsInfoPanel", "Canvas", {20, 350, 360, 190}, kCard);
     doc.anchorToEdges("GoodsInfoPanel");
     doc.label("GoodsInfoText", "GoodsInfoPanel", {30, 360, 340, 170}, "", 18);

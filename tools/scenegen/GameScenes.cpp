@@ -286,6 +286,22 @@ std::string GameScenes::play() const {
                   {"MapTransform", "MapTransform"}};
     for (auto it = points.begin(); it != points.end(); ++it) extra[it.key()] = it.value();
     manager(doc, Kind::Play, extra);
+    // Called away from the game (another window, a phone call) or at the
+    // pause key, a drive pauses as its Pause button does.
+    doc.component(doc.object("GameManager"), "PauseKeys", {{"PauseButton", "PauseButton"}, {"ResumeButton", "ResumeButton"}});
+    // The HUD's limit sign: a town is its street grid out to the building
+    // lines, posted as the world posts its streets; the roads between are the
+    // highways.
+    const WorldLayout::Settings& ws = world_.settings();
+    const float half = 0.5f * static_cast<float>(ws.lines - 1) * ws.spacing + world_.frontage();
+    json townLo = json::array(), townHi = json::array();
+    for (const auto& c : ws.cities) {
+        townLo.push_back({c.centre.x - half, c.centre.y - half});
+        townHi.push_back({c.centre.x + half, c.centre.y + half});
+    }
+    doc.component(doc.object("LimitSign"), "RoadLimitSign",
+                  {{"TownMin", townLo}, {"TownMax", townHi}, {"TownLimit", ws.townLimit}, {"RoadLimit", ws.highwayLimit},
+                   {"LimitText", "LimitSignText"}});
     sceneHook(doc);
     return doc.text();
 }

@@ -77,6 +77,10 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"trailer-cab", 1280, 720, "trailer-cab"},       {"trailer-cab", 2340, 1080, "trailer-cab-phone"},
         {"trailer-cockpit", 1280, 720, "trailer-cockpit"}, {"trailer-cockpit", 2340, 1080, "trailer-cockpit-phone"},
         {"trailer-wheel", 1280, 720, "trailer-wheel"},   {"trailer-wheel", 2340, 1080, "trailer-wheel-phone"},
+        {"steering-wheel", 1280, 720, "steering-wheel"}, {"steering-wheel", 2340, 1080, "steering-wheel-phone"},
+        {"tilt-hud", 1280, 720, "tilt-hud"},             {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
+        {"pause-keys", 1280, 720, "pause-keys"},         {"pause-keys", 2340, 1080, "pause-keys-phone"},
+        {"speed-fine", 1280, 720, "speed-fine"},         {"speed-fine", 2340, 1080, "speed-fine-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
     for (const Screen& s : screens) {

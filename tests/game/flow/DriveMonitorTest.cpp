@@ -30,16 +30,16 @@ TEST(DriveMonitor, SpeedFineIsChargedOncePerSpeedingEpisode) {
         bool panel;
         const char* text;
     } steps[] = {
-        {50, false, 1000, false, "No Mission Active Now"},
-        {79.9f, false, 900, true, "Regular speed limit = 60 KMPH\nTotal Fine = 100 $"},
-        {75, false, 900, true, "Regular speed limit = 60 KMPH\nTotal Fine = 100 $"},
+        {50, false, 1000, false, ""},
+        {79.9f, false, 900, true, "超速罚款 Speeding fine: 100 金币 gold\n超过 Over 60 km/h"},
+        {75, false, 900, true, "超速罚款 Speeding fine: 100 金币 gold\n超过 Over 60 km/h"},
         // Up into the upper band without the panel: no second fine, the upper
         // limit with the amount already charged.
-        {85, true, 900, true, "Regular speed limit = 80 KMPH\nTotal Fine = 100 $"},
-        {60, false, 900, false, "No Mission Active Now"},  // 60 ends the episode
-        {90, false, 400, true, "Regular speed limit = 80 KMPH\nTotal Fine = 500 $"},
-        {80, false, 400, false, "No Mission Active Now"},  // exactly 80 ends it too
-        {70, false, 300, true, "Regular speed limit = 60 KMPH\nTotal Fine = 100 $"},
+        {85, true, 900, true, "超速罚款 Speeding fine: 100 金币 gold\n超过 Over 80 km/h"},
+        {60, false, 900, false, ""},  // 60 ends the episode
+        {90, false, 400, true, "超速罚款 Speeding fine: 500 金币 gold\n超过 Over 80 km/h"},
+        {80, false, 400, false, ""},  // exactly 80 ends it too
+        {70, false, 300, true, "超速罚款 Speeding fine: 100 金币 gold\n超过 Over 60 km/h"},
     };
     PlayScene s;
     withJob(s);
@@ -203,7 +203,8 @@ TEST(GoodsInfo, TogglesThePanelAndWritesTheJobOnlyDuringOne) {
     s.accept();
     s.pm->GetGoodsInfo();
     EXPECT_EQ(s.text("GoodsInfoText").text,
-              "后勤 = Company 2\n产品 = Steel\n目的地 = City 3\n薪水 = 3100 $\n旅行距离 = 12 km\n5 min");
+              "公司 Company: Company 2\n货物 Cargo: Steel\n目的地 To: City 3\n报酬 Pay: 3100 金币 gold\n距离 Distance: 12 km\n"
+              "时限 Time: 5 min");
 }
 
 }  // namespace
