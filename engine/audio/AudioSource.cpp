@@ -70,9 +70,9 @@ void AudioSource::onDisable() {
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip);
     t.template property<float>(
-        "volume", [](const AudioSource& s) { return s.volume(); }, [](AudioSource& s, float v) { s.setVolume(v); }, rules::range(0, 1));
+        "volume", [](const AudioSource& s) { return s.volume(); }, [](AudioSource& s, float v) { s.setVolume(v); });
     t.template property<float>(
-        "pitch", [](const AudioSource& s) { return s.pitch(); }, [](AudioSource& s, float v) { s.setPitch(v); }, rules::range(-3, 3));
+        "pitch", [](const AudioSource& s) { return s.pitch(); }, [](AudioSource& s, float v) { s.setPitch(v); });
     t.field("loop", &AudioSource::loop);
     t.field("playOnEnable", &AudioSource::playOnEnable);
     t.field("mute", &AudioSource::mute);

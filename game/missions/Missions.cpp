@@ -3,7 +3,7 @@
 namespace hl {
 
 void Missions::reflect(TypeBuilder<Missions>& t) {
-    t.field("_pickUpPoint", &Missions::_pickUpPoint, rules::required());
+    t.field("_pickUpPoint", &Missions::_pickUpPoint);
     t.field("_dropPoint", &Missions::_dropPoint, rules::required());
     t.field("_timers", &Missions::_timers, rules::range(1, 86400));
     t.field("_trailerIndex", &Missions::_trailerIndex, rules::range(0, 2));
