@@ -390,7 +390,7 @@ void World::forEachBehaviour(uint8_t hook, F&& f) {
         try {
             f(b);
         } catch (const std::exception& e) {
-            Log::write(std::string("fault: ") + e.what(), b);
+            Log::write("fault: " + faultMessage(e), b);
         }
         // Still there (a destroyed one is cleared from behaviours_ before it
         // is freed) and found to keep the default hook: out of the lists.
@@ -527,7 +527,7 @@ uint64_t World::startRoutine(Behaviour& owner, Routine r) {
     try {
         e->routine.resume();
     } catch (const std::exception& ex) {
-        Log::write(std::string("fault in a routine: ") + ex.what(), &owner);
+        Log::write("fault in a routine: " + faultMessage(ex), &owner);
         ok = false;
     }
     if (!ok || e->routine.done()) return id;
@@ -578,7 +578,7 @@ void World::runRoutines() {
                 try {
                     due = !p.until || p.until();
                 } catch (const std::exception& ex) {
-                    Log::write(std::string("fault in a routine: ") + ex.what(), e.owner);
+                    Log::write("fault in a routine: " + faultMessage(ex), e.owner);
                     e.stopped = true;
                 }
                 break;
@@ -588,7 +588,7 @@ void World::runRoutines() {
         try {
             e.routine.resume();
         } catch (const std::exception& ex) {
-            Log::write(std::string("fault in a routine: ") + ex.what(), e.owner);
+            Log::write("fault in a routine: " + faultMessage(ex), e.owner);
             e.stopped = true;
             continue;
         }
@@ -619,7 +619,7 @@ void World::runRoutines() {
         try {
             Registry::call(*owner, op);
         } catch (const std::exception& ex) {
-            Log::write("fault in the delayed call " + op + ": " + ex.what(), owner);
+            Log::write("fault in the delayed call " + op + ": " + faultMessage(ex), owner);
         }
     }
     std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
@@ -694,6 +694,7 @@ void World::commitScene(int index, const SceneList::Commit& commit) {
     unloadScene();
     ++sceneSerial_;
     sceneIndex_ = index;
+    sceneFile_ = sceneList_.at(index).file;
     size_t before = objects_.size();
     ++building_;
     try {
@@ -709,6 +710,11 @@ void World::commitScene(int index, const SceneList::Commit& commit) {
         if (!objects_[i]->parent()) made.emplace_back(objects_[i].get());
     for (auto& r : made)
         if (GameObject* g = r.get()) g->refreshActive();
+}
+
+std::string World::faultMessage(const std::exception& e) const {
+    if (sceneFile_.empty()) return e.what();
+    return sceneFile_ + ": " + e.what();
 }
 
 void World::loadSceneNow(int index) {

@@ -151,6 +151,9 @@ public:
     // Runs one engine entry point, logging a fault instead of passing it on.
     template <class F>
     void guarded(const Object* who, const char* where, F&& f);
+    // A fault as it is logged: led by the file of the running scene, so an
+    // index or reference the data got wrong can be traced to its file.
+    std::string faultMessage(const std::exception& e) const;
 
     // Called by GameObject and Component.
     void componentAdded(Component& c);
@@ -219,6 +222,7 @@ private:
 
     SceneList sceneList_;
     int sceneIndex_ = -1;
+    std::string sceneFile_;  // empty for a scene built in code
     uint64_t sceneSerial_ = 1;
 
     double gameTime_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
@@ -243,7 +247,7 @@ void World::guarded(const Object* who, const char* where, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::write(std::string("fault in ") + where + ": " + e.what(), who);
+        Log::write(std::string("fault in ") + where + ": " + faultMessage(e), who);
     }
 }
 }  // namespace hl

@@ -66,6 +66,12 @@ Arg argFromJson(const json& v, ArgKind kind) {
 // thousands deep, or megabytes long, costs no more than a short one.
 std::string jsonShort(const json& v) { return jsonExcerpt(v, 60); }
 
+std::string FieldInfo::check(const void* object) const {
+    for (auto& rule : rules)
+        if (std::string why = rule(object); !why.empty()) return why;
+    return {};
+}
+
 const FieldInfo* TypeInfo::field(std::string_view n, const TypeInfo** owner) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (auto& f : t->fields)
@@ -209,6 +215,12 @@ void readRecord(const json& v, void* out, std::type_index t, RefCodec& refs) {
         } catch (const FieldError& e) {
             throw FieldError(it.key() + ": " + e.what());
         }
+    }
+    // A record's limits are checked as it is read: it has no object of its
+    // own to be named by, so the field that holds it is named.
+    for (const FieldInfo* f : info->allFields()) {
+        if (f->rules.empty() || (!f->required && !v.contains(f->name))) continue;
+        if (std::string why = f->check(out); !why.empty()) throw FieldError(f->name + ": " + why);
     }
 }
 

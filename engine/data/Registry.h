@@ -50,6 +50,13 @@ struct FieldInfo {
     std::string kind;  // readable, for messages: "int", "list of GameObject", ...
     std::function<void(void*, const json&, RefCodec&)> set;
     std::function<json(const void*, RefCodec&)> get;
+    // The limits declared with the field (FieldRules.h). Each says why the
+    // value breaks it, or returns "".
+    std::vector<std::function<std::string(const void*)>> rules;
+    bool required = false;  // checked even when a file leaves the field out
+
+    // The first broken limit, or "".
+    std::string check(const void* object) const;
 };
 
 struct MethodInfo {
@@ -67,6 +74,9 @@ struct TypeInfo {
     std::function<void*(Component*)> cast;               // components: to this type, or null
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Objects carrying it are reached by name (a control the scripts tap): a
+    // scene file may not give two of them one name.
+    bool foundByName = false;
 
     // Search this type, then its bases. The owner gets the type that declared it.
     const FieldInfo* field(std::string_view n, const TypeInfo** owner = nullptr) const;
@@ -131,6 +141,7 @@ private:
 }  // namespace hl
 
 #include "engine/data/FieldCodec.h"
+#include "engine/data/FieldRules.h"
 
 namespace hl {
 
@@ -139,8 +150,9 @@ class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    template <class M, class C>
-    TypeBuilder& field(const char* name, M C::*member) {
+    // Limits (rules::range, rules::required, ...) may follow the member.
+    template <class M, class C, class... Rules>
+    TypeBuilder& field(const char* name, M C::*member, Rules... limits) {
         static_assert(std::is_base_of_v<C, T>);
         FieldInfo f;
         f.name = name;
@@ -151,20 +163,30 @@ public:
         f.get = [member](const void* o, RefCodec& refs) {
             return Codec<M>::write(static_cast<const T*>(o)->*member, refs);
         };
+        (addRule(f, limits, [member](const T& t) -> const M& { return t.*member; }), ...);
         info_.fields.push_back(std::move(f));
         return *this;
     }
 
     // A field with its own accessors (a property with side effects).
-    template <class M>
-    TypeBuilder& property(const char* name, std::function<M(const T&)> get, std::function<void(T&, M)> set) {
+    template <class M, class... Rules>
+    TypeBuilder& property(const char* name, std::function<M(const T&)> get, std::function<void(T&, M)> set,
+                          Rules... limits) {
         FieldInfo f;
         f.name = name;
         f.kind = Codec<M>::kind();
-        f.set = [set](void* o, const json& v, RefCodec& refs) {
+        // A property's setter may clamp or convert, so its limits judge the
+        // value as it was given, before the setter sees it.
+        static_assert((!rules::detail::isRequired<Rules>() && ...), "a property cannot be required");
+        std::vector<std::function<std::string(const T&, const M&)>> checks;
+        (checks.push_back([limits](const T& t, const M& m) { return rules::detail::apply(limits, m, t); }), ...);
+        f.set = [set, checks](void* o, const json& v, RefCodec& refs) {
             M m{};
             Codec<M>::read(v, m, refs);
-            set(*static_cast<T*>(o), std::move(m));
+            T& t = *static_cast<T*>(o);
+            for (auto& check : checks)
+                if (std::string why = check(t, m); !why.empty()) throw FieldError(why);
+            set(t, std::move(m));
         };
         f.get = [get](const void* o, RefCodec& refs) { return Codec<M>::write(get(*static_cast<const T*>(o)), refs); };
         info_.fields.push_back(std::move(f));
@@ -199,9 +221,23 @@ public:
         return add(name, kind, std::move(fn));
     }
 
+    TypeBuilder& foundByName() {
+        info_.foundByName = true;
+        return *this;
+    }
+
     TypeInfo& info() { return info_; }
 
 private:
+    template <class Rule, class Read>
+    static void addRule(FieldInfo& f, const Rule& rule, Read read) {
+        if constexpr (rules::detail::isRequired<Rule>()) f.required = true;
+        f.rules.push_back([rule, read](const void* o) {
+            const T& t = *static_cast<const T*>(o);
+            return rules::detail::apply(rule, read(t), t);
+        });
+    }
+
     TypeBuilder& add(const char* name, ArgKind kind, std::function<void(T&, const Arg&)> fn) {
         MethodInfo m;
         m.name = name;

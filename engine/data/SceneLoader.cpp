@@ -1,5 +1,6 @@
 #include "engine/data/SceneLoader.h"
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -104,6 +105,7 @@ public:
             buildObject(objects[i], "objects[" + std::to_string(i) + "]", nullptr, 0);
         resolveParents();
         setFields();
+        checkLimits();
 
         auto built = built_;
         return [built](World& world) {
@@ -301,6 +303,48 @@ private:
                     }
                 }
             }
+    }
+
+    // What the values may be, once every field is read (an index may point
+    // into a list that comes later in the file): the limits the fields
+    // declare, references the game needs, transforms the physics and the
+    // renderer can take, and names the scripts and the autopilot reach
+    // controls by.
+    void checkLimits() {
+        // A world of a few kilometres; a scale past these is a typo that
+        // would turn a collider into a plane or a point.
+        constexpr float kMaxPosition = 1e6f, kMinScale = 1e-4f, kMaxScale = 1e5f;
+        std::unordered_map<std::string, const Node*> controls;
+        for (const Node& n : nodes_) {
+            const Transform& t = n.object->transform();
+            const Vec3 p = t.localPosition(), sc = t.localScale();
+            for (float x : {p.x, p.y, p.z})
+                if (!(std::fabs(x) <= kMaxPosition))
+                    fail({n.where, {}, "transform.position"},
+                         jsonShort(x) + " is outside -" + jsonShort(kMaxPosition) + " to " + jsonShort(kMaxPosition));
+            for (float x : {sc.x, sc.y, sc.z})
+                if (!(std::fabs(x) >= kMinScale && std::fabs(x) <= kMaxScale))
+                    fail({n.where, {}, "transform.scale"}, jsonShort(x) + " is outside " + jsonShort(kMinScale) +
+                                                               " to " + jsonShort(kMaxScale) + " (either sign)");
+
+            bool control = false;
+            for (const Node::Comp& c : n.components) {
+                control = control || c.type->foundByName;
+                for (const FieldInfo* f : c.type->allFields()) {
+                    const bool inFile = c.fields && c.fields->contains(f->name);
+                    if (f->rules.empty() || (!inFile && !f->required)) continue;
+                    const TypeInfo* owner = nullptr;
+                    c.type->field(f->name, &owner);
+                    if (std::string why = f->check(owner->cast(c.component)); !why.empty())
+                        fail({n.where, c.where, f->name}, inFile ? why : why + " (the file leaves it out)");
+                }
+            }
+            if (!control) continue;
+            auto [it, fresh] = controls.emplace(n.object->name, &n);
+            if (!fresh)
+                fail({n.where, {}, "name"}, "\"" + n.object->name + "\" is also the name of " + it->second->where +
+                                                 ": a control is found by its name, so it must be the only one");
+        }
     }
 
     std::string file_;

@@ -113,15 +113,15 @@ void Camera::onEnable() { world().system<RenderRegistry>().add(*this); }
 void Camera::onDisable() { world().system<RenderRegistry>().remove(*this); }
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView);
-    t.field("nearClipPlane", &Camera::nearClipPlane);
-    t.field("farClipPlane", &Camera::farClipPlane);
+    t.field("fieldOfView", &Camera::fieldOfView, rules::range(1, 179));
+    t.field("nearClipPlane", &Camera::nearClipPlane, rules::range(1e-4, 1e5));
+    t.field("farClipPlane", &Camera::farClipPlane, rules::range(1e-3, 1e7));
     enumField(t, "clearFlags", &Camera::clearFlags,
               {{CameraClearFlags::Skybox, "Skybox"},
                {CameraClearFlags::SolidColor, "SolidColor"},
                {CameraClearFlags::DepthOnly, "DepthOnly"}});
     t.field("backgroundColor", &Camera::backgroundColor);
-    t.field("depth", &Camera::depth);
+    t.field("depth", &Camera::depth, rules::range(-1000, 1000));
 }
 
 }  // namespace hl

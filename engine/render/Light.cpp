@@ -17,9 +17,9 @@ void Light::reflect(TypeBuilder<Light>& t) {
     enumField(t, "type", &Light::type,
               {{LightType::Directional, "Directional"}, {LightType::Point, "Point"}, {LightType::Spot, "Spot"}});
     t.field("color", &Light::color);
-    t.field("intensity", &Light::intensity);
-    t.field("range", &Light::range);
-    t.field("spotAngle", &Light::spotAngle);
+    t.field("intensity", &Light::intensity, rules::range(0, 100));
+    t.field("range", &Light::range, rules::range(0, 1e5));
+    t.field("spotAngle", &Light::spotAngle, rules::range(0, 179));
 }
 
 }  // namespace hl

@@ -40,12 +40,12 @@ void TweenAnimation::reflect(TypeBuilder<TweenAnimation>& t) {
     t.property<std::string>(
         "property", [](const TweenAnimation& a) { return std::string(propertyName(a.property)); },
         [](TweenAnimation& a, std::string v) { a.property = parseProperty(v); });
-    t.field("from", &TweenAnimation::from);
-    t.field("to", &TweenAnimation::to);
-    t.field("fromAlpha", &TweenAnimation::fromAlpha);
-    t.field("toAlpha", &TweenAnimation::toAlpha);
-    t.field("duration", &TweenAnimation::duration);
-    t.field("delay", &TweenAnimation::delay);
+    t.field("from", &TweenAnimation::from, rules::range(-1e6, 1e6));
+    t.field("to", &TweenAnimation::to, rules::range(-1e6, 1e6));
+    t.field("fromAlpha", &TweenAnimation::fromAlpha, rules::range(0, 1));
+    t.field("toAlpha", &TweenAnimation::toAlpha, rules::range(0, 1));
+    t.field("duration", &TweenAnimation::duration, rules::range(0, 3600));
+    t.field("delay", &TweenAnimation::delay, rules::range(0, 3600));
     t.property<std::string>(
         "ease", [](const TweenAnimation& a) { return std::string(Easing::name(a.ease)); },
         [](TweenAnimation& a, std::string v) { a.ease = Easing::parse(v); });

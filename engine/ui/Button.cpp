@@ -92,6 +92,7 @@ void ButtonBinding::runAll(const std::vector<ButtonBinding>& list, Component& ow
 }
 
 void Button::reflect(TypeBuilder<Button>& t) {
+    t.foundByName();
     t.field("interactable", &Button::interactable);
     t.field("onClick", &Button::onClick);
     t.field("pressedSprite", &Button::pressedSprite);

@@ -6,13 +6,13 @@
 namespace hl {
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
-    t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("referenceResolution", &Canvas::referenceResolution, rules::range(1, 1e5));
     t.field("scaleWithScreen", &Canvas::scaleWithScreen);
-    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-    t.field("scaleFactor", &Canvas::scaleFactor);
+    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight, rules::range(0, 1));
+    t.field("scaleFactor", &Canvas::scaleFactor, rules::range(1e-3, 1e3));
     t.field("sortOrder", &Canvas::sortOrder);
-    t.field("minTouchMillimetres", &Canvas::minTouchMillimetres);
-    t.field("touchUnits", &Canvas::touchUnits);
+    t.field("minTouchMillimetres", &Canvas::minTouchMillimetres, rules::range(0, 100));
+    t.field("touchUnits", &Canvas::touchUnits, rules::range(1, 1e4));
 }
 
 float Canvas::scaleFor(float screenWidth, float screenHeight, float dpi) const {

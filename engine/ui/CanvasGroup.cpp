@@ -7,7 +7,7 @@
 namespace hl {
 
 void CanvasGroup::reflect(TypeBuilder<CanvasGroup>& t) {
-    t.field("alpha", &CanvasGroup::alpha);
+    t.field("alpha", &CanvasGroup::alpha, rules::range(0, 1));
     t.field("interactable", &CanvasGroup::interactable);
     t.field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }

@@ -8,9 +8,10 @@
 namespace hl {
 
 void HoldButton::reflect(TypeBuilder<HoldButton>& t) {
+    t.foundByName();
     t.field("interactable", &HoldButton::interactable);
-    t.field("sensitivity", &HoldButton::sensitivity);
-    t.field("gravity", &HoldButton::gravity);
+    t.field("sensitivity", &HoldButton::sensitivity, rules::range(0, 1e4));
+    t.field("gravity", &HoldButton::gravity, rules::range(0, 1e4));
     t.method("Press", ArgKind::Int, [](HoldButton& b, const Arg& a) { b.press(std::get<int>(a)); });
     t.method("Release", ArgKind::Int, [](HoldButton& b, const Arg& a) { b.release(std::get<int>(a)); });
     t.method("ReleaseAll", &HoldButton::releaseAll);

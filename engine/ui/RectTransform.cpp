@@ -8,11 +8,11 @@
 namespace hl {
 
 void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
-    t.field("anchorMin", &RectTransform::anchorMin);
-    t.field("anchorMax", &RectTransform::anchorMax);
-    t.field("pivot", &RectTransform::pivot);
-    t.field("anchoredPosition", &RectTransform::anchoredPosition);
-    t.field("sizeDelta", &RectTransform::sizeDelta);
+    t.field("anchorMin", &RectTransform::anchorMin, rules::range(0, 1));
+    t.field("anchorMax", &RectTransform::anchorMax, rules::range(0, 1));
+    t.field("pivot", &RectTransform::pivot, rules::range(-10, 10));
+    t.field("anchoredPosition", &RectTransform::anchoredPosition, rules::range(-1e5, 1e5));
+    t.field("sizeDelta", &RectTransform::sizeDelta, rules::range(-1e5, 1e5));
 }
 
 Rect RectTransform::rectIn(const Rect& parent) const {

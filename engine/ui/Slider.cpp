@@ -13,14 +13,17 @@ namespace hl {
 void Slider::reflect(TypeBuilder<Slider>& t) {
     // Raw stores, see the class comment: the file's field order must not matter.
     t.property<float>(
-        "minValue", [](const Slider& s) { return s.minValue_; }, [](Slider& s, float v) { s.minValue_ = v; });
+        "minValue", [](const Slider& s) { return s.minValue_; }, [](Slider& s, float v) { s.minValue_ = v; },
+        rules::range(-1e9, 1e9));
     t.property<float>(
-        "maxValue", [](const Slider& s) { return s.maxValue_; }, [](Slider& s, float v) { s.maxValue_ = v; });
+        "maxValue", [](const Slider& s) { return s.maxValue_; }, [](Slider& s, float v) { s.maxValue_ = v; },
+        rules::range(-1e9, 1e9));
     t.property<bool>(
         "wholeNumbers", [](const Slider& s) { return s.wholeNumbers_; },
         [](Slider& s, bool v) { s.wholeNumbers_ = v; });
     t.property<float>(
-        "value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.value_ = v; });
+        "value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.value_ = v; }, rules::range(-1e9, 1e9));
+    t.foundByName();
     t.field("interactable", &Slider::interactable);
     t.field("onValueChanged", &Slider::onValueChanged);
     t.method("SetValue", ArgKind::Float, [](Slider& s, const Arg& a) { s.setValue(std::get<float>(a)); });

@@ -20,7 +20,7 @@ TextAlignment Text::parseAlignment(const std::string& name) {
 
 void Text::reflect(TypeBuilder<Text>& t) {
     t.field("text", &Text::text);
-    t.field("fontSize", &Text::fontSize);
+    t.field("fontSize", &Text::fontSize, rules::range(1, 500));
     t.field("color", &Text::color);
     t.property<std::string>(
         "alignment", [](const Text& x) { return std::string(alignmentName(x.alignment)); },

@@ -13,7 +13,7 @@ void objectRotation::onAfterFrame() {
 }
 
 void objectRotation::reflect(TypeBuilder<objectRotation>& t) {
-    t.field("speed", &objectRotation::speed).field("axis", &objectRotation::axis);
+    t.field("speed", &objectRotation::speed, rules::range(-1e4, 1e4)).field("axis", &objectRotation::axis);
 }
 
 }  // namespace hl

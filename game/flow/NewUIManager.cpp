@@ -155,13 +155,13 @@ Routine NewUIManager::continueRoutine() {
 }
 
 void NewUIManager::reflect(TypeBuilder<NewUIManager>& t) {
-    t.field("_loadingPannel", &NewUIManager::_loadingPannel);
+    t.field("_loadingPannel", &NewUIManager::_loadingPannel, rules::required());
     t.field("_steeringButtons", &NewUIManager::_steeringButtons);
     t.field("_buttonsCOntrols", &NewUIManager::_buttonsCOntrols);
-    t.field("_swipeInages", &NewUIManager::_swipeInages);
+    t.field("_swipeInages", &NewUIManager::_swipeInages, rules::count(4));
     t.field("_trafficInstance", &NewUIManager::_trafficInstance);
     t.field("_goodsDamage", &NewUIManager::_goodsDamage);
-    t.field("_tymBonusInstance", &NewUIManager::_tymBonusInstance);
+    t.field("_tymBonusInstance", &NewUIManager::_tymBonusInstance, rules::required());
     t.field("_jbInstance", &NewUIManager::_jbInstance);
     t.field("_distInstance", &NewUIManager::_distInstance);
     t.field("_totRvInstance", &NewUIManager::_totRvInstance);

@@ -419,9 +419,9 @@ void PlayManager::reflect(TypeBuilder<PlayManager>& t) {
 }
 
 void PlayManager::reflectStartup(TypeBuilder<PlayManager>& t) {
-    t.field("SceneName", &PlayManager::SceneName);
+    t.field("SceneName", &PlayManager::SceneName, rules::range(0, 2));
     t.field("CurrentTrailer", &PlayManager::CurrentTrailer);
-    t.field("CurrentTruck", &PlayManager::CurrentTruck);
+    t.field("CurrentTruck", &PlayManager::CurrentTruck, rules::indexInto(&PlayManager::playerTruck, "playerTruck"));
     t.field("MissionActive", &PlayManager::MissionActive);
     t.field("PauseGame", &PlayManager::PauseGame);
     t.field("CameraCount", &PlayManager::CameraCount);
@@ -430,7 +430,7 @@ void PlayManager::reflectStartup(TypeBuilder<PlayManager>& t) {
     t.field("debugOn", &PlayManager::debugOn);
     t.field("DoublePromptCase", &PlayManager::DoublePromptCase);
     t.field("ModeSelectNum", &PlayManager::ModeSelectNum);
-    t.field("MissionNum", &PlayManager::MissionNum);
+    t.field("MissionNum", &PlayManager::MissionNum, rules::indexInto(&PlayManager::Mission, "Mission"));
     t.field("TrailerNum", &PlayManager::TrailerNum);
     t.field("DefaultUnlockedJob", &PlayManager::DefaultUnlockedJob);
     t.field("dropCount", &PlayManager::dropCount);
@@ -438,11 +438,11 @@ void PlayManager::reflectStartup(TypeBuilder<PlayManager>& t) {
     t.field("cangoreverse", &PlayManager::cangoreverse);
     t.field("HandBrake_UI", &PlayManager::HandBrake_UI);
     t.field("VersionText", &PlayManager::VersionText);
-    t.field("PlayerNameText", &PlayManager::PlayerNameText);
+    t.field("PlayerNameText", &PlayManager::PlayerNameText, rules::required());
     t.field("PlayerName", &PlayManager::PlayerName);
     t.field("playerIns", &PlayManager::playerIns);
     t.field("SpawnPoint", &PlayManager::SpawnPoint);
-    t.field("SpawnPoints", &PlayManager::SpawnPoints);
+    t.field("SpawnPoints", &PlayManager::SpawnPoints, rules::nonEmpty());
     t.field("currentMissionTrigger", &PlayManager::currentMissionTrigger);
     t.field("PlayerRB", &PlayManager::PlayerRB);
     t.field("TruckManager", &PlayManager::TruckManager);

@@ -285,8 +285,8 @@ void PlayManager::reflectDrive(TypeBuilder<PlayManager>& t) {
     t.field("SpeedFineText", &PlayManager::SpeedFineText);
     t.field("GoodsInfoText", &PlayManager::GoodsInfoText);
     t.field("speed", &PlayManager::speed);
-    t.field("InCityLimit", &PlayManager::InCityLimit);
-    t.field("OutCityLimit", &PlayManager::OutCityLimit);
+    t.field("InCityLimit", &PlayManager::InCityLimit, rules::range(1, 300));
+    t.field("OutCityLimit", &PlayManager::OutCityLimit, rules::range(1, 300));
     t.field("CurruntFine", &PlayManager::CurruntFine);
     t.field("GoodsDamage", &PlayManager::GoodsDamage);
     t.method("GetFuel", &PlayManager::GetFuel);

@@ -272,17 +272,17 @@ void PlayManager::NoAdNotificationActive(bool Active) {
 
 void PlayManager::reflectGarage(TypeBuilder<PlayManager>& t) {
     t.field("Gold", &PlayManager::Gold);
-    t.field("GoldText", &PlayManager::GoldText);
-    t.field("playerTruck", &PlayManager::playerTruck);
-    t.field("TruckName", &PlayManager::TruckName);
-    t.field("TruckPrice", &PlayManager::TruckPrice);
-    t.field("TruckPanel", &PlayManager::TruckPanel);
-    t.field("NameText", &PlayManager::NameText);
-    t.field("PriceText", &PlayManager::PriceText);
-    t.field("BuyInGarage", &PlayManager::BuyInGarage);
-    t.field("PriceTextButton", &PlayManager::PriceTextButton);
+    t.field("GoldText", &PlayManager::GoldText, rules::required());
+    t.field("playerTruck", &PlayManager::playerTruck, rules::count(4));
+    t.field("TruckName", &PlayManager::TruckName, rules::count(4));
+    t.field("TruckPrice", &PlayManager::TruckPrice, rules::count(4), rules::range(0, 1e7));
+    t.field("TruckPanel", &PlayManager::TruckPanel, rules::required());
+    t.field("NameText", &PlayManager::NameText, rules::required());
+    t.field("PriceText", &PlayManager::PriceText, rules::required());
+    t.field("BuyInGarage", &PlayManager::BuyInGarage, rules::required());
+    t.field("PriceTextButton", &PlayManager::PriceTextButton, rules::required());
     t.field("DriveButton", &PlayManager::DriveButton);
-    t.field("beShortOfGoldCoins", &PlayManager::beShortOfGoldCoins);
+    t.field("beShortOfGoldCoins", &PlayManager::beShortOfGoldCoins, rules::required());
     t.field("DoublePrompt", &PlayManager::DoublePrompt);
     t.field("FreeCoinPrompt", &PlayManager::FreeCoinPrompt);
     t.field("NoAdNotification", &PlayManager::NoAdNotification);

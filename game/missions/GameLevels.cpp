@@ -3,8 +3,8 @@
 namespace hl {
 
 void GameLevels::reflect(TypeBuilder<GameLevels>& t) {
-    t.field("_cityNo", &GameLevels::_cityNo);
-    t.field("_missions", &GameLevels::_missions);
+    t.field("_cityNo", &GameLevels::_cityNo, rules::range(0, 3));
+    t.field("_missions", &GameLevels::_missions, rules::count(5));
 }
 
 }  // namespace hl

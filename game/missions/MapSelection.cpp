@@ -67,7 +67,7 @@ void MapSelection::SelectPoint(int Num) {
 void MapSelection::reflect(TypeBuilder<MapSelection>& t) {
     t.field("Selected", &MapSelection::Selected);
     t.field("UnSelected", &MapSelection::UnSelected);
-    t.field("MapPoint", &MapSelection::MapPoint);
+    t.field("MapPoint", &MapSelection::MapPoint, rules::count(4));
     t.method("SelectPoint", &MapSelection::SelectPoint);
 }
 

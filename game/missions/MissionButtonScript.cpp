@@ -61,11 +61,11 @@ void MissionButtonScript::reflect(TypeBuilder<MissionButtonScript>& t) {
     t.field("UnLock", &MissionButtonScript::UnLock);
     t.field("clickableTrue", &MissionButtonScript::clickableTrue);
     t.field("missionkey", &MissionButtonScript::missionkey);
-    t.field("missionNumber", &MissionButtonScript::missionNumber);
+    t.field("missionNumber", &MissionButtonScript::missionNumber, rules::range(0, 19));
     t.field("_thisbutton", &MissionButtonScript::_thisbutton);
-    t.field("_currentCity", &MissionButtonScript::_currentCity);
-    t.field("_currentMission", &MissionButtonScript::_currentMission);
-    t.field("_missionIndex", &MissionButtonScript::_missionIndex);
+    t.field("_currentCity", &MissionButtonScript::_currentCity, rules::range(0, 3));
+    t.field("_currentMission", &MissionButtonScript::_currentMission, rules::range(0, 4));
+    t.field("_missionIndex", &MissionButtonScript::_missionIndex, rules::range(0, 4));
     t.method("LockUnlockMission", &MissionButtonScript::LockUnlockMission);
     t.method("MissionClick", &MissionButtonScript::MissionClick);
 }

@@ -52,7 +52,7 @@ bool MissionSelectTrigger::truckOutside(const GameObject& truck) const {
 }
 
 void MissionSelectTrigger::reflect(TypeBuilder<MissionSelectTrigger>& t) {
-    t.field("_currentCityIndex", &MissionSelectTrigger::_currentCityIndex);
+    t.field("_currentCityIndex", &MissionSelectTrigger::_currentCityIndex, rules::range(0, 3));
 }
 
 }  // namespace hl

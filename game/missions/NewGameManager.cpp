@@ -28,13 +28,13 @@ Missions* NewGameManager::nextJob() {
 }
 
 void NewGameManager::reflect(TypeBuilder<NewGameManager>& t) {
-    t.field("_gmMissionsLevels", &NewGameManager::_gmMissionsLevels);
-    t.field("_dropPoint", &NewGameManager::_dropPoint);
+    t.field("_gmMissionsLevels", &NewGameManager::_gmMissionsLevels, rules::count(4));
+    t.field("_dropPoint", &NewGameManager::_dropPoint, rules::required());
     t.field("_currMissionIndex", &NewGameManager::_currMissionIndex);
     t.field("_trafficTickets", &NewGameManager::_trafficTickets);
     t.field("_goodsDamage", &NewGameManager::_goodsDamage);
     t.field("_xpPoints", &NewGameManager::_xpPoints);
-    t.field("_currentCityNo", &NewGameManager::_currentCityNo);
+    t.field("_currentCityNo", &NewGameManager::_currentCityNo, rules::range(0, 3));
     t.field("_trailersTriggersandColliders", &NewGameManager::_trailersTriggersandColliders);
 }
 

@@ -64,7 +64,7 @@ void TImerScript::onFrame() {
 }
 
 void TImerScript::reflect(TypeBuilder<TImerScript>& t) {
-    t.field("timerText", &TImerScript::timerText);
+    t.field("timerText", &TImerScript::timerText, rules::required());
     t.field("startCounter", &TImerScript::startCounter);
     t.field("goTimer", &TImerScript::goTimer);
     t.field("realSeconds", &TImerScript::realSeconds);

@@ -43,11 +43,11 @@ void TrailerManager::GetTrailer(int num) {
 
 void TrailerManager::reflect(TypeBuilder<TrailerManager>& t) {
     t.field("Trailer", &TrailerManager::Trailer);
-    t.field("PlayerTrailer", &TrailerManager::PlayerTrailer);
+    t.field("PlayerTrailer", &TrailerManager::PlayerTrailer, rules::nonEmpty());
     t.field("SmallTrailer", &TrailerManager::SmallTrailer);
     t.field("LongTrailer", &TrailerManager::LongTrailer);
-    t.field("Com", &TrailerManager::Com);
-    t.field("CurrentTrailer", &TrailerManager::CurrentTrailer);
+    t.field("Com", &TrailerManager::Com, rules::count(2));
+    t.field("CurrentTrailer", &TrailerManager::CurrentTrailer, rules::indexInto(&TrailerManager::PlayerTrailer, "PlayerTrailer"));
     t.method("GameStart", &TrailerManager::GameStart);
     t.method("TrailerOn", &TrailerManager::TrailerOn);
     t.method("TrailerOff", &TrailerManager::TrailerOff);

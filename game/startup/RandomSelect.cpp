@@ -15,7 +15,7 @@ void RandomSelect::onEnable() {
 }
 
 void RandomSelect::reflect(TypeBuilder<RandomSelect>& t) {
-    t.field("ExitAdImage", &RandomSelect::ExitAdImage);
+    t.field("ExitAdImage", &RandomSelect::ExitAdImage, rules::nonEmpty());
     t.field("ExitAd", &RandomSelect::ExitAd);
     t.field("num", &RandomSelect::num);
 }

@@ -70,6 +70,24 @@ public:
     }
 };
 
+// Declares limits of each kind; reads its slot every frame.
+class Shelf : public Behaviour {
+public:
+    std::vector<int> slots{0};
+    int pick = 0;
+    float depth = 1;
+    Ref<GameObject> wall;
+    int seen = 0;
+
+    void onFrame() override { seen = at(slots, pick, "slots"); }
+    static void reflect(TypeBuilder<Shelf>& t) {
+        t.field("slots", &Shelf::slots, rules::nonEmpty());
+        t.field("pick", &Shelf::pick, rules::indexInto(&Shelf::slots, "slots"));
+        t.field("depth", &Shelf::depth, rules::range(0, 10));
+        t.field("wall", &Shelf::wall, rules::required());
+    }
+};
+
 class AbstractPart : public Behaviour {
 public:
     virtual void spin() = 0;
@@ -82,6 +100,7 @@ struct SceneLoaderTest : ::testing::Test {
         r.record<Stop>("LoaderStop");
         r.component<Route, Behaviour>("LoaderRoute");
         r.addComponent<AbstractPart, Behaviour>("LoaderAbstractPart");
+        r.component<Shelf, Behaviour>("LoaderShelf");
     }
     void SetUp() override { Log::setEcho(false); }
     void TearDown() override { Log::setEcho(true); }
@@ -224,6 +243,54 @@ TEST_F(SceneLoaderTest, ARefusedSceneLeavesTheRunningSceneAsItWas) {
     EXPECT_NE(w.loadError().find("field weight"), std::string::npos) << w.loadError();
     EXPECT_NE(w.findByName("Good"), nullptr);
     EXPECT_EQ(w.activeSceneIndex(), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(SceneLoaderTest, DeclaredLimitsAreCheckedOnceEveryFieldIsRead) {
+    struct Case {
+        const char* fields;
+        const char* message;  // "" when the file loads
+    };
+    const Case cases[] = {
+        {R"("pick": 2, "slots": [1, 2, 3], "wall": "s")", ""},  // an index may come before its list
+        {R"("slots": [1], "pick": 1, "wall": "s")", "field pick: 1 is not an index of slots (1 entries)"},
+        {R"("pick": -1, "wall": "s")", "field pick: -1 is not an index of slots"},
+        {R"("slots": [], "wall": "s")", "field slots: may not be empty"},
+        {R"("depth": 11, "wall": "s")", "field depth: 11 is outside 0 to 10"},
+        {R"("depth": -0.5, "wall": "s")", "field depth: -0.5 is outside 0 to 10"},
+        {R"("wall": null)", "field wall: is required: the game needs this reference"},
+        {R"("depth": 3)", "field wall: is required: the game needs this reference (the file leaves it out)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        std::string msg = messageOf(std::string(R"({"objects": [{"id": "s", "name": "Shelf", "components": [)") +
+                                    R"({"type": "LoaderShelf", "fields": {)" + c.fields + "}}]}]}");
+        if (!*c.message) {
+            EXPECT_EQ(msg, "(loaded)");
+            continue;
+        }
+        EXPECT_EQ(msg.rfind(R"(depot.json: object "s" (Shelf), component LoaderShelf (components[0]), )", 0), 0u) << msg;
+        EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
+    }
+}
+
+TEST_F(SceneLoaderTest, ARunTimeIndexFaultNamesTheSceneFile) {
+    auto dir = std::filesystem::temp_directory_path() / ("hl-fault-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "shelf.json").string();
+    std::ofstream(path) << R"({"objects": [{"id": "s", "name": "Shelf", "components": [
+        {"type": "LoaderShelf", "fields": {"slots": [4, 5, 6], "wall": "s"}}]}]})";
+    installSceneLoader();
+    World w;
+    w.sceneList().addFile("shelf", path);
+    w.loadSceneNow(0);
+    Shelf& shelf = on<Shelf>(w, "Shelf");
+    w.tick(1.0 / 60);
+    EXPECT_EQ(shelf.seen, 4);
+    const size_t mark = Log::mark();
+    shelf.pick = 7;
+    w.tick(1.0 / 60);
+    EXPECT_TRUE(Log::containsSince(mark, "fault: " + path + ": index 7 outside slots of 3")) << Log::lines().back().text;
     std::filesystem::remove_all(dir);
 }
 
