@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/cameras/CamManager.h"
 #include "game/flow/ManagerOnTruck.h"
@@ -68,8 +69,8 @@ void PlayManager::GameStart() {
 
     // Spawn city. A stored index outside the spawn points (an old or edited
     // save) is treated as absent rather than used.
-    if (Prefs::hasKey("SpawnPoint")) {
-        const int stored = Prefs::getInt("SpawnPoint");
+    if (SaveKeys::has("SpawnPoint")) {
+        const int stored = SaveKeys::readInt("SpawnPoint");
         if (!SpawnPoints.empty() && (stored < 0 || stored >= static_cast<int>(SpawnPoints.size()))) {
             Log::write("SpawnPoint " + std::to_string(stored) + " is not a spawn point of this scene; using 0");
             SpawnPoint = at(SpawnPoints, 0, "SpawnPoints");
@@ -84,8 +85,8 @@ void PlayManager::GameStart() {
     }
 
     // Truck.
-    if (Prefs::hasKey("ThisTruck")) {
-        CurrentTruck = Prefs::getInt("ThisTruck");
+    if (SaveKeys::has("ThisTruck")) {
+        CurrentTruck = SaveKeys::readInt("ThisTruck");
         if (!playerTruck.empty() && (CurrentTruck < 0 || CurrentTruck >= static_cast<int>(playerTruck.size()))) {
             Log::write("ThisTruck " + std::to_string(CurrentTruck) + " is not a truck of this scene; using 3");
             CurrentTruck = 3;
@@ -104,8 +105,8 @@ void PlayManager::GameStart() {
         Prefs::setInt("ThisTruck", 3);
     }
 
-    if (Prefs::hasKey("Tutorial"))
-        TutorialOn = Prefs::getInt("Tutorial");
+    if (SaveKeys::has("Tutorial"))
+        TutorialOn = SaveKeys::readInt("Tutorial");
     else
         Prefs::setInt("Tutorial", TutorialOn);
 
@@ -120,7 +121,7 @@ void PlayManager::GameStart() {
 
     if (SceneName == SceneNameType::Play) {
         PickPointActive(0, 1);
-        GameObject& spawn = *at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints");
+        GameObject& spawn = *at(SpawnPoints, SaveKeys::readInt("SpawnPoint"), "SpawnPoints");
         if (playerIns) setPose(*playerIns, spawn);
         JobPanelStatus();
         IsFreeMode();
@@ -134,7 +135,7 @@ void PlayManager::signInAtStart() {
     AchievementService& service = AchievementService::current();
     if (service.isSignedIn()) {
         Prefs::setString("name", service.userName());
-        PlayerName = Prefs::getString("name");
+        PlayerName = SaveKeys::readText("name");
         scene::setText(PlayerNameText, PlayerName);
         return;
     }
@@ -146,11 +147,11 @@ void PlayManager::signInAtStart() {
         std::string chosen;
         if (s.isSignedIn()) {
             Prefs::setString("name", s.userName());
-            chosen = Prefs::getString("name");
+            chosen = SaveKeys::readText("name");
         } else {
-            pm->PlayerName = Prefs::getString("name");
+            pm->PlayerName = SaveKeys::readText("name");
             scene::setText(pm->PlayerNameText, pm->PlayerName);
-            chosen = Prefs::getString("name").empty() ? "Guest" : Prefs::getString("name");
+            chosen = SaveKeys::readText("name").empty() ? "Guest" : SaveKeys::readText("name");
         }
         pm->PlayerName = chosen;
         scene::setText(pm->PlayerNameText, pm->PlayerName);
@@ -313,12 +314,12 @@ void PlayManager::SpawnOnStart() {
     }
     playerIns = at(playerTruck, CurrentTruck, "playerTruck");
     if (SpawnPoint) {
-        SpawnPoint = at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints");
+        SpawnPoint = at(SpawnPoints, SaveKeys::readInt("SpawnPoint"), "SpawnPoints");
         debugLog(debugOn, "SpawnPoint ", SpawnPoint.get());
     } else {
         debugLog(debugOn, "Not Able to Spawn, Spawnpoint is empty");
     }
-    setPose(*playerIns, *at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints"));
+    setPose(*playerIns, *at(SpawnPoints, SaveKeys::readInt("SpawnPoint"), "SpawnPoints"));
     if (SceneName == SceneNameType::Play) {
         PlayerHolt();
         Time::setTimeScale(1);

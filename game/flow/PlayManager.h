@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/data/Registry.h"
 #include "engine/math/Vec2.h"
+#include "game/flow/SaveKeys.h"
 
 namespace hl {
 
@@ -312,6 +313,9 @@ private:
     void CheckTruckPrice();
     void CheckTruckPrefs(bool CheckOn);
     void AchivementCheck();
+    int factoryPrice(int truck) const;
+    SaveKeys::Range truckRecordRange(int truck) const;
+    mutable std::vector<int> factoryPrices_;  // TruckPrice as the scene gave it
 };
 
 }  // namespace hl

@@ -1,12 +1,13 @@
 #include "game/missions/ExperiencePts.h"
 
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/ui/Text.h"
 
 namespace hl {
 
 void ExperiencePts::onCreate() {
-    if (!Prefs::hasKey("curLvl")) Prefs::setInt("curLvl", 0);
+    if (!SaveKeys::has("curLvl")) Prefs::setInt("curLvl", 0);
     _thistext = gameObject().getComponent<Text>();
 }
 

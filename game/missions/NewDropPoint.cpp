@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/GameText.h"
 #include "game/flow/NewUIManager.h"
 #include "game/flow/PlayManager.h"
@@ -72,8 +73,8 @@ Routine NewDropPoint::levelFinishRoutine() {
     dstBonus = NewUIManager::instance->TDistanceBonus();
     EarnedXpPoints();
     XpPointsAndLevelUp();
-    scene::setText(_exPointsTextRty, std::to_string(Prefs::getInt("xpPoints")));
-    scene::setText(_levelText, std::string("Level ") + std::to_string(Prefs::getInt("curLvl")));
+    scene::setText(_exPointsTextRty, std::to_string(SaveKeys::readInt("xpPoints")));
+    scene::setText(_levelText, std::string("Level ") + std::to_string(SaveKeys::readInt("curLvl")));
     co_await waitSeconds(0.05f);
 
     _toytymBonus->start(timeBonus);
@@ -95,9 +96,7 @@ Routine NewDropPoint::levelFinishRoutine() {
                          _traffcVic->_earnedRewards;
     // Doubled here when the player claimed it before the total got here.
     const double pay = _totalrvnInst->startJobTotal(total);
-    pm.Gold = Prefs::getInt("MyMoney");
-    pm.Gold = Purse::add(pm.Gold, pay);
-    Prefs::setInt("MyMoney", pm.Gold);
+    pm.Gold = Purse::credit(pay);
 }
 
 float NewDropPoint::ReducedXpPoints(float _earnedXP) { return PlayManager::instance->xp * _earnedXP; }
@@ -107,12 +106,12 @@ void NewDropPoint::EarnedXpPoints() {
     const float r = ReducedXpPoints(e);
     const double earned = std::trunc(static_cast<double>(e) - static_cast<double>(r));
     _xpthisMission = static_cast<int>(std::clamp(earned, -2147483648.0, 2147483647.0));
-    const long long sum = static_cast<long long>(Prefs::getInt("xpPoints")) + _xpthisMission;
+    const long long sum = static_cast<long long>(SaveKeys::readInt("xpPoints")) + _xpthisMission;
     Prefs::setInt("xpPoints", static_cast<int>(std::clamp(sum, -2147483648LL, 2147483647LL)));
 }
 
 void NewDropPoint::XpPointsAndLevelUp() {
-    const int level = ExperienceTable::levelFor(Prefs::getInt("xpPoints"));
+    const int level = ExperienceTable::levelFor(SaveKeys::readInt("xpPoints"));
     if (level > 0) Prefs::setInt("curLvl", level);
 }
 

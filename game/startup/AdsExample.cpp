@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -43,7 +44,7 @@ void AdsExample::onDestroy() {
 
 void AdsExample::addGold(int amount) {
     // "MyMoney" absent reads 0 here: a reward of N leaves exactly N.
-    Prefs::setInt("MyMoney", Purse::add(Prefs::getInt("MyMoney"), static_cast<long long>(amount)));
+    Purse::credit(static_cast<long long>(amount));
 }
 
 void AdsExample::TheMainInterfaceOfTheGameCallsTheAdvertisement() {
@@ -71,7 +72,7 @@ void AdsExample::BShowRewarded(int index) {
 void AdsExample::ShowRewardedAd() {
     try {
         PlayManager::instance->NoAdNotificationActive(true);
-        if (Prefs::getInt("btnindex") == 7) UIAnimation::instance->FreeModeSelected();
+        if (SaveKeys::readInt("btnindex") == 7) UIAnimation::instance->FreeModeSelected();
     } catch (const std::exception& e) {
         Log::write(e.what());
     }
@@ -100,7 +101,7 @@ void AdsExample::doubleLevelReward(PlayManager& pm) {
             line->_earnedRewards = earned * 2;
             line->_rewards *= 2;
             line->markDoubled();
-            Prefs::setInt("MyMoney", Purse::add(Prefs::getInt("MyMoney"), static_cast<double>(earned)));
+            Purse::credit(static_cast<double>(earned));
         }
     }
     pm.GetGold();
@@ -117,7 +118,7 @@ TotalRevenueBonus* AdsExample::jobTotalLine() const {
 
 void AdsExample::OnRewarded() {
     PlayManager& pm = *PlayManager::instance;
-    switch (Prefs::getInt("btnindex")) {
+    switch (SaveKeys::readInt("btnindex")) {
         case 0:
             addGold(200);
             pm.GetGold();
@@ -161,7 +162,7 @@ void AdsExample::OnRewarded() {
         default:
             break;
     }
-    if (Text* gold = pm.GoldText.get()) gold->text = std::to_string(Prefs::getInt("MyMoney"));
+    if (Text* gold = pm.GoldText.get()) gold->text = std::to_string(Purse::stored());
 }
 
 void AdsExample::ContinueLevel(bool isContinueBtn) { iscontinueads = isContinueBtn; }

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/ui/Text.h"
 #include "game/startup/PrivacyContent.h"
 #include "game/timers/TimerMgr.h"
@@ -16,7 +17,7 @@ namespace hl {
 
 Ref<GameObject> AgreementHealth::ad_Obj30SRun;
 
-bool AgreementHealth::agreementAccepted() { return Prefs::getInt(key_agre) == 1; }
+bool AgreementHealth::agreementAccepted() { return SaveKeys::readInt(key_agre) == 1; }
 
 void AgreementHealth::ADCallNative() {
     Log::write("调用双生广告");
