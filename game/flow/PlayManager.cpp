@@ -98,11 +98,16 @@ void PlayManager::GameStart() {
         debugLog(debugOn, "Truck Pref Set");
     }
     // The garage lets the player look at trucks they do not own; only an
-    // owned truck is ever driven.
-    if (SceneName == SceneNameType::Play && CurrentTruck != 3 && !truckOwned(CurrentTruck)) {
-        Log::write("ThisTruck " + std::to_string(CurrentTruck) + " is not owned; driving truck 3");
-        CurrentTruck = 3;
-        Prefs::setInt("ThisTruck", 3);
+    // owned truck is ever driven: the one driven last, else the starter.
+    if (SceneName == SceneNameType::Play) {
+        if (!truckOwned(CurrentTruck)) {
+            const int given = ownedTruckToDrive();
+            Log::write("ThisTruck " + std::to_string(CurrentTruck) + " is not owned; driving truck " +
+                       std::to_string(given));
+            CurrentTruck = given;
+            Prefs::setInt("ThisTruck", given);
+        }
+        Prefs::setInt("LastTruck", CurrentTruck);
     }
 
     if (SaveKeys::has("Tutorial"))

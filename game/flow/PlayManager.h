@@ -314,6 +314,8 @@ private:
     void CheckTruckPrefs(bool CheckOn);
     void AchivementCheck();
     int factoryPrice(int truck) const;
+    // The truck the play scene gives when the chosen one is not owned.
+    int ownedTruckToDrive() const;
     SaveKeys::Range truckRecordRange(int truck) const;
     mutable std::vector<int> factoryPrices_;  // TruckPrice as the scene gave it
 };

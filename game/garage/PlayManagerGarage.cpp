@@ -203,6 +203,16 @@ bool PlayManager::truckOwned(int truck) const {
     return factoryPrice(truck) == 0;
 }
 
+int PlayManager::ownedTruckToDrive() const {
+    const int trucks = static_cast<int>(playerTruck.size());
+    const int last = SaveKeys::readInt("LastTruck");
+    if (last >= 0 && last < trucks && truckOwned(last)) return last;
+    // The free starter: the truck the scene gives away.
+    for (int t = 0; t < trucks; ++t)
+        if (factoryPrice(t) == 0) return t;
+    return 3;
+}
+
 void PlayManager::onAfterFrame() {
     if (scene::shown(TruckPanel)) CheckTruckPrice();
 }
