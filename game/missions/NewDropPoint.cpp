@@ -42,9 +42,6 @@ void NewDropPoint::computeTally() {
 
 void NewDropPoint::JobDoneTrigger() {
     PlayManager& pm = *PlayManager::instance;
-    // Before the double-claim button becomes usable: a claim from now on is
-    // for this job, whose total the line does not show yet.
-    if (TotalRevenueBonus* line = _totalrvnInst.get()) line->awaitJobTotal();
     pm.MissionUiTrigger();
     // The accepted job's own mission object (city x 5 + job), not the job
     // index alone, which for cities other than 0 names another city's object.
@@ -54,12 +51,28 @@ void NewDropPoint::JobDoneTrigger() {
     pm.GetDamageFine();
     NewUIManager::instance->SecuredDropDelivered();
     computeTally();
-    dstBonus = 200;
+    dstBonus = NewUIManager::instance->TDistanceBonus();
+    payDelivery(pm);
     TImerScript& clock = *TImerScript::instance;
     clock.startCounter = false;
     scene::setText(_timetakentextminutes, timeTakenText(clock._thetimetaken));
     scene::setText(_distancetakentext, "90 km");
     startRoutine(levelFinishRoutine());
+}
+
+void NewDropPoint::payDelivery(PlayManager& pm) {
+    // The delivery's gold and experience are the player's from this moment,
+    // once: leaving the completion page at any time keeps them, and the
+    // tally that follows only shows them.
+    EarnedXpPoints();
+    XpPointsAndLevelUp();
+    deliveryTotal_ = static_cast<double>(timeBonus) + dstBonus + jbMnbonus -
+                     std::fabs(static_cast<double>(pm.GoodsDamage)) - trafficPenalty;
+    // Before anyone can tap the double claim: a claim from now on is for
+    // this job, whose total the line does not show yet.
+    if (TotalRevenueBonus* line = _totalrvnInst.get()) line->awaitJobTotal(deliveryTotal_);
+    Purse::credit(deliveryTotal_);
+    pm.GetGold();
 }
 
 Routine NewDropPoint::levelFinishRoutine() {
@@ -69,10 +82,6 @@ Routine NewDropPoint::levelFinishRoutine() {
     co_await waitSeconds(0.25f);
 
     NewUIManager::instance->LevelCompletePannelEnable();
-    computeTally();
-    dstBonus = NewUIManager::instance->TDistanceBonus();
-    EarnedXpPoints();
-    XpPointsAndLevelUp();
     scene::setText(_exPointsTextRty, std::to_string(SaveKeys::readInt("xpPoints")));
     scene::setText(_levelText, std::string("Level ") + std::to_string(SaveKeys::readInt("curLvl")));
     co_await waitSeconds(0.05f);
@@ -91,12 +100,9 @@ Routine NewDropPoint::levelFinishRoutine() {
     _traffcVic->start(trafficPenalty);
     co_await waitSeconds(0.15f);
 
-    const double total = static_cast<double>(_toytymBonus->_earnedRewards) + _dstb->_earnedRewards +
-                         _jbInst->_earnedRewards - std::fabs(static_cast<double>(_gdch->_earnedRewards)) -
-                         _traffcVic->_earnedRewards;
-    // Doubled here when the player claimed it before the total got here.
-    const double pay = _totalrvnInst->startJobTotal(total);
-    pm.Gold = Purse::credit(pay);
+    // Shown doubled when the player claimed it before the total got here;
+    // the purse has had it since the delivery.
+    _totalrvnInst->startJobTotal(deliveryTotal_);
 }
 
 float NewDropPoint::ReducedXpPoints(float _earnedXP) { return PlayManager::instance->xp * _earnedXP; }

@@ -90,10 +90,12 @@ void AdsExample::doubleLevelReward(PlayManager& pm) {
         claimable = line && !line->doubleBooked() && !line->showsDoubled();
     if (line && claimable) {
         if (line->awaitingJobTotal()) {
-            // The job has completed but the line still shows the previous
-            // job's total: the tally doubles and pays this job's own total
-            // when it puts it on the line.
+            // The job has completed (and paid) but the line still shows the
+            // previous job's total: the claim pays this job's own total now,
+            // and the tally shows it doubled when it gets there. Doubling a
+            // loss would take gold for watching an advert.
             line->bookDouble();
+            if (line->awaitedTotal() > 0) Purse::credit(line->awaitedTotal());
         } else if (line->_earnedRewards > 0) {
             const float earned = line->_earnedRewards;
             // Both the target and the figure on its way: a claim during the
