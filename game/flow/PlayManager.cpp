@@ -24,6 +24,7 @@
 #include "game/missions/TrailerManager.h"
 #include "services/AchievementService.h"
 #include "services/MiniMapComponent.h"
+#include "services/PlatformServices.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
@@ -44,6 +45,7 @@ void PlayManager::onStart() {
     if (ui && ui->FadePanel) ui->FadePanel->playForward();
     switch (SceneName) {
         case SceneNameType::Play:
+            PlatformServices::current().playSceneStarted();
             if (ui) ui->HomeToPage();
             PanelSettings(1);
             break;

@@ -301,25 +301,30 @@ TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
 namespace hl::test {
 namespace {
 
-// The advert layer must hear of the job: an interstitial asked for while the
-// load is on the road is dropped, and one asked for after delivery shows.
-TEST(Delivery, NoInterstitialWhileAJobIsUnderWay) {
+// No interstitial in the play scene, during a job or between jobs, however
+// long the run has gone on; each request dropped says why.
+TEST(Delivery, NoInterstitialInThePlayScene) {
     PlayScene s;
     s.frame();
+    auto& ads = PlatformServices::current();
+    ads.setInterstitialPacing(0, 0);
     s.enterBoard(0);
     s.selectJob(0);
     s.accept();
     s.run(0.1f);
-    auto& ads = PlatformServices::current();
+    size_t mark = Log::mark();
     ads.showInterstitial();
     EXPECT_FALSE(ads.card().shown) << "dropped during the job";
+    EXPECT_TRUE(Log::containsSince(mark, "interstitial dropped: the play scene is showing"));
     s.run(1);
     s.hitch(0);
     s.run(0.6f);
     s.arrive();
     s.run(3.0f);
+    mark = Log::mark();
     ads.showInterstitial();
-    EXPECT_TRUE(ads.card().shown) << "shown once the job has ended";
+    EXPECT_FALSE(ads.card().shown) << "nor between jobs";
+    EXPECT_TRUE(Log::containsSince(mark, "interstitial dropped: the play scene is showing"));
 }
 
 }  // namespace
