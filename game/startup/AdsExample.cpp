@@ -23,6 +23,13 @@ namespace hl {
 
 Ref<AdsExample> AdsExample::instance;
 bool AdsExample::iscontinueads = false;
+AdsExample::Request AdsExample::freeGold_;
+AdsExample::Request AdsExample::caseRequest_;
+int AdsExample::earnedCase_ = -1;
+
+namespace {
+constexpr int kFreeDriveCase = 7;
+}
 
 void AdsExample::onCreate() {
     instance = this;
@@ -47,16 +54,37 @@ void AdsExample::addGold(int amount) {
     Purse::credit(static_cast<long long>(amount));
 }
 
-void AdsExample::TheMainInterfaceOfTheGameCallsTheAdvertisement() {
-    Log::write("video ad called");
-    PlatformServices::current().showRewardedVideo("VideoExcitation");
+bool AdsExample::requestVideo(Request& r, int rewardCase) {
+    const uint64_t advert = PlatformServices::current().showRewardedVideo("VideoExcitation");
+    r = Request{advert, rewardCase};
+    if (advert != 0) return true;
+    // Nothing to watch, so nothing to earn: the player is told.
+    Log::write("no advert available: nothing is paid");
+    if (PlayManager* pm = PlayManager::instance.get()) pm->NoAdNotificationActive(true);
+    return false;
 }
 
-void AdsExample::LookADAddGoldCoin(const RewardEvent&) {
+void AdsExample::TheMainInterfaceOfTheGameCallsTheAdvertisement() {
+    Log::write("video ad called");
+    requestVideo(freeGold_, -1);
+}
+
+void AdsExample::LookADAddGoldCoin(const RewardEvent& e) {
     if (instance.get() != this) return;
-    addGold(kFreeGold);
-    if (PlayManager* pm = PlayManager::instance.get()) pm->GetGold();
-    Log::write("视屏激励之金币增加");
+    if (e.advertNumber != 0 && e.advertNumber == freeGold_.advert) {
+        freeGold_ = {};
+        addGold(kFreeGold);
+        if (PlayManager* pm = PlayManager::instance.get()) pm->GetGold();
+        Log::write("视屏激励之金币增加");
+        return;
+    }
+    if (e.advertNumber != 0 && e.advertNumber == caseRequest_.advert) {
+        earnedCase_ = caseRequest_.rewardCase;
+        caseRequest_ = {};
+        OnRewarded();
+        return;
+    }
+    Log::write("reward for advert " + std::to_string(e.advertNumber) + ", which no button asked for: nothing paid");
 }
 
 void AdsExample::buttonIndexShow(int index) {
@@ -71,8 +99,14 @@ void AdsExample::BShowRewarded(int index) {
 
 void AdsExample::ShowRewardedAd() {
     try {
-        PlayManager::instance->NoAdNotificationActive(true);
-        if (SaveKeys::readInt("btnindex") == 7) UIAnimation::instance->FreeModeSelected();
+        const int rewardCase = SaveKeys::readInt("btnindex");
+        // Free drive is offered with no advert to watch: it goes ahead at once.
+        if (rewardCase == kFreeDriveCase) {
+            PlayManager::instance->NoAdNotificationActive(true);
+            UIAnimation::instance->FreeModeSelected();
+            return;
+        }
+        requestVideo(caseRequest_, rewardCase);
     } catch (const std::exception& e) {
         Log::write(e.what());
     }
@@ -119,8 +153,20 @@ TotalRevenueBonus* AdsExample::jobTotalLine() const {
 }
 
 void AdsExample::OnRewarded() {
+    const int rewardCase = earnedCase_;
+    earnedCase_ = -1;
+    if (rewardCase < 0) {
+        Log::write("no advert watched to the end: no reward");
+        if (PlayManager* pm = PlayManager::instance.get())
+            if (Text* gold = pm->GoldText.get()) gold->text = std::to_string(Purse::stored());
+        return;
+    }
+    grant(rewardCase);
+}
+
+void AdsExample::grant(int rewardCase) {
     PlayManager& pm = *PlayManager::instance;
-    switch (SaveKeys::readInt("btnindex")) {
+    switch (rewardCase) {
         case 0:
             addGold(200);
             pm.GetGold();
