@@ -80,8 +80,13 @@ Routine AgreementHealth::ShowHealthUI() {
     m_healthGo->setActive(true);
     co_await waitSeconds(kNoticeSeconds);
     // The background load: the start-up scene stays until the first game
-    // scene is ready, and goes with this routine when it replaces it.
+    // scene is ready, and goes with this routine when it replaces it. The
+    // scene is held back until the notice has been up long enough to read;
+    // nothing the player taps shortens that.
     std::shared_ptr<SceneLoadProgress> load = world().loadSceneAsync(kFirstGameScene);
+    load->allowSceneActivation = false;
+    co_await waitSeconds(kNoticeMinSeconds - kNoticeSeconds);
+    load->allowSceneActivation = true;
     while (!load->isDone) co_await nextFrame();
 }
 
