@@ -160,7 +160,7 @@ TEST(Delivery, PayAndExperienceAreKeptWhenTheTallyIsCutShort) {
         EXPECT_EQ(s.pm->Gold, paid);
         EXPECT_EQ(Prefs::getInt("xpPoints"), static_cast<int>(PlayScene::expPoints(0, 0)));
         s.run(leaveAfter);
-        if (NewDropPoint* d = NewDropPoint::instance.get()) s.world.destroyImmediate(d->gameObject());
+        if (NewDropPoint* d = NewDropPoint::instance.get()) s.world.destroy(d->gameObject());
         s.run(4.0f);
         EXPECT_EQ(Prefs::getInt("MyMoney"), paid) << "paid once";
         EXPECT_EQ(Prefs::getInt("xpPoints"), static_cast<int>(PlayScene::expPoints(0, 0)));
