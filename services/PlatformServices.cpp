@@ -10,6 +10,9 @@
 namespace hl {
 namespace {
 constexpr size_t kLogCanvasLines = 50;
+// Card numbers are never reused in a process, so a reward can always be told
+// from another world's (a test's, or a world started over).
+uint64_t cardsEver = 0;
 }
 
 // Listeners live in a block shared with the handles, so a handle can tell
@@ -73,22 +76,39 @@ bool PlatformServices::startCard(bool rewarded, const std::string& argument, con
     card_.argument = argument;
     card_.secondsTotal = settings_.advertSeconds;
     card_.secondsLeft = settings_.advertSeconds;
-    card_.number = ++cardsShown_;
+    card_.number = ++cardsEver;
+    ++cardsShown_;
     cardFrame_ = world_.frameCount();
     log(std::string(what) + " shown");
     return true;
 }
 
 void PlatformServices::showInterstitial() {
+    if (inPlayScene_) {
+        log("interstitial dropped: the play scene is showing");
+        return;
+    }
     if (jobUnderWay_) {
         log("interstitial dropped: a delivery job is under way");
         return;
     }
-    startCard(false, std::string(), "interstitial");
+    // Real time: the player's minutes, paused or not.
+    const double now = world_.unscaledTime();
+    auto whole = [](double s) { return std::to_string(static_cast<long long>(std::floor(s))); };
+    if (now < quietStart_) {
+        log("interstitial dropped: the run is " + whole(now) + " s old, none in its first " + whole(quietStart_) + " s");
+        return;
+    }
+    if (lastInterstitial_ >= 0 && now - lastInterstitial_ < spacing_) {
+        log("interstitial dropped: one was shown " + whole(now - lastInterstitial_) + " s ago, one every " +
+            whole(spacing_) + " s at most");
+        return;
+    }
+    if (startCard(false, std::string(), "interstitial")) lastInterstitial_ = now;
 }
 
-void PlatformServices::showRewardedVideo(const std::string& argument) {
-    startCard(true, argument, "rewarded video");
+uint64_t PlatformServices::showRewardedVideo(const std::string& argument) {
+    return startCard(true, argument, "rewarded video") ? card_.number : 0;
 }
 
 bool PlatformServices::isAdReady(const std::string& placement) const {
@@ -146,7 +166,10 @@ void PlatformServices::beginFrame() {
     deliverReward(RewardEvent{card_.argument, card_.number});
 }
 
-void PlatformServices::sceneUnloaded() { jobUnderWay_ = false; }
+void PlatformServices::sceneUnloaded() {
+    jobUnderWay_ = false;
+    inPlayScene_ = false;
+}
 
 void PlatformServices::openPage(const std::string& url, const char* page) {
     if (url.empty()) {

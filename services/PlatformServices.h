@@ -9,13 +9,15 @@
 //   auto& ps = hl::PlatformServices::current();
 //   ps.showInterstitial();                       // never blocks, no result
 //   rewardSub_ = ps.onReward([this](const hl::RewardEvent&) { ... });
-//   ps.showRewardedVideo("VideoExcitation");
+//   uint64_t n = ps.showRewardedVideo("VideoExcitation");  // 0: none to show
+//   ... the reward event of that video carries advertNumber == n
 //   ps.isAdReady("rewardedVideo");
 //   ps.jobStarted(); ... ps.jobEnded();          // no interstitial in between
 //   ps.openPrivacyPolicy();                      // link from the settings
 //
 // Requests that cannot be served (a card already up, adverts unavailable, an
-// interstitial during a job, a page without a link) are logged and dropped.
+// interstitial during play or too soon, a page without a link) are logged
+// and dropped.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -44,7 +46,7 @@ struct AdvertCard {
     std::string argument;
     float secondsTotal = 0;
     float secondsLeft = 0;
-    uint64_t number = 0;  // counts every card shown in this world
+    uint64_t number = 0;  // unique in the process; the card's reward carries it
 };
 
 class PlatformServices : public WorldSystem {
@@ -60,7 +62,9 @@ public:
 
     // ---- adverts
     void showInterstitial();
-    void showRewardedVideo(const std::string& argument);
+    // The number of the card shown, which the reward of that card carries;
+    // 0 when the request was dropped (no advert available, a card up).
+    uint64_t showRewardedVideo(const std::string& argument);
     // The readiness answer of a placement: only "rewardedVideo" exists; it is
     // ready while adverts are available and no card is up.
     bool isAdReady(const std::string& placement) const;
@@ -73,6 +77,20 @@ public:
     // without a word.
     void tapOnCard();
     void setAdvertsAvailable(bool available) { available_ = available; }
+
+    // Interstitials come only between plays: never while the play scene is
+    // showing (it tells the layer when it starts; a scene load ends it),
+    // never in the first kQuietStartSeconds of the run, and at most one
+    // every kInterstitialSpacingSeconds. Each request held back says why.
+    static constexpr double kQuietStartSeconds = 120;
+    static constexpr double kInterstitialSpacingSeconds = 180;
+    void playSceneStarted() { inPlayScene_ = true; }
+    bool inPlayScene() const { return inPlayScene_; }
+    // Other pacing for a test that needs an interstitial at once.
+    void setInterstitialPacing(double quietStartSeconds, double spacingSeconds) {
+        quietStart_ = quietStartSeconds;
+        spacing_ = spacingSeconds;
+    }
 
     // A delivery job under way holds back interstitials. A scene load ends
     // the job too (the job lives in the scene).
@@ -115,6 +133,10 @@ private:
     ServiceSettings settings_;
     bool available_ = true;
     bool jobUnderWay_ = false;
+    bool inPlayScene_ = false;
+    double quietStart_ = kQuietStartSeconds;
+    double spacing_ = kInterstitialSpacingSeconds;
+    double lastInterstitial_ = -1;  // run time of the last one shown, -1 none yet
     AdvertCard card_;
     uint64_t cardFrame_ = 0;  // frame the card went up; it runs from the next
     uint64_t cardsShown_ = 0;

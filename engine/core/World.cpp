@@ -733,6 +733,7 @@ void World::runPendingLoad() {
             p.progress->progress = 0.9f;
             return;
         }
+        if (p.async && p.progress && !p.progress->allowSceneActivation) return;
         PendingLoad done = std::move(pendingLoad_);
         pendingLoad_ = {};
         commitScene(done.index, done.prepared);

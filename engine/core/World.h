@@ -23,6 +23,9 @@ struct SceneLoadProgress {
     int index = -1;
     bool isDone = false;
     float progress = 0;
+    // False holds a prepared background load at 0.9 until it is set again:
+    // the old scene stays up meanwhile.
+    bool allowSceneActivation = true;
 };
 
 // The running game: the objects of the current scene and of those kept across

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/cameras/CockpitCamera.h"
@@ -73,13 +74,13 @@ void CamManager::onStart() {
     PlayManager& pm = *PlayManager::instance;
     if (PreviewOn) {
         IsSkiped = false;
-        if (!Prefs::hasKey("Preview")) {
+        if (!SaveKeys::has("Preview")) {
             pm.ShowPreview = 0;
             Prefs::setInt("Preview", 0);
             StartShow();
             return;
         }
-        pm.ShowPreview = Prefs::getInt("Preview");
+        pm.ShowPreview = SaveKeys::readInt("Preview");
         if (pm.ShowPreview == 1) {
             StartShow();
             return;
@@ -176,7 +177,7 @@ void CamManager::StartShow() {
 
 Routine CamManager::GetDiffView() {
     PlayManager& pm = *PlayManager::instance;
-    const int city = Prefs::getInt("SpawnPoint");
+    const int city = SaveKeys::readInt("SpawnPoint");
     std::vector<Ref<GameObject>>* points = cityPoints(pm, city);
     const int count = points ? static_cast<int>(points->size()) : 0;
     co_await waitSeconds(0.5f);

@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/ui/Gui.h"
 #include "game/flow/GameText.h"
 #include "game/flow/PlayManager.h"
@@ -43,7 +44,7 @@ void NewUIManager::ButtonControl() {
 }
 
 void NewUIManager::SteeringOrButtons() {
-    switch (Prefs::getInt("con")) {
+    switch (SaveKeys::readInt("con")) {
         case 0: DisableSteeringCOntrols(); break;
         case 1: EnableSteeringControls(); break;
         default: break;
@@ -93,8 +94,8 @@ void NewUIManager::LevelCompletePannelEnable() {}
 
 void NewUIManager::SecuredDropDelivered() {
     PlayManager& pm = *PlayManager::instance;
-    const int count = Prefs::getInt("SecuredDrop");
-    if (!Prefs::hasKey("SecuredDrop")) Prefs::setInt("SecuredDrop", 0);
+    const int count = SaveKeys::readInt("SecuredDrop");
+    if (!SaveKeys::has("SecuredDrop")) Prefs::setInt("SecuredDrop", 0);
     const bool damageFree = scene::value(pm.GoodsDamageSlider) >= 100.0f;
     if (damageFree && count < kSecuredDropsForAchievement) Prefs::setInt("SecuredDrop", count + 1);
 }
@@ -102,12 +103,12 @@ void NewUIManager::SecuredDropDelivered() {
 float NewUIManager::GoodsDamageCharges() {
     const float p = PlayManager::instance->GoodsDamage * NewGameManager::get().rewardJob()._cashPoints;
     if (p != 0) return p;
-    if (!Prefs::hasKey("SecuredDrop")) {
+    if (!SaveKeys::has("SecuredDrop")) {
         Prefs::setInt("SecuredDrop", 0);
         return 0;
     }
-    if (Prefs::getInt("SecuredDrop") != kSecuredDropsForAchievement) return 0;
-    if (Prefs::hasKey("Secured") && Prefs::getInt("Secured") != 0) return 0;
+    if (SaveKeys::readInt("SecuredDrop") != kSecuredDropsForAchievement) return 0;
+    if (SaveKeys::has("Secured") && SaveKeys::readInt("Secured") != 0) return 0;
     AchievementService& service = AchievementService::current();
     if (!service.isSignedIn()) return 0;
     service.reportProgress(kSecuredAchievement, 100.0, [](bool) { Prefs::setInt("Secured", 1); });

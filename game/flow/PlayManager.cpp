@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/cameras/CamManager.h"
 #include "game/flow/ManagerOnTruck.h"
@@ -23,6 +24,7 @@
 #include "game/missions/TrailerManager.h"
 #include "services/AchievementService.h"
 #include "services/MiniMapComponent.h"
+#include "services/PlatformServices.h"
 #include "vehicle/ChaseCamera.h"
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
@@ -43,6 +45,7 @@ void PlayManager::onStart() {
     if (ui && ui->FadePanel) ui->FadePanel->playForward();
     switch (SceneName) {
         case SceneNameType::Play:
+            PlatformServices::current().playSceneStarted();
             if (ui) ui->HomeToPage();
             PanelSettings(1);
             break;
@@ -68,8 +71,8 @@ void PlayManager::GameStart() {
 
     // Spawn city. A stored index outside the spawn points (an old or edited
     // save) is treated as absent rather than used.
-    if (Prefs::hasKey("SpawnPoint")) {
-        const int stored = Prefs::getInt("SpawnPoint");
+    if (SaveKeys::has("SpawnPoint")) {
+        const int stored = SaveKeys::readInt("SpawnPoint");
         if (!SpawnPoints.empty() && (stored < 0 || stored >= static_cast<int>(SpawnPoints.size()))) {
             Log::write("SpawnPoint " + std::to_string(stored) + " is not a spawn point of this scene; using 0");
             SpawnPoint = at(SpawnPoints, 0, "SpawnPoints");
@@ -84,8 +87,8 @@ void PlayManager::GameStart() {
     }
 
     // Truck.
-    if (Prefs::hasKey("ThisTruck")) {
-        CurrentTruck = Prefs::getInt("ThisTruck");
+    if (SaveKeys::has("ThisTruck")) {
+        CurrentTruck = SaveKeys::readInt("ThisTruck");
         if (!playerTruck.empty() && (CurrentTruck < 0 || CurrentTruck >= static_cast<int>(playerTruck.size()))) {
             Log::write("ThisTruck " + std::to_string(CurrentTruck) + " is not a truck of this scene; using 3");
             CurrentTruck = 3;
@@ -97,15 +100,20 @@ void PlayManager::GameStart() {
         debugLog(debugOn, "Truck Pref Set");
     }
     // The garage lets the player look at trucks they do not own; only an
-    // owned truck is ever driven.
-    if (SceneName == SceneNameType::Play && CurrentTruck != 3 && !truckOwned(CurrentTruck)) {
-        Log::write("ThisTruck " + std::to_string(CurrentTruck) + " is not owned; driving truck 3");
-        CurrentTruck = 3;
-        Prefs::setInt("ThisTruck", 3);
+    // owned truck is ever driven: the one driven last, else the starter.
+    if (SceneName == SceneNameType::Play) {
+        if (!truckOwned(CurrentTruck)) {
+            const int given = ownedTruckToDrive();
+            Log::write("ThisTruck " + std::to_string(CurrentTruck) + " is not owned; driving truck " +
+                       std::to_string(given));
+            CurrentTruck = given;
+            Prefs::setInt("ThisTruck", given);
+        }
+        Prefs::setInt("LastTruck", CurrentTruck);
     }
 
-    if (Prefs::hasKey("Tutorial"))
-        TutorialOn = Prefs::getInt("Tutorial");
+    if (SaveKeys::has("Tutorial"))
+        TutorialOn = SaveKeys::readInt("Tutorial");
     else
         Prefs::setInt("Tutorial", TutorialOn);
 
@@ -120,7 +128,7 @@ void PlayManager::GameStart() {
 
     if (SceneName == SceneNameType::Play) {
         PickPointActive(0, 1);
-        GameObject& spawn = *at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints");
+        GameObject& spawn = *at(SpawnPoints, SaveKeys::readInt("SpawnPoint"), "SpawnPoints");
         if (playerIns) setPose(*playerIns, spawn);
         JobPanelStatus();
         IsFreeMode();
@@ -134,7 +142,7 @@ void PlayManager::signInAtStart() {
     AchievementService& service = AchievementService::current();
     if (service.isSignedIn()) {
         Prefs::setString("name", service.userName());
-        PlayerName = Prefs::getString("name");
+        PlayerName = SaveKeys::readText("name");
         scene::setText(PlayerNameText, PlayerName);
         return;
     }
@@ -146,11 +154,11 @@ void PlayManager::signInAtStart() {
         std::string chosen;
         if (s.isSignedIn()) {
             Prefs::setString("name", s.userName());
-            chosen = Prefs::getString("name");
+            chosen = SaveKeys::readText("name");
         } else {
-            pm->PlayerName = Prefs::getString("name");
+            pm->PlayerName = SaveKeys::readText("name");
             scene::setText(pm->PlayerNameText, pm->PlayerName);
-            chosen = Prefs::getString("name").empty() ? "Guest" : Prefs::getString("name");
+            chosen = SaveKeys::readText("name").empty() ? "Guest" : SaveKeys::readText("name");
         }
         pm->PlayerName = chosen;
         scene::setText(pm->PlayerNameText, pm->PlayerName);
@@ -337,12 +345,12 @@ void PlayManager::SpawnOnStart() {
     }
     playerIns = at(playerTruck, CurrentTruck, "playerTruck");
     if (SpawnPoint) {
-        SpawnPoint = at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints");
+        SpawnPoint = at(SpawnPoints, SaveKeys::readInt("SpawnPoint"), "SpawnPoints");
         debugLog(debugOn, "SpawnPoint ", SpawnPoint.get());
     } else {
         debugLog(debugOn, "Not Able to Spawn, Spawnpoint is empty");
     }
-    setPose(*playerIns, *at(SpawnPoints, Prefs::getInt("SpawnPoint"), "SpawnPoints"));
+    setPose(*playerIns, *at(SpawnPoints, SaveKeys::readInt("SpawnPoint"), "SpawnPoints"));
     if (SceneName == SceneNameType::Play) {
         PlayerHolt();
         Time::setTimeScale(1);

@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/data/Registry.h"
 #include "engine/math/Vec2.h"
+#include "game/flow/SaveKeys.h"
 
 namespace hl {
 
@@ -340,6 +341,11 @@ private:
     void CheckTruckPrice();
     void CheckTruckPrefs(bool CheckOn);
     void AchivementCheck();
+    int factoryPrice(int truck) const;
+    // The truck the play scene gives when the chosen one is not owned.
+    int ownedTruckToDrive() const;
+    SaveKeys::Range truckRecordRange(int truck) const;
+    mutable std::vector<int> factoryPrices_;  // TruckPrice as the scene gave it
 };
 
 }  // namespace hl

@@ -2,7 +2,6 @@
 // prompts. The rest of PlayManager lives beside it in game/flow/PlayManager*.cpp
 // and game/missions/PlayManagerJobs.cpp.
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -10,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -34,12 +34,6 @@ void show(const Ref<GameObject>& o, bool on) {
 void setText(const Ref<Text>& t, const std::string& s) {
     if (Text* x = t.get()) x->text = s;
 }
-// gold + money held to the 32-bit range: the sum is the plain one except
-// that it stops at either end instead of wrapping round.
-int saturatedSum(int gold, int money) {
-    const long long sum = static_cast<long long>(gold) + money;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 }  // namespace
 
 // ------------------------------------------------------------ purse
@@ -50,8 +44,8 @@ void PlayManager::SetGold() {
 }
 
 void PlayManager::GetMoreGold(int money) {
-    // A huge gift stops at the top instead of wrapping round into debt.
-    Gold = saturatedSum(Gold, money);
+    // The purse's own rule: a huge gift stops at the top, a taking empties it.
+    Gold = Purse::add(Gold, static_cast<long long>(money));
     Prefs::setInt("MyMoney", Gold);
     GetGold();
 }
@@ -71,7 +65,10 @@ void PlayManager::TruckPrev() {
 }
 
 void PlayManager::BuyTruck() {
-    const int price = at(TruckPrice, CurrentTruck, "TruckPrice");
+    at(TruckPrice, CurrentTruck, "TruckPrice");
+    // The scene's factory price, whatever a record says: a record can only
+    // tell whether the truck is owned, never what it costs.
+    const int price = truckOwned(CurrentTruck) ? 0 : factoryPrice(CurrentTruck);
     // Compared in 64 bits: a purse near the bottom of the range and a large
     // price must not wrap round into "enough".
     if (static_cast<long long>(Gold) - price < 0) {
@@ -103,15 +100,15 @@ void PlayManager::GoogleIniti() { AchivementCheck(); }
 void PlayManager::AchivementCheck() {
     AchievementService& service = AchievementService::current();
     if (service.isSignedIn()) {
-        setText(PlayerNameText, Prefs::getString("name"));
-        if (Prefs::getString("name").empty()) {
+        setText(PlayerNameText, SaveKeys::readText("name"));
+        if (SaveKeys::readText("name").empty()) {
             PlayerName = "Guest_2";
             setText(PlayerNameText, PlayerName);
         }
     } else {
         Prefs::setString("name", service.userName());
-        setText(PlayerNameText, Prefs::getString("name"));
-        if (Prefs::getString("name").empty()) {
+        setText(PlayerNameText, SaveKeys::readText("name"));
+        if (SaveKeys::readText("name").empty()) {
             PlayerName = "Guest_3";
             setText(PlayerNameText, PlayerName);
         }
@@ -132,7 +129,7 @@ void PlayManager::showMyAchievement() {
     if (service.isSignedIn()) {
         service.showAchievements();
         Prefs::setString("name", service.userName());
-        setText(PlayerNameText, Prefs::getString("name"));
+        setText(PlayerNameText, SaveKeys::readText("name"));
         return;
     }
     // The answer comes on a later frame and is dropped if this scene is gone.
@@ -142,7 +139,7 @@ void PlayManager::showMyAchievement() {
             if (s.isSignedIn()) {
                 showMyAchievement();
                 Prefs::setString("name", s.userName());
-                PlayerName = Prefs::getString("name");
+                PlayerName = SaveKeys::readText("name");
             } else {
                 PlayerName = "Walcome Guest";
             }
@@ -183,13 +180,37 @@ std::string PlayManager::truckKey(int truck) {
     return truck >= 0 && truck <= 3 ? "Truck" + std::to_string(truck) : std::string();
 }
 
+int PlayManager::factoryPrice(int truck) const {
+    // The scene's prices as the scene gave them: the first read of the
+    // records overwrites TruckPrice with what they hold.
+    if (factoryPrices_.size() != TruckPrice.size()) factoryPrices_ = TruckPrice;
+    if (truck < 0 || truck >= static_cast<int>(factoryPrices_.size())) return truck == 3 ? 0 : Purse::kMax;
+    return std::max(0, factoryPrices_[static_cast<size_t>(truck)]);
+}
+
+SaveKeys::Range PlayManager::truckRecordRange(int truck) const {
+    // A record holds the whole factory price or 0; anything else is not the
+    // game's, and reads as the factory price.
+    const int price = factoryPrice(truck);
+    return {0, price, price, true};
+}
+
 bool PlayManager::truckOwned(int truck) const {
     const std::string key = truckKey(truck);
-    if (Prefs::hasKey(key)) return Prefs::getInt(key) == 0;
-    // Never written: the truck has its factory price, known from the scene;
-    // without one only the free starter truck counts as owned.
-    if (truck >= 0 && truck < static_cast<int>(TruckPrice.size())) return TruckPrice[static_cast<size_t>(truck)] == 0;
-    return truck == 3;
+    if (!key.empty() && SaveKeys::has(key, truckRecordRange(truck))) return SaveKeys::readInt(key, truckRecordRange(truck)) == 0;
+    // Never written (or not the game's): the truck has its factory price;
+    // without a scene price only the free starter truck counts as owned.
+    return factoryPrice(truck) == 0;
+}
+
+int PlayManager::ownedTruckToDrive() const {
+    const int trucks = static_cast<int>(playerTruck.size());
+    const int last = SaveKeys::readInt("LastTruck");
+    if (last >= 0 && last < trucks && truckOwned(last)) return last;
+    // The free starter: the truck the scene gives away.
+    for (int t = 0; t < trucks; ++t)
+        if (factoryPrice(t) == 0) return t;
+    return 3;
 }
 
 void PlayManager::onAfterFrame() {
@@ -199,11 +220,11 @@ void PlayManager::onAfterFrame() {
 // ------------------------------------------------------------ purse, truck choice, hand-over
 
 void PlayManager::GetGold() {
-    if (!Prefs::hasKey("MyMoney")) {
+    if (!SaveKeys::has("MyMoney")) {
         Gold = 200;
         Prefs::setInt("MyMoney", 200);
     }
-    Gold = Prefs::getInt("MyMoney");
+    Gold = SaveKeys::readInt("MyMoney");
     scene::setText(GoldText, std::to_string(Gold));
     debugLog(debugOn, "Save Gold = " + std::to_string(Gold));
 }
@@ -222,10 +243,13 @@ void PlayManager::CheckTruckPrefs(bool CheckOn) {
     for (size_t i = 0; i < TruckPrice.size(); ++i) {
         const std::string key = truckKey(static_cast<int>(i));
         if (!CheckOn) {
-            if (Prefs::hasKey(key))
-                TruckPrice[i] = Prefs::getInt(key);
-            else
+            const SaveKeys::Range range = truckRecordRange(static_cast<int>(i));
+            if (!key.empty() && SaveKeys::has(key, range)) {
+                TruckPrice[i] = SaveKeys::readInt(key, range);
+            } else {
+                TruckPrice[i] = range.absent;
                 Prefs::setInt(key, TruckPrice[i]);
+            }
         } else {
             debugLog(debugOn, "New key is set");
             Prefs::setInt(key, TruckPrice[i]);

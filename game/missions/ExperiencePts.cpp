@@ -1,6 +1,7 @@
 #include "game/missions/ExperiencePts.h"
 
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameText.h"
 #include "game/flow/SceneAccess.h"
@@ -8,7 +9,7 @@
 namespace hl {
 
 void ExperiencePts::onCreate() {
-    if (!Prefs::hasKey("curLvl")) Prefs::setInt("curLvl", 0);
+    if (!SaveKeys::has("curLvl")) Prefs::setInt("curLvl", 0);
     _thistext = gameObject().getComponent<Text>();
 }
 

@@ -1,6 +1,7 @@
 #include "game/missions/MapSelection.h"
 
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/SceneAccess.h"
 
@@ -30,8 +31,8 @@ void MapSelection::onStart() {
     if (inPlayScene()) {
         for (auto& p : MapPoint) scene::setSprite(p, UnSelected);
     } else {
-        if (Prefs::hasKey("MapSelected")) {
-            MapSelected = Prefs::getInt("MapSelected");
+        if (SaveKeys::has("MapSelected")) {
+            MapSelected = SaveKeys::readInt("MapSelected");
         } else {
             MapSelected = 2;
             Prefs::setInt("MapSelected", 2);
@@ -40,8 +41,8 @@ void MapSelection::onStart() {
     }
     // Free drive has drawn its own city on the way in; the map's last choice
     // is for job mode.
-    if (inPlayScene() && Prefs::getInt("FreeMode") == 2) return;
-    const int city = cityOfPoint(Prefs::getInt("MapSelected"));
+    if (inPlayScene() && SaveKeys::readInt("FreeMode") == 2) return;
+    const int city = cityOfPoint(SaveKeys::readInt("MapSelected"));
     if (city >= 0) PlayManager::instance->CitySelected(city);
 }
 

@@ -1,6 +1,7 @@
 #include "game/missions/MissionButtonScript.h"
 
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/GameText.h"
 #include "game/flow/SceneAccess.h"
 #include "game/missions/NewGameManager.h"
@@ -21,7 +22,7 @@ void MissionButtonScript::writeTexts() {
 
 void MissionButtonScript::LockUnlockMission() {
     writeTexts();
-    const bool unlocked = Prefs::hasKey(GameText::general(missionkey));
+    const bool unlocked = SaveKeys::has(GameText::general(missionkey));
     GameObject* overlay = &gameObject().transform().child(3)->gameObject();  // the lock overlay
     Button* button = gameObject().getComponent<Button>();
     if (unlocked) {

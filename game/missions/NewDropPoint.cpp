@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/GameText.h"
 #include "game/flow/NewUIManager.h"
 #include "game/flow/PlayManager.h"
@@ -42,9 +43,6 @@ void NewDropPoint::computeTally() {
 
 void NewDropPoint::JobDoneTrigger() {
     PlayManager& pm = *PlayManager::instance;
-    // Before the double-claim button becomes usable: a claim from now on is
-    // for this job, whose total the line does not show yet.
-    if (TotalRevenueBonus* line = _totalrvnInst.get()) line->awaitJobTotal();
     pm.MissionUiTrigger();
     // The accepted job's own mission object (city x 5 + job), not the job
     // index alone, which for cities other than 0 names another city's object.
@@ -54,7 +52,8 @@ void NewDropPoint::JobDoneTrigger() {
     pm.GetDamageFine();
     NewUIManager::instance->SecuredDropDelivered();
     computeTally();
-    dstBonus = 200;
+    dstBonus = NewUIManager::instance->TDistanceBonus();
+    payDelivery(pm);
     TImerScript& clock = *TImerScript::instance;
     clock.startCounter = false;
     scene::setText(_timetakentextminutes, timeTakenText(clock._thetimetaken));
@@ -76,6 +75,21 @@ void NewDropPoint::leave() {
     if (TImerScript* clock = TImerScript::instance.get(); clock && pm && !pm->MissionActive) clock->ResetTImer();
 }
 
+void NewDropPoint::payDelivery(PlayManager& pm) {
+    // The delivery's gold and experience are the player's from this moment,
+    // once: leaving the completion page at any time keeps them, and the
+    // tally that follows only shows them.
+    EarnedXpPoints();
+    XpPointsAndLevelUp();
+    deliveryTotal_ = static_cast<double>(timeBonus) + dstBonus + jbMnbonus -
+                     std::fabs(static_cast<double>(pm.GoodsDamage)) - trafficPenalty;
+    // Before anyone can tap the double claim: a claim from now on is for
+    // this job, whose total the line does not show yet.
+    if (TotalRevenueBonus* line = _totalrvnInst.get()) line->awaitJobTotal(deliveryTotal_);
+    Purse::credit(deliveryTotal_);
+    pm.GetGold();
+}
+
 Routine NewDropPoint::levelFinishRoutine() {
     PlayManager& pm = *PlayManager::instance;
     UnlockNextMission();
@@ -83,12 +97,8 @@ Routine NewDropPoint::levelFinishRoutine() {
     co_await waitSeconds(0.25f);
 
     NewUIManager::instance->LevelCompletePannelEnable();
-    computeTally();
-    dstBonus = NewUIManager::instance->TDistanceBonus();
-    EarnedXpPoints();
-    XpPointsAndLevelUp();
-    scene::setText(_exPointsTextRty, std::to_string(Prefs::getInt("xpPoints")));
-    scene::setText(_levelText, std::string("Level ") + std::to_string(Prefs::getInt("curLvl")));
+    scene::setText(_exPointsTextRty, std::to_string(SaveKeys::readInt("xpPoints")));
+    scene::setText(_levelText, std::string("Level ") + std::to_string(SaveKeys::readInt("curLvl")));
     co_await waitSeconds(0.05f);
 
     _toytymBonus->start(timeBonus);
@@ -105,15 +115,9 @@ Routine NewDropPoint::levelFinishRoutine() {
     _traffcVic->start(trafficPenalty);
     co_await waitSeconds(0.15f);
 
-    // The lines' targets are these values; summed from here, a Continue that
-    // has already cleared the page for the next job takes nothing off.
-    const double total = static_cast<double>(timeBonus) + dstBonus + jbMnbonus -
-                         std::fabs(static_cast<double>(pm.GoodsDamage)) - trafficPenalty;
-    // Doubled here when the player claimed it before the total got here.
-    const double pay = _totalrvnInst->startJobTotal(total);
-    pm.Gold = Prefs::getInt("MyMoney");
-    pm.Gold = Purse::add(pm.Gold, pay);
-    Prefs::setInt("MyMoney", pm.Gold);
+    // Shown doubled when the player claimed it before the total got here;
+    // the purse has had it since the delivery.
+    _totalrvnInst->startJobTotal(deliveryTotal_);
     tallyRunning_ = false;
     if (released_) leave();
 }
@@ -125,12 +129,12 @@ void NewDropPoint::EarnedXpPoints() {
     const float r = ReducedXpPoints(e);
     const double earned = std::trunc(static_cast<double>(e) - static_cast<double>(r));
     _xpthisMission = static_cast<int>(std::clamp(earned, -2147483648.0, 2147483647.0));
-    const long long sum = static_cast<long long>(Prefs::getInt("xpPoints")) + _xpthisMission;
+    const long long sum = static_cast<long long>(SaveKeys::readInt("xpPoints")) + _xpthisMission;
     Prefs::setInt("xpPoints", static_cast<int>(std::clamp(sum, -2147483648LL, 2147483647LL)));
 }
 
 void NewDropPoint::XpPointsAndLevelUp() {
-    const int level = ExperienceTable::levelFor(Prefs::getInt("xpPoints"));
+    const int level = ExperienceTable::levelFor(SaveKeys::readInt("xpPoints"));
     if (level > 0) Prefs::setInt("curLvl", level);
 }
 

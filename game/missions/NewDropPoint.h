@@ -13,10 +13,11 @@ class TotalRevenueBonus;
 class GoodDamageCharges;
 class TrafficViolationCharges;
 class ExperiencePts;
+class PlayManager;
 
-// The drop point placed for the accepted job. Arrival opens the completion
-// page and runs the timed tally: counters one by one, experience and level,
-// and finally the pay into the purse.
+// The drop point placed for the accepted job. Arrival pays the job's gold
+// and experience, opens the completion page and runs the timed tally, which
+// shows them: counters one by one, the level, and finally the total.
 class NewDropPoint : public Behaviour {
 public:
     static Ref<NewDropPoint> instance;
@@ -58,8 +59,10 @@ private:
     void leave();
     bool tallyRunning_ = false;
     bool released_ = false;
+    void payDelivery(PlayManager& pm);
 
     float timeBonus = 0, trafficPenalty = 0, goodsDamagePenalty = 0, jbMnbonus = 0, dstBonus = 0;
+    double deliveryTotal_ = 0;  // paid at the delivery
 };
 
 }  // namespace hl

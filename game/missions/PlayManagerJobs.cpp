@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/GameText.h"
 #include "game/flow/PlayManagerInternal.h"
 #include "game/flow/Purse.h"
@@ -35,7 +36,7 @@ void PlayManager::MissionPanelActivate() {
 
 namespace {
 bool jobUnlocked(const Missions& m, int row, int defaultUnlocked) {
-    return Prefs::getInt("job" + std::to_string(m._keyIndex)) == 1 || row < defaultUnlocked;
+    return SaveKeys::readInt("job" + std::to_string(m._keyIndex)) == 1 || row < defaultUnlocked;
 }
 }  // namespace
 
@@ -218,10 +219,10 @@ void PlayManager::MissionUiTrigger() {
     TManager->TrailerOff();
     scene::setInteractable(AcceptButton, false);
     // One more delivery.
-    const long long drops = static_cast<long long>(Prefs::getInt("DropCount")) + 1;
+    const long long drops = static_cast<long long>(SaveKeys::readInt("DropCount")) + 1;
     dropCount = static_cast<int>(std::min<long long>(drops, Purse::kMax));
     Prefs::setInt("DropCount", dropCount);
-    if (!Prefs::hasKey("DropCountCity")) Prefs::setInt("DropCountCity", 0);
+    if (!SaveKeys::has("DropCountCity")) Prefs::setInt("DropCountCity", 0);
 }
 
 // ------------------------------------------------------------ city map and mode
@@ -232,7 +233,7 @@ void PlayManager::CitySelected(int num) {
 }
 
 void PlayManager::IsFreeMode() {
-    const int mode = Prefs::getInt("FreeMode");
+    const int mode = SaveKeys::readInt("FreeMode");
     TManager->GameStart();
     if (mode == 2) {
         ActiveFreeModeObject(false);

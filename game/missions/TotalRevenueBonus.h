@@ -6,23 +6,25 @@ namespace hl {
 // The total-revenue line: counts up visibly at 9000 a second.
 //
 // It also keeps what a double-reward claim needs to know about the job it
-// shows. A job completes about 2.9 s before the tally puts its total on this
-// line; until then the line still holds the previous job's total, and a
-// claim in that window is booked here and paid with the job's own total.
+// shows. A job completes (and pays) about 2.9 s before the tally puts its
+// total on this line; until then the line still holds the previous job's
+// total, and a claim in that window pays the job's own total and is booked
+// here so the line shows it doubled.
 class TotalRevenueBonus : public RewardCounter {
 public:
     static constexpr float kPerSecond = 9000;
     static void reflect(TypeBuilder<TotalRevenueBonus>&) {}
 
-    // A job has completed; its total is on the way.
-    void awaitJobTotal();
+    // A job has completed and paid `total`; the line will show it.
+    void awaitJobTotal(double total);
     bool awaitingJobTotal() const { return awaiting_; }
-    // A double claimed while the total is on the way.
+    double awaitedTotal() const { return awaitedTotal_; }
+    // A double claimed (and paid) while the total is on the way.
     void bookDouble() { doubleBooked_ = true; }
     bool doubleBooked() const { return doubleBooked_; }
     // The tally's last line: counts up to the job's total, doubled when a
-    // double was booked for it. Returns what the job pays into the purse.
-    double startJobTotal(double total);
+    // double was booked for it. Pays nothing: the job and the claim have.
+    void startJobTotal(double total);
 
     // The figure on the line has been doubled (by a claim, or a booked one).
     void markDoubled();
@@ -34,6 +36,7 @@ protected:
 
 private:
     bool awaiting_ = false;
+    double awaitedTotal_ = 0;
     bool doubleBooked_ = false;
     bool doubled_ = false;
     float doubledTarget_ = 0;

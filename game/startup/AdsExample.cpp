@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -22,6 +23,13 @@ namespace hl {
 
 Ref<AdsExample> AdsExample::instance;
 bool AdsExample::iscontinueads = false;
+AdsExample::Request AdsExample::freeGold_;
+AdsExample::Request AdsExample::caseRequest_;
+int AdsExample::earnedCase_ = -1;
+
+namespace {
+constexpr int kFreeDriveCase = 7;
+}
 
 void AdsExample::onCreate() {
     instance = this;
@@ -43,19 +51,40 @@ void AdsExample::onDestroy() {
 
 void AdsExample::addGold(int amount) {
     // "MyMoney" absent reads 0 here: a reward of N leaves exactly N.
-    Prefs::setInt("MyMoney", Purse::add(Prefs::getInt("MyMoney"), static_cast<long long>(amount)));
+    Purse::credit(static_cast<long long>(amount));
+}
+
+bool AdsExample::requestVideo(Request& r, int rewardCase) {
+    const uint64_t advert = PlatformServices::current().showRewardedVideo("VideoExcitation");
+    r = Request{advert, rewardCase};
+    if (advert != 0) return true;
+    // Nothing to watch, so nothing to earn: the player is told.
+    Log::write("no advert available: nothing is paid");
+    if (PlayManager* pm = PlayManager::instance.get()) pm->NoAdNotificationActive(true);
+    return false;
 }
 
 void AdsExample::TheMainInterfaceOfTheGameCallsTheAdvertisement() {
     Log::write("video ad called");
-    PlatformServices::current().showRewardedVideo("VideoExcitation");
+    requestVideo(freeGold_, -1);
 }
 
-void AdsExample::LookADAddGoldCoin(const RewardEvent&) {
+void AdsExample::LookADAddGoldCoin(const RewardEvent& e) {
     if (instance.get() != this) return;
-    addGold(kFreeGold);
-    if (PlayManager* pm = PlayManager::instance.get()) pm->GetGold();
-    Log::write("视屏激励之金币增加");
+    if (e.advertNumber != 0 && e.advertNumber == freeGold_.advert) {
+        freeGold_ = {};
+        addGold(kFreeGold);
+        if (PlayManager* pm = PlayManager::instance.get()) pm->GetGold();
+        Log::write("视屏激励之金币增加");
+        return;
+    }
+    if (e.advertNumber != 0 && e.advertNumber == caseRequest_.advert) {
+        earnedCase_ = caseRequest_.rewardCase;
+        caseRequest_ = {};
+        OnRewarded();
+        return;
+    }
+    Log::write("reward for advert " + std::to_string(e.advertNumber) + ", which no button asked for: nothing paid");
 }
 
 void AdsExample::buttonIndexShow(int index) {
@@ -70,8 +99,14 @@ void AdsExample::BShowRewarded(int index) {
 
 void AdsExample::ShowRewardedAd() {
     try {
-        PlayManager::instance->NoAdNotificationActive(true);
-        if (Prefs::getInt("btnindex") == 7) UIAnimation::instance->FreeModeSelected();
+        const int rewardCase = SaveKeys::readInt("btnindex");
+        // Free drive is offered with no advert to watch: it goes ahead at once.
+        if (rewardCase == kFreeDriveCase) {
+            PlayManager::instance->NoAdNotificationActive(true);
+            UIAnimation::instance->FreeModeSelected();
+            return;
+        }
+        requestVideo(caseRequest_, rewardCase);
     } catch (const std::exception& e) {
         Log::write(e.what());
     }
@@ -89,10 +124,12 @@ void AdsExample::doubleLevelReward(PlayManager& pm) {
         claimable = line && !line->doubleBooked() && !line->showsDoubled();
     if (line && claimable) {
         if (line->awaitingJobTotal()) {
-            // The job has completed but the line still shows the previous
-            // job's total: the tally doubles and pays this job's own total
-            // when it puts it on the line.
+            // The job has completed (and paid) but the line still shows the
+            // previous job's total: the claim pays this job's own total now,
+            // and the tally shows it doubled when it gets there. Doubling a
+            // loss would take gold for watching an advert.
             line->bookDouble();
+            if (line->awaitedTotal() > 0) Purse::credit(line->awaitedTotal());
         } else if (line->_earnedRewards > 0) {
             const float earned = line->_earnedRewards;
             // Both the target and the figure on its way: a claim during the
@@ -100,7 +137,7 @@ void AdsExample::doubleLevelReward(PlayManager& pm) {
             line->_earnedRewards = earned * 2;
             line->_rewards *= 2;
             line->markDoubled();
-            Prefs::setInt("MyMoney", Purse::add(Prefs::getInt("MyMoney"), static_cast<double>(earned)));
+            Purse::credit(static_cast<double>(earned));
         }
     }
     pm.GetGold();
@@ -116,8 +153,20 @@ TotalRevenueBonus* AdsExample::jobTotalLine() const {
 }
 
 void AdsExample::OnRewarded() {
+    const int rewardCase = earnedCase_;
+    earnedCase_ = -1;
+    if (rewardCase < 0) {
+        Log::write("no advert watched to the end: no reward");
+        if (PlayManager* pm = PlayManager::instance.get())
+            if (Text* gold = pm->GoldText.get()) gold->text = std::to_string(Purse::stored());
+        return;
+    }
+    grant(rewardCase);
+}
+
+void AdsExample::grant(int rewardCase) {
     PlayManager& pm = *PlayManager::instance;
-    switch (Prefs::getInt("btnindex")) {
+    switch (rewardCase) {
         case 0:
             addGold(200);
             pm.GetGold();
@@ -161,7 +210,7 @@ void AdsExample::OnRewarded() {
         default:
             break;
     }
-    if (Text* gold = pm.GoldText.get()) gold->text = std::to_string(Prefs::getInt("MyMoney"));
+    if (Text* gold = pm.GoldText.get()) gold->text = std::to_string(Purse::stored());
 }
 
 void AdsExample::ContinueLevel(bool isContinueBtn) { iscontinueads = isContinueBtn; }

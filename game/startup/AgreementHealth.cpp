@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "engine/ui/Text.h"
 #include "game/startup/PrivacyContent.h"
 #include "game/timers/TimerMgr.h"
@@ -16,7 +17,7 @@ namespace hl {
 
 Ref<GameObject> AgreementHealth::ad_Obj30SRun;
 
-bool AgreementHealth::agreementAccepted() { return Prefs::getInt(key_agre) == 1; }
+bool AgreementHealth::agreementAccepted() { return SaveKeys::readInt(key_agre) == 1; }
 
 void AgreementHealth::ADCallNative() {
     Log::write("调用双生广告");
@@ -79,8 +80,13 @@ Routine AgreementHealth::ShowHealthUI() {
     m_healthGo->setActive(true);
     co_await waitSeconds(kNoticeSeconds);
     // The background load: the start-up scene stays until the first game
-    // scene is ready, and goes with this routine when it replaces it.
+    // scene is ready, and goes with this routine when it replaces it. The
+    // scene is held back until the notice has been up long enough to read;
+    // nothing the player taps shortens that.
     std::shared_ptr<SceneLoadProgress> load = world().loadSceneAsync(kFirstGameScene);
+    load->allowSceneActivation = false;
+    co_await waitSeconds(kNoticeMinSeconds - kNoticeSeconds);
+    load->allowSceneActivation = true;
     while (!load->isDone) co_await nextFrame();
 }
 

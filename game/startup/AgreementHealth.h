@@ -25,6 +25,8 @@ public:
     static constexpr const char* kAdvertTimer = "ShowCustomAd30s";
     static constexpr float kAdvertSeconds = 30.0f;
     static constexpr float kNoticeSeconds = 0.1f;
+    // The health notice stays up at least this long, load or no load.
+    static constexpr float kNoticeMinSeconds = 2.0f;
     static constexpr int kFirstGameScene = 2;
 
     Ref<GameObject> m_agreeGo;

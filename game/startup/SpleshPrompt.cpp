@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/SaveKeys.h"
 #include "services/PlatformServices.h"
 
 namespace hl {
@@ -12,7 +13,7 @@ namespace hl {
 bool SpleshPrompt::startup = false;
 
 void SpleshPrompt::onStart() {
-    Log::write("Splash:" + std::to_string(Prefs::getInt("Splashads")));
+    Log::write("Splash:" + std::to_string(SaveKeys::readInt("Splashads")));
     splashScreen->setActive(!startup);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -26,6 +27,7 @@ struct PlatformServicesTest : ::testing::Test {
         s.privacyPolicyUrl = "http://example.org/privacy";
         s.customerServiceUrl = "javascript:alert(1)";
         ps().configure(s);
+        ps().setInterstitialPacing(0, 0);  // the pacing has its own test
     }
     World world;
     PlatformServices& ps() { return world.system<PlatformServices>(); }
@@ -144,6 +146,42 @@ TEST_F(PlatformServicesTest, NoInterstitialWhileADeliveryJobIsUnderWay) {
     ps().jobStarted();
     ps().showRewardedVideo("VideoExcitation");
     EXPECT_TRUE(ps().card().shown);
+}
+
+// Interstitials come between plays: not in the play scene, not in the run's
+// first two minutes, and not twice within three; each dropped one says why.
+TEST_F(PlatformServicesTest, InterstitialsArePacedAndKeptOutOfThePlayScene) {
+    ps().setInterstitialPacing(PlatformServices::kQuietStartSeconds, PlatformServices::kInterstitialSpacingSeconds);
+    struct Step {
+        double at;  // seconds of the run
+        bool inPlay;
+        bool shown;
+        const char* why;
+    };
+    const Step steps[] = {
+        {1, false, false, "none in its first 120 s"},
+        {119, false, false, "none in its first 120 s"},
+        {121, true, false, "the play scene is showing"},
+        {122, false, true, ""},
+        {200, false, false, "one every 180 s at most"},
+        {301, false, false, "one every 180 s at most"},
+        {303, true, false, "the play scene is showing"},
+        {304, false, true, ""},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.at);
+        run(st.at - world.unscaledTime(), 0.5);
+        if (st.inPlay) ps().playSceneStarted();
+        const size_t mark = Log::mark();
+        ps().showInterstitial();
+        EXPECT_EQ(ps().card().shown, st.shown);
+        if (!st.shown) {
+            EXPECT_TRUE(Log::containsSince(mark, "interstitial dropped: "));
+            EXPECT_TRUE(Log::containsSince(mark, st.why)) << st.why;
+        }
+        ps().closeAdvert();
+        ps().sceneUnloaded();  // the play scene, if it was up, is left
+    }
 }
 
 TEST_F(PlatformServicesTest, ASceneLoadEndsTheJob) {

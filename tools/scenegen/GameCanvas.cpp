@@ -29,12 +29,9 @@ Call menus(const std::string& op, json arg = nullptr) { return {GameCanvas::kMen
 Call ads(const std::string& op, json arg = nullptr) { return {GameCanvas::kAds, "AdsExample." + op, std::move(arg)}; }
 Call ui(const std::string& op) { return {GameCanvas::kUi, "NewUIManager." + op}; }
 
-// A rewarded advert for a reward case: the case is noted, the advert shown,
-// and the reward granted.
-std::vector<Call> reward(int rewardCase) {
-    return {ads("buttonIndexShow", rewardCase), ads("TheMainInterfaceOfTheGameCallsTheAdvertisement"),
-            ads("OnRewarded")};
-}
+// A rewarded advert for a reward case: the case is noted and the advert
+// shown; the reward comes when the advert has been watched to its end.
+std::vector<Call> reward(int rewardCase) { return {ads("BShowRewarded", rewardCase)}; }
 
 // A card in the middle of the screen with a title.
 void card(SceneDoc& doc, const std::string& parent, const std::string& id, Rect r, const std::string& title) {

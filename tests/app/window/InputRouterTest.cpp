@@ -209,6 +209,7 @@ TEST_F(InputRouterTest, LettingGoOfEverythingReleasesKeysFingersAndControls) {
 
 TEST_F(InputRouterTest, AnAdvertCardTakesEveryPointerAndClosesOnItsButton) {
     auto& ps = world.system<PlatformServices>();
+    ps.setInterstitialPacing(0, 0);
     ps.showInterstitial();
     ASSERT_TRUE(ps.card().shown);
     click({640, 680});

@@ -133,7 +133,7 @@ TEST(WindowedRun, BadRequestsAreRefusedWithAReason) {
          "cannot write the screenshot"},
         {"headless-tap", "--headless --script '" + kFixtures + "/tap-add-two.json'", "tap needs the windowed game"},
         {"covered-tap", "--script '" + kFixtures + "/covered-tap.json'",
-         "FreeCoinSkipButton is covered by the advert card"},
+         "PlayButton is covered by the advert card"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,7 +46,7 @@ TEST(SteeringMode, StoredChoiceAppliesUntilTheNextPhysicsStep) {
     struct Case {
         int con;
         bool wheel;
-    } cases[] = {{1, true}, {0, false}, {7, true}};  // another value changes nothing
+    } cases[] = {{1, true}, {0, false}, {7, false}};  // no choice the game saves: read as absent, buttons
     for (const auto& k : cases) {
         Choice c;
         c.s.controller().steeringWheelControl = true;

@@ -131,10 +131,10 @@ TEST_F(Garage, AddedGoldStopsAtTheEndsOfTheRange) {
     };
     const Case cases[] = {
         {200, 300, 500},
-        {200, -300, -100},  // taken away as written: a plain sum
+        {200, -300, 0},  // the purse's one rule: never below 0
         {INT_MAX - 10, 500, INT_MAX},
         {200, INT_MAX, INT_MAX},
-        {INT_MIN + 10, -500, INT_MIN},
+        {INT_MIN + 10, -500, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.gold) + " + " + std::to_string(c.money));
@@ -146,13 +146,15 @@ TEST_F(Garage, AddedGoldStopsAtTheEndsOfTheRange) {
     }
 }
 
-TEST_F(Garage, BuyingNeverWrapsAPurseAtTheBottomOfTheRange) {
+TEST_F(Garage, AStoredPurseBelowZeroReadsAsEmptyAndBuysNothing) {
     setGold(INT_MIN + 5);
+    EXPECT_EQ(s.pm->Gold, 0);
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 0) << "written back";
     s.pm->CurrentTruck = 2;
     s.frame();
     s.pm->BuyTruck();
     EXPECT_TRUE(s.shown("beShortOfGoldCoins"));
-    EXPECT_EQ(s.pm->Gold, INT_MIN + 5);
+    EXPECT_EQ(s.pm->Gold, 0);
 }
 
 TEST_F(Garage, PurseDiagnosticsOnlyWithDebug) {

@@ -67,15 +67,18 @@ TEST(CityMap, JobRowsSelectTheJobAndLeaveTheMapSelectionAlone) {
     EXPECT_EQ(Prefs::getInt("SpawnPoint"), 2);
 }
 
-TEST(CityMap, ASavedSelectionThatIsNoPointLightsNothing) {
+// A saved selection that is no point of the map is not the game's: it reads
+// as absent, so the map starts as on a fresh install (point 2, city 0).
+TEST(CityMap, ASavedSelectionThatIsNoPointReadsAsAbsent) {
     Prefs::openInMemory();
     Prefs::deleteAll();
     Prefs::setInt("MapSelected", 9);
     Prefs::setInt("SpawnPoint", 1);
     MapScene m(PlayManager::SceneNameType::Garage, false);
     m.s.frame();
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(m.look(p), "") << p;
-    EXPECT_EQ(Prefs::getInt("SpawnPoint"), 1);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(m.look(p), p == 2 ? "on" : "") << p;
+    EXPECT_EQ(Prefs::getInt("MapSelected"), 2);
+    EXPECT_EQ(Prefs::getInt("SpawnPoint"), 0);
 }
 
 TEST(MissionButton, UnlocksByTheBareKeysPresenceAfterHalfASecond) {

@@ -140,6 +140,33 @@ TEST(Delivery, GoodsDamageLowersTheTotalAndThePurseNeverGoesBelowZero) {
     EXPECT_EQ(s.pm->Gold, 0);
 }
 
+// The pay and the experience are the player's at the moment of delivery:
+// the tally only shows them, so the page torn down at any moment of it (a
+// way home, a scene change) keeps both, and nothing is paid twice.
+TEST(Delivery, PayAndExperienceAreKeptWhenTheTallyIsCutShort) {
+    for (float leaveAfter : {0.0f, 0.02f, 0.2f, 1.0f, 2.5f, 2.87f, 3.5f}) {
+        SCOPED_TRACE(leaveAfter);
+        PlayScene s;
+        Prefs::setInt("MyMoney", 0);
+        s.frame();
+        s.enterBoard(0);
+        s.selectJob(0);
+        s.accept();
+        s.hitch(0);
+        s.run(0.6f);
+        s.arrive();
+        const int paid = Prefs::getInt("MyMoney");
+        EXPECT_GT(paid, 0);
+        EXPECT_EQ(s.pm->Gold, paid);
+        EXPECT_EQ(Prefs::getInt("xpPoints"), static_cast<int>(PlayScene::expPoints(0, 0)));
+        s.run(leaveAfter);
+        if (NewDropPoint* d = NewDropPoint::instance.get()) s.world.destroy(d->gameObject());
+        s.run(4.0f);
+        EXPECT_EQ(Prefs::getInt("MyMoney"), paid) << "paid once";
+        EXPECT_EQ(Prefs::getInt("xpPoints"), static_cast<int>(PlayScene::expPoints(0, 0)));
+    }
+}
+
 TEST(Delivery, ThePurseStopsAtTheLargestAmount) {
     PlayScene s;
     Prefs::setInt("MyMoney", Purse::kMax - 5);
@@ -225,8 +252,8 @@ TEST(Delivery, WithoutTheTrailerOrWithAnotherObjectTheDropPointWaits) {
 namespace hl::test {
 namespace {
 
-// The completion sequence's waits: each line starts at its moment, and the
-// purse is paid 2.88 s after arrival, not before.
+// The completion sequence's waits: each line starts at its moment; the
+// purse was paid at arrival and the sequence only shows it.
 TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
     PlayScene s;
     Prefs::setInt("MyMoney", 0);
@@ -240,6 +267,8 @@ TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
     s.slider("GoodsDamageSlider").setValue(90);
     s.gm->_trafficTickets = 1;
     s.arrive();
+    const int paid = Prefs::getInt("MyMoney");
+    EXPECT_GT(paid, 0) << "paid at arrival";
     struct Line {
         const char* name;
         RewardCounter* counter;
@@ -260,9 +289,7 @@ TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
                 EXPECT_EQ(started(l.counter), t > l.startsAt) << l.name << " at " << t;
             }
         }
-        if (std::fabs(t - 2.88f) > 0.015f) {
-            EXPECT_EQ(Prefs::getInt("MyMoney") > 0, t > 2.88f) << t;
-        }
+        EXPECT_EQ(Prefs::getInt("MyMoney"), paid) << t;
     }
     EXPECT_TRUE(s.experience->_startCounter);
     // The experience line holds and shows what this delivery earned.
@@ -276,25 +303,30 @@ TEST(Delivery, CompletionSequenceStartsTheLinesOnTime) {
 namespace hl::test {
 namespace {
 
-// The advert layer must hear of the job: an interstitial asked for while the
-// load is on the road is dropped, and one asked for after delivery shows.
-TEST(Delivery, NoInterstitialWhileAJobIsUnderWay) {
+// No interstitial in the play scene, during a job or between jobs, however
+// long the run has gone on; each request dropped says why.
+TEST(Delivery, NoInterstitialInThePlayScene) {
     PlayScene s;
     s.frame();
+    auto& ads = PlatformServices::current();
+    ads.setInterstitialPacing(0, 0);
     s.enterBoard(0);
     s.selectJob(0);
     s.accept();
     s.run(0.1f);
-    auto& ads = PlatformServices::current();
+    size_t mark = Log::mark();
     ads.showInterstitial();
     EXPECT_FALSE(ads.card().shown) << "dropped during the job";
+    EXPECT_TRUE(Log::containsSince(mark, "interstitial dropped: the play scene is showing"));
     s.run(1);
     s.hitch(0);
     s.run(0.6f);
     s.arrive();
     s.run(3.0f);
+    mark = Log::mark();
     ads.showInterstitial();
-    EXPECT_TRUE(ads.card().shown) << "shown once the job has ended";
+    EXPECT_FALSE(ads.card().shown) << "nor between jobs";
+    EXPECT_TRUE(Log::containsSince(mark, "interstitial dropped: the play scene is showing"));
 }
 
 }  // namespace

@@ -21,15 +21,22 @@ struct Adverts : ::testing::Test {
     void SetUp() override {
         Log::setEcho(false);
         ServiceSettings settings;
-        settings.advertSeconds = 1.0f;
+        settings.advertSeconds = 0.05f;
         s.world.system<PlatformServices>().configure(settings);
         ads = &s.world.createObject("Adverts").addComponent<AdsExample>();
         s.frame();
     }
     void TearDown() override { Log::setEcho(true); }
+    PlatformServices& ps() { return s.world.system<PlatformServices>(); }
+    // Frames until the card on screen has run to its end (its reward, if
+    // any, is granted in the last of them).
+    void watchToTheEnd() {
+        for (int i = 0; i < 1000 && ps().card().shown; ++i) s.frame();
+    }
+    // A reward button: the case requested, its video watched to the end.
     void reward(int btnindex) {
-        Prefs::setInt("btnindex", btnindex);
-        ads->OnRewarded();
+        ads->BShowRewarded(btnindex);
+        watchToTheEnd();
     }
     // Plays the free-gold video to its end; the notification comes later.
     void watchFreeGoldVideo() {
@@ -41,12 +48,12 @@ struct Adverts : ::testing::Test {
 
 TEST_F(Adverts, GoldCasesAddToTheStoredPurseAndShowIt) {
     struct Case {
-        int btnindex;  // INT_MIN: the key absent
+        int btnindex;
         int purseBefore;  // -1: "MyMoney" absent
         int purseAfter;
     };
     const Case cases[] = {
-        {INT_MIN, 1000, 1200}, {0, 1000, 1200}, {1, 1000, 1500}, {5, 1000, 1500}, {6, 1000, 2000},
+        {0, 1000, 1200}, {1, 1000, 1500}, {5, 1000, 1500}, {6, 1000, 2000},
         {1, -1, 500},  // an absent purse reads 0 here, not the starting 200
         {9, 1000, 1000},  {-1, 1000, 1000},  // no such case: nothing but the display
         {6, INT_MAX - 10, INT_MAX},  // held at the top of the range
@@ -56,14 +63,70 @@ TEST_F(Adverts, GoldCasesAddToTheStoredPurseAndShowIt) {
         Prefs::deleteAll();
         if (c.purseBefore >= 0) Prefs::setInt("MyMoney", c.purseBefore);
         s.pm->GoldText->text = "stale";
-        if (c.btnindex == INT_MIN) {
-            ads->OnRewarded();
-        } else {
-            reward(c.btnindex);
-        }
+        reward(c.btnindex);
         EXPECT_EQ(Prefs::getInt("MyMoney"), c.purseAfter);
         EXPECT_EQ(s.text("GoldText").text, std::to_string(c.purseAfter));
+        s.run(1.0f);
+        EXPECT_EQ(Prefs::getInt("MyMoney"), c.purseAfter) << "nothing more when the video is over";
     }
+}
+
+// Gold only for a video watched to its end, once, for what was asked.
+TEST_F(Adverts, NothingIsPaidWithoutTheRequestedVideoWatchedToTheEnd) {
+    struct Case {
+        const char* what;
+        bool available;   // the service has adverts to show
+        bool closeEarly;  // the card's close button before its end
+        bool callOnRewarded;  // a binding that grants without asking
+    };
+    const Case cases[] = {
+        {"no advert available", false, false, false},
+        {"the video closed before its end", true, true, false},
+        {"OnRewarded with no video watched", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefs::setInt("MyMoney", 1000);
+        s.pm->NoAdNotification->setActive(false);
+        ps().setAdvertsAvailable(c.available);
+        if (c.callOnRewarded) {
+            Prefs::setInt("btnindex", 6);
+            ads->OnRewarded();
+        } else {
+            ads->BShowRewarded(6);
+            EXPECT_EQ(Prefs::getInt("MyMoney"), 1000) << "nothing at the tap";
+            EXPECT_EQ(s.shown("NoAdNotification"), !c.available) << "the player is told there is none";
+            if (c.closeEarly) ps().closeAdvert();
+        }
+        s.run(1.0f);
+        EXPECT_EQ(Prefs::getInt("MyMoney"), 1000);
+        ps().setAdvertsAvailable(true);
+    }
+}
+
+// Each finished video pays what it was asked for: a reward case's video is
+// not also the free-gold video, and a video nobody here asked for pays nothing.
+TEST_F(Adverts, EachVideoPaysOnlyWhatItWasRequestedFor) {
+    Prefs::setInt("MyMoney", 0);
+    reward(6);
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 1000);
+    watchFreeGoldVideo();
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 1500);
+    ps().showRewardedVideo("VideoExcitation");
+    watchToTheEnd();
+    s.run(0.5f);
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 1500);
+    // The case asked last is the one paid, once.
+    ads->BShowRewarded(0);
+    watchToTheEnd();
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 1700);
+    ads->OnRewarded();
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 1700);
+    ps().setAdvertsAvailable(false);
+    ads->TheMainInterfaceOfTheGameCallsTheAdvertisement();
+    s.run(0.5f);
+    EXPECT_EQ(Prefs::getInt("MyMoney"), 1700);
+    EXPECT_TRUE(s.shown("NoAdNotification"));
 }
 
 TEST_F(Adverts, CaseFiveClosesTheFreeCoinPrompt) {
@@ -84,9 +147,10 @@ TEST_F(Adverts, CaseThreeAddsAMinuteAndSixtySecondsAndRestartsTheClock) {
     s.clock->minutes = 0;
     s.clock->seconds = 0;
     s.clock->startCounter = false;
+    s.pm->MissionActive = true;  // a job's clock: it runs on after the grant
     reward(3);
     EXPECT_FLOAT_EQ(s.clock->minutes, 1);
-    EXPECT_FLOAT_EQ(s.clock->seconds, 60);
+    EXPECT_NEAR(s.clock->seconds, 60, 0.05f) << "granted at the start of the frame the clock then counts";
     EXPECT_TRUE(s.clock->startCounter);
 }
 
@@ -95,7 +159,7 @@ TEST_F(Adverts, CaseSevenStartsFreeDrive) {
     EXPECT_TRUE(s.shown("LoadingScreen"));
 }
 
-TEST_F(Adverts, RequestingARewardStoresTheCaseAndOpensTheNotification) {
+TEST_F(Adverts, RequestingARewardStoresTheCaseAndShowsItsVideo) {
     for (int index : {3, 7}) {
         SCOPED_TRACE(index);
         s.pm->NoAdNotification->setActive(false);
@@ -103,8 +167,10 @@ TEST_F(Adverts, RequestingARewardStoresTheCaseAndOpensTheNotification) {
         ads->BShowRewarded(index);
         EXPECT_EQ(Prefs::getInt("btnindex"), index);
         EXPECT_EQ(ads->buttonIndex, index);
-        EXPECT_TRUE(s.shown("NoAdNotification"));
+        EXPECT_EQ(ps().card().shown, index != 7) << "free drive needs no advert";
+        EXPECT_EQ(s.shown("NoAdNotification"), index == 7);
         EXPECT_EQ(s.shown("LoadingScreen"), index == 7) << "only case 7 goes ahead at once";
+        ps().closeAdvert();
     }
 }
 
@@ -156,7 +222,8 @@ TEST_F(DoubleReward, CaseEightClosesThePromptToWhereTheCaseSays) {
         int promptCase;
         bool home, gamePage;
     };
-    for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}}) {
+    // Home last: its scene change goes on while the next case's video runs.
+    for (const Case& c : {Case{0, false, false}, Case{2, false, true}, Case{1, true, false}}) {
         SCOPED_TRACE(c.promptCase);
         SetUp();
         s.pm->CompletePanel->setActive(true);
@@ -182,6 +249,9 @@ struct TwoJobs {
         long long paid = 0;
     };
     explicit TwoJobs(bool claimButton = true) {
+        ServiceSettings settings;
+        settings.advertSeconds = 0.05f;
+        s.world.system<PlatformServices>().configure(settings);
         ads = &s.world.createObject("Adverts").addComponent<AdsExample>();
         s.pm->DefaultUnlockedJob = 5;
         if (!claimButton) s.pm->DoubleClaim = nullptr;
@@ -218,8 +288,8 @@ struct TwoJobs {
         s.run(0.6f);
     }
     void claim(int btnindex) {
-        Prefs::setInt("btnindex", btnindex);
-        ads->OnRewarded();
+        ads->BShowRewarded(btnindex);
+        while (s.world.system<PlatformServices>().card().shown) s.frame();
     }
 };
 

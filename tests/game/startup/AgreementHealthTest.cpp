@@ -92,16 +92,22 @@ TEST_F(StartupFixture, AFreshStoreShowsTheAgreementFirstAndNothingElseHappensUnt
     EXPECT_FALSE(shown("agreement"));
     EXPECT_TRUE(shown("health"));
     // 0.1 s of game time, then the load of scene list position 2 in the
-    // background; the start-up scene stays until it is ready.
+    // background; the start-up scene and its notice stay until it is ready
+    // and the notice has been up 2 s, whatever is pressed meanwhile.
     w.tick(0.05);
     EXPECT_EQ(w.activeSceneIndex(), 0);
-    run(0.3);
+    run(1.8);
+    w.input().tapKey("space");
+    w.tick(0.05);
+    EXPECT_EQ(w.activeSceneIndex(), 0);
+    EXPECT_TRUE(shown("health")) << "up long enough to read";
+    run(0.25);
     EXPECT_EQ(w.activeSceneIndex(), 2);
     EXPECT_NE(w.findByName("home-scene"), nullptr);
     EXPECT_NE(w.findByName("AdAndMusic"), nullptr);  // the carrier came along
 
     // The advert timer counts from "agree": 30 s of game time, then every 30 s.
-    run(29.0, 0.5);
+    run(27.0, 0.5);
     EXPECT_EQ(advertRequests(), 0);
     run(1.5, 0.5);
     EXPECT_EQ(advertRequests(), 1);
@@ -116,7 +122,9 @@ TEST_F(StartupFixture, OnceAcceptedALaunchGoesStraightToTheNoticeAndTheLoad) {
     EXPECT_FALSE(shown("agreement"));
     EXPECT_TRUE(shown("health"));
     EXPECT_TRUE(TimerMgr::Instance().contains(AgreementHealth::kAdvertTimer));
-    run(0.5);
+    run(1.5);
+    EXPECT_EQ(w.activeSceneIndex(), 0) << "the notice stays up 2 s";
+    run(0.7);
     EXPECT_EQ(w.activeSceneIndex(), 2);
     run(30.0, 0.5);
     EXPECT_EQ(advertRequests(), 1);
@@ -137,7 +145,7 @@ TEST_F(StartupFixture, TheCarrierIsBuiltOncePerRunWithItsMusicDriverAndTimer) {
 
     // The start-up scene a second time: notice and load again, nothing doubled.
     w.loadSceneNow(0);
-    run(0.5);
+    run(2.2);
     EXPECT_EQ(w.activeSceneIndex(), 2);
     int carriers = 0;
     for (auto& o : w.objects())
@@ -174,7 +182,7 @@ TEST_F(StartupFixture, APausedGameHoldsTheNoticeWaitAndTheAdvertTimer) {
     run(5.0, 0.5);
     EXPECT_EQ(w.activeSceneIndex(), 0);
     w.setTimeScale(1);
-    run(0.5);
+    run(2.2);
     EXPECT_EQ(w.activeSceneIndex(), 2);
     run(10.0, 0.5);
     w.setTimeScale(0);
@@ -191,7 +199,7 @@ TEST_F(StartupFixture, AgreeingTwiceAsksForTheGameSceneAgain) {
     Registry::call(*startup(), "Onclick_Agree");
     Registry::call(*startup(), "Onclick_Agree");
     EXPECT_EQ(TimerMgr::Instance().size(), 1u);
-    run(0.5);
+    run(2.2);
     EXPECT_EQ(w.activeSceneIndex(), 2);
 }
 
