@@ -2,7 +2,7 @@
 
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/flow/GameScene.h"
 #include "game/flow/LightManager.h"
 #include "game/flow/ManagerOnTruck.h"
@@ -79,7 +79,7 @@ void registerGameTypes() {
     // The showroom's drive routine lives with the garage.
     r.extend<NewUIManager>().method("Drive", &NewUIManager::Drive);
     // The other subsystems' behaviours register themselves.
-    registerGarageTypes();
+    registerCameraTimerStartupTypes();
 }
 
 }  // namespace hl

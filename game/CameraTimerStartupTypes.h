@@ -4,6 +4,6 @@ namespace hl {
 
 // Registers the garage, profile, menu, camera, timer, start-up and advert
 // behaviours (once; later calls do nothing).
-void registerGarageTypes();
+void registerCameraTimerStartupTypes();
 
 }  // namespace hl
