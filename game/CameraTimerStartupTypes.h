@@ -2,8 +2,9 @@
 
 namespace hl {
 
-// Registers the garage, profile, menu, camera, timer, start-up and advert
-// behaviours (once; later calls do nothing).
+// Registers the camera behaviours (and the garage's truck look, TruckConfig),
+// the timer, the start-up pages and the advert behaviours (once; later calls
+// do nothing).
 void registerCameraTimerStartupTypes();
 
 }  // namespace hl

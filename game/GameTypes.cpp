@@ -2,6 +2,7 @@
 
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
+#include "engine/data/SceneLoader.h"
 #include "game/CameraTimerStartupTypes.h"
 #include "game/flow/GameScene.h"
 #include "game/flow/LightManager.h"
@@ -35,6 +36,13 @@
 
 namespace hl {
 
+namespace {
+const char* const kTypeRegistrationHint =
+    "the game's types are registered in game/GameTypes.cpp and game/CameraTimerStartupTypes.cpp, "
+    "the vehicle's in vehicle/VehicleTypes.cpp, the services' in services/ServiceTypes.cpp, "
+    "the engine's in engine/data/EngineTypes.cpp";
+}  // namespace
+
 void registerGameTypes() {
     registerEngineTypes();
     registerVehicleTypes();
@@ -42,6 +50,7 @@ void registerGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    SceneLoader::setTypeRegistrationHint(kTypeRegistrationHint);
     Registry& r = Registry::get();
 
     r.record<Missions>("Missions");
