@@ -58,6 +58,7 @@ private:
     void placeChaseAt(const GameObject& point);
     void refreshChase();
     void enableRig();
+    void settleAfterShow();
 
     Ref<ChaseCamera> carCamera;
     Ref<OrbitCamera> orbitScript;
