@@ -19,7 +19,6 @@
 #include "game/flow/PlayManager.h"
 #include "game/missions/MapSelection.h"
 #include "game/missions/NewGameManager.h"
-#include "services/ServiceSettings.h"
 #include "vehicle/VehicleController.h"
 
 namespace hl {
@@ -116,9 +115,8 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             }
             temporary = true;
         }
-        Prefs::open(folder);
+        Runner::openPlayerData(folder);
         Prefs::deleteAll();
-        ServiceSettings::install(ServiceSettings::loadFile(ServiceSettings::fileIn(folder)));
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n";
         return 2;
@@ -129,7 +127,7 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
         Runner r(out);
         r.world().seed(o.seed);
         try {
-            r.loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
+            r.loadSceneList(Runner::shippedSceneList());
             r.loadScene(0);
             CampaignBot bot(r, out);
             if (o.oneJob) {
