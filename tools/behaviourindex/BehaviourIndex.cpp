@@ -128,9 +128,9 @@ std::vector<BehaviourIndex::Entry> BehaviourIndex::build(const std::vector<const
         const std::string include = "#include \"" + header + "\"";
         const std::regex reaches("[\"/]" + t->name + "\\.[A-Za-z_]");  // a scenario's Type.field or Name/Type.Op
         for (const File& f : tests) {
-            const bool used = endsWith(f.path, ".json") ? std::regex_search(f.text, adds) || std::regex_search(f.text, reaches)
-                                                        : f.text.find(include) != std::string::npos ||
-                                                              namesType(f.text, t->name);
+            const bool used = endsWith(f.path, ".json")
+                                  ? std::regex_search(f.text, adds) || std::regex_search(f.text, reaches)
+                                  : f.text.find(include) != std::string::npos || namesType(f.text, t->name);
             if (used) e.tests.push_back(f.path);
         }
         entries.push_back(std::move(e));
@@ -165,8 +165,8 @@ std::string BehaviourIndex::markdown(const std::vector<Entry>& entries) {
         << "| --- | --- | --- | --- | --- |\n";
     std::vector<std::string> unused;
     for (const Entry& e : entries) {
-        out << "| " << e.type << " | " << e.kind << " | " << e.folder << " | " << list(e.scenes, "content/", 8)
-            << " | " << list(e.tests, "tests/", 4) << " |\n";
+        out << "| " << e.type << " | " << e.kind << " | " << e.folder << " | " << list(e.scenes, "content/", 8) << " | "
+            << list(e.tests, "tests/", 4) << " |\n";
         if (e.scenes.empty() && e.tests.empty()) unused.push_back(e.type);
     }
     out << "\n## Used by no shipped scene and reached by no test\n\n";

@@ -10,8 +10,9 @@ namespace {
 
 using ShaderProgramTest = test::WindowFixture;
 
-const char* kVertex = "layout(location = 0) in vec3 a_position;\nout vec3 v_colour;\n"
-                      "void main() { v_colour = a_position; gl_Position = vec4(a_position, 1.0); }\n";
+const char* kVertex =
+    "layout(location = 0) in vec3 a_position;\nout vec3 v_colour;\n"
+    "void main() { v_colour = a_position; gl_Position = vec4(a_position, 1.0); }\n";
 const char* kFragment = "in vec3 v_colour;\nout vec4 o_colour;\nvoid main() { o_colour = vec4(v_colour, 1.0); }\n";
 
 // A shader that does not build says which program, which stage and the
@@ -29,7 +30,8 @@ TEST_F(ShaderProgramTest, AFaultNamesTheProgramTheStageAndTheDriversLog) {
         {"fragment", kVertex, "out vec4 o_colour;\nvoid main() { o_colour = 1.0 +; }\n",
          "tint fragment shader does not compile: "},
         // Each stage compiles alone; a stage without main() only fails the link.
-        {"link", kVertex, "out vec4 o_colour;\nvoid paint() { o_colour = vec4(1.0); }\n", "tint program does not link: "},
+        {"link", kVertex, "out vec4 o_colour;\nvoid paint() { o_colour = vec4(1.0); }\n",
+         "tint program does not link: "},
     };
     for (const Case& c : cases) {
         std::string m;

@@ -45,9 +45,8 @@ struct SceneMarkersTest : ::testing::Test {
         registerGameTypes();
         Log::setEcho(false);
         w.makeCurrent();
-        w.sceneList().addBuilder("showroom", [c = SceneLoader::loadText(kShowroom, "showroom.json")](World& wd) {
-            c(wd);
-        });
+        w.sceneList().addBuilder("showroom",
+                                 [c = SceneLoader::loadText(kShowroom, "showroom.json")](World& wd) { c(wd); });
         w.system<RenderRegistry>().setScreenSize({800, 480});
     }
     void TearDown() override {
