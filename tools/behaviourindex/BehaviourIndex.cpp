@@ -157,7 +157,7 @@ std::string BehaviourIndex::markdown(const std::vector<Entry>& entries) {
         << "Written by `haulage-behaviour-index --out .` from the registry and the tree; the test\n"
         << "`behaviour_index.up_to_date` fails when this file and the code differ, so after adding,\n"
         << "renaming or moving a type, a scene use or a test, run it again and commit the result.\n"
-        << "See docs/engineering.md for how to read and extend it.\n\n"
+        << "See docs/engineering.md for how to add a type, a scene use and a test.\n\n"
         << "Scenes are the shipped files under content/ that add the type; tests are the files under\n"
         << "tests/ that include its header or name it (C++), or add or call it (scene fixtures and\n"
         << "scenario scripts).\n\n"
