@@ -126,7 +126,7 @@ TEST_P(PrefsContract, DeleteAllLeavesEveryKeyAbsent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, PrefsContract, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "OnDisk" : "InMemory"; });
+                         [](const auto& p) { return p.param ? "OnDisk" : "InMemory"; });
 
 using PrefsFile = PrefsFixture;
 
