@@ -2,7 +2,8 @@
 
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
-#include "game/GarageTypes.h"
+#include "engine/data/SceneLoader.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/flow/GameScene.h"
 #include "game/flow/LightManager.h"
 #include "game/flow/ManagerOnTruck.h"
@@ -37,6 +38,13 @@
 
 namespace hl {
 
+namespace {
+const char* const kTypeRegistrationHint =
+    "the game's types are registered in game/GameTypes.cpp and game/CameraTimerStartupTypes.cpp, "
+    "the vehicle's in vehicle/VehicleTypes.cpp, the services' in services/ServiceTypes.cpp, "
+    "the engine's in engine/data/EngineTypes.cpp";
+}  // namespace
+
 void registerGameTypes() {
     registerEngineTypes();
     registerVehicleTypes();
@@ -44,6 +52,7 @@ void registerGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    SceneLoader::setTypeRegistrationHint(kTypeRegistrationHint);
     Registry& r = Registry::get();
 
     r.record<Missions>("Missions");
@@ -83,7 +92,7 @@ void registerGameTypes() {
     // The showroom's drive routine lives with the garage.
     r.extend<NewUIManager>().method("Drive", &NewUIManager::Drive);
     // The other subsystems' behaviours register themselves.
-    registerGarageTypes();
+    registerCameraTimerStartupTypes();
 }
 
 }  // namespace hl

@@ -16,6 +16,52 @@ namespace {
 
 constexpr float kRadToDeg = 57.2957795f;
 
+// How the autopilot drives: every number it drives by that a scene does not
+// set (those are the reflected fields). Speeds in km/h, distances in m,
+// times in s, pedals from 0 to 1.
+struct Tuning {
+    // Arriving.
+    float cabReach = 3.2f;          // from the truck's origin to the front of the cab
+    float cabHalfWidth = 1.2f;
+    float noseSlack = 2.0f;         // the truck's contact box reaches this far past the cab
+    float standingSpeed = 1.0f;     // slower counts as standing in the target
+    float arriveHold = 0.2f;        // held still in the target this long is arrived
+    float arriveBrake = 0.8f;       // the pedal that stops it in the target
+    // Backing out of a jam.
+    float reverseBrake = 0.7f;      // the brake pedal, which drives backwards
+    // Following the line.
+    float projectWindow = 30;       // m of path searched for the truck each step
+    float reactionSeconds = 0.8f;   // the speed is read this far ahead of the truck
+    float nearAhead = 2.0f;         // m: the plan's speed just ahead caps it too
+    float offLineHeading = 0.85f;   // below this, heading against aim: well off the line
+    float offLineSpeed = 10;
+    float creepSpeed = 6;           // never plan to stand short of the goal
+    // The speed hold: a proportional pedal plus an integral part.
+    float rollingBackSpeed = 1.0f;  // rolling back faster: the accelerator brakes first
+    float rollingBackThrottle = 0.8f;
+    float brakeBand = 1.5f;         // over the wanted speed by more: brake instead
+    float holdGain = 0.02f;
+    float holdMax = 0.4f;
+    float holdDecay = 0.2f;         // per s while braking
+    float throttleBase = 0.08f;
+    float throttleGain = 0.06f;
+    float overSpeedThrottle = 0.08f;  // at most, when faster than wanted
+    float brakeFromSpeed = 2.0f;    // the brake at a standstill would reverse
+    float brakeGain = 0.06f;
+    float brakeMin = 0.1f;
+    float capMargin = 1.0f;         // off the accelerator this close under the cap
+    float capBrake = 0.4f;          // over the cap
+    // Stuck: pushing and not moving.
+    float stuckThrottle = 0.3f;
+    float stuckSpeed = 0.8f;
+    // Planning.
+    float leavingMargin = 2.0f;     // a trigger the truck is this close to is being left
+    float laneSampleStep = 2.0f;    // m between the points of a lane tested against triggers
+    float avoidMargin = 2.5f;       // around a trigger the route keeps off
+    float aimSnap = 3.0f;           // a road this close to the aim ends at the aim
+};
+constexpr Tuning kTune{};
+
 bool within(const Transform& t, const Transform& root) {
     for (const Transform* p = &t; p; p = p->parent())
         if (p == &root) return true;
@@ -97,7 +143,6 @@ std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
     std::vector<char> blocked(graph.laneCount(), 0);
     GameObject* truck = vehicle.get();
     GameObject* goal = target_.get();
-    constexpr float kMargin = 2.5f;
     // Each volume's ground footprint (with the margin and some slack) as a
     // rectangle on the map, so that only the few road points near a volume
     // pay for the exact test through its transforms; a volume tilted off
@@ -113,7 +158,7 @@ std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
         if (!b->isTrigger || !b->enabled()) continue;
         if (truck && within(b->transform(), truck->transform())) continue;
         if (goal && within(b->transform(), goal->transform())) continue;
-        if (truck && insideBox(*b, truck->transform().position(), 2.0f)) continue;  // on the way out of it
+        if (truck && insideBox(*b, truck->transform().position(), kTune.leavingMargin)) continue;  // on the way out of it
         const Transform& t = b->transform();
         Avoid a{b, t.position().y, std::fabs(t.up().y) > 0.9999f, {}, {}};
         if (a.bounded) {
@@ -128,7 +173,7 @@ std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
             }
             // The margin round a turned footprint reaches out by up to
             // sqrt(2) of itself along the map's axes.
-            const float reach = kMargin * 1.5f + 0.1f;
+            const float reach = kTune.avoidMargin * 1.5f + 0.1f;
             a.lo = a.lo - Vec2{reach, reach};
             a.hi = a.hi + Vec2{reach, reach};
         }
@@ -152,10 +197,10 @@ std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
             if (!a.bounded || (a.lo.x <= hi.x && a.hi.x >= lo.x && a.lo.y <= hi.y && a.hi.y >= lo.y))
                 onLane.push_back(&a);
         if (onLane.empty()) continue;
-        for (float s = 0; s <= l.length && !blocked[i]; s += 2.0f) {
+        for (float s = 0; s <= l.length && !blocked[i]; s += kTune.laneSampleStep) {
             Vec2 p = graph.pointAt(static_cast<int>(i), s);
             for (const Avoid* a : onLane)
-                if (near(*a, p) && insideBox(*a->box, {p.x, a->y, p.y}, kMargin)) {
+                if (near(*a, p) && insideBox(*a->box, {p.x, a->y, p.y}, kTune.avoidMargin)) {
                     blocked[i] = 1;
                     break;
                 }
@@ -195,7 +240,7 @@ bool Autopilot::plan() {
             fail("no road leads to " + goal->name);
             return false;
         }
-        const Vec2* end = to.distance < 3.0f ? &aim : nullptr;
+        const Vec2* end = to.distance < kTune.aimSnap ? &aim : nullptr;
         path_ = RoutePath(graph, route, limits, end);
         along_ = 0;
         ++stats_.plans;
@@ -262,23 +307,24 @@ void Autopilot::onFixedStep() {
     const Vec3 right = t.right();
     // The target's boxes, looked up once for the five tests of this step.
     const std::vector<BoxCollider*> boxes = goal->getComponents<BoxCollider>();
-    bool in = inside(*goal, boxes, pos, 0) || inside(*goal, boxes, pos + fwd * 3.2f, 0) ||
-              inside(*goal, boxes, pos + fwd * 3.2f + right * 1.2f, 0) ||
-              inside(*goal, boxes, pos + fwd * 3.2f - right * 1.2f, 0);
+    const Vec3 nose = pos + fwd * kTune.cabReach;
+    bool in = inside(*goal, boxes, pos, 0) || inside(*goal, boxes, nose, 0) ||
+              inside(*goal, boxes, nose + right * kTune.cabHalfWidth, 0) ||
+              inside(*goal, boxes, nose - right * kTune.cabHalfWidth, 0);
     // The nose within a couple of metres of the volume: the truck's own
     // contact box reaches a little further forward than the cab points.
-    nearGoal_ = in || inside(*goal, boxes, pos + fwd * 3.2f, 2.0f);
+    nearGoal_ = in || inside(*goal, boxes, nose, kTune.noseSlack);
     if (in) {
-        if (std::fabs(v) < 1.0f) {
+        if (std::fabs(v) < kTune.standingSpeed) {
             setControls(0, 0, 0, true);
             arrivedFor_ += dt;
-            if (arrivedFor_ >= 0.2f) {
+            if (arrivedFor_ >= kTune.arriveHold) {
                 state_ = State::Arrived;
                 setControls(0, 0, 0, false);
             }
         } else {
             // Forwards the brake stops it; backwards the accelerator does.
-            setControls(v < 0 ? 0.8f : 0.0f, v > 0 ? 0.8f : 0.0f, 0, false);
+            setControls(v < 0 ? kTune.arriveBrake : 0.0f, v > 0 ? kTune.arriveBrake : 0.0f, 0, false);
         }
         return;
     }
@@ -288,7 +334,7 @@ void Autopilot::onFixedStep() {
     // way, then a fresh route from wherever that left the truck.
     if (reverseFor_ > 0) {
         reverseFor_ -= dt;
-        setControls(0, 0.7f, reverseSteer_, false);
+        setControls(0, kTune.reverseBrake, reverseSteer_, false);
         if (reverseFor_ <= 0) {
             stuckFor_ = 0;
             plan();
@@ -299,7 +345,7 @@ void Autopilot::onFixedStep() {
     if (path_.empty()) return fail("no way to " + goal->name);
     Vec3 rear3 = pos + fwd * rearAxle;
     Vec2 rear = plane::ground(rear3);
-    along_ = path_.project(rear, along_, 30);
+    along_ = path_.project(rear, along_, kTune.projectWindow);
     if (plane::distance(rear, path_.pointAt(along_)) > offRouteDistance) {
         if (!plan()) return;
         along_ = path_.project(rear, 0, path_.length());
@@ -320,35 +366,35 @@ void Autopilot::onFixedStep() {
 
     // Speed: what the plan allows a little ahead (the truck needs a moment
     // to answer), slower still while the truck points well off its line.
-    float want = path_.speedAt(along_ + std::max(0.0f, v) / 3.6f * 0.8f);
-    want = std::min(want, path_.speedAt(along_ + 2.0f));
+    float want = path_.speedAt(along_ + std::max(0.0f, v) / 3.6f * kTune.reactionSeconds);
+    want = std::min(want, path_.speedAt(along_ + kTune.nearAhead));
     Vec2 toAim = plane::normalized(aim - rear);
     float headingDot = plane::dot(toAim, plane::normalized({fwd.x, fwd.z}));
-    if (headingDot < 0.85f) want = std::min(want, 10.0f);
-    want = std::max(want, std::min(6.0f, path_.speedAt(along_)));  // never plan to stand short of the goal
+    if (headingDot < kTune.offLineHeading) want = std::min(want, kTune.offLineSpeed);
+    want = std::max(want, std::min(kTune.creepSpeed, path_.speedAt(along_)));
     const float cap = limits.maxSpeed;
 
     float throttle = 0, brake = 0;
     bool handbrake = false;
-    if (v < -1.0f) {
-        throttle = 0.8f;  // rolling backwards: the accelerator brakes first, then drives
+    if (v < -kTune.rollingBackSpeed) {
+        throttle = kTune.rollingBackThrottle;  // rolling backwards: the accelerator brakes first, then drives
     } else {
         float err = want - v;
-        if (err > -1.5f) {
-            throttleHold_ = std::clamp(throttleHold_ + 0.02f * err * dt, 0.0f, 0.4f);
-            throttle = std::clamp(0.08f + 0.06f * err + throttleHold_, 0.0f, 1.0f);
-            if (v > want) throttle = std::min(throttle, 0.08f);
+        if (err > -kTune.brakeBand) {
+            throttleHold_ = std::clamp(throttleHold_ + kTune.holdGain * err * dt, 0.0f, kTune.holdMax);
+            throttle = std::clamp(kTune.throttleBase + kTune.throttleGain * err + throttleHold_, 0.0f, 1.0f);
+            if (v > want) throttle = std::min(throttle, kTune.overSpeedThrottle);
         } else {
-            throttleHold_ = std::max(0.0f, throttleHold_ - 0.2f * dt);
+            throttleHold_ = std::max(0.0f, throttleHold_ - kTune.holdDecay * dt);
             // The brake pedal at a standstill would reverse: only brake moving.
-            brake = v > 2.0f ? std::clamp(0.06f * -err, 0.1f, 1.0f) : 0.0f;
+            brake = v > kTune.brakeFromSpeed ? std::clamp(kTune.brakeGain * -err, kTune.brakeMin, 1.0f) : 0.0f;
         }
-        if (v > cap - 1.0f) throttle = 0;
-        if (v > cap) brake = std::max(brake, 0.4f);
+        if (v > cap - kTune.capMargin) throttle = 0;
+        if (v > cap) brake = std::max(brake, kTune.capBrake);
     }
 
     // Stuck: pushing and not moving.
-    if (throttle > 0.3f && std::fabs(v) < 0.8f)
+    if (throttle > kTune.stuckThrottle && std::fabs(v) < kTune.stuckSpeed)
         stuckFor_ += dt;
     else
         stuckFor_ = std::max(0.0f, stuckFor_ - dt);

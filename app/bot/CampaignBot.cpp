@@ -19,7 +19,6 @@
 #include "game/flow/PlayManager.h"
 #include "game/missions/MapSelection.h"
 #include "game/missions/NewGameManager.h"
-#include "services/ServiceSettings.h"
 #include "vehicle/VehicleController.h"
 
 namespace hl {
@@ -66,7 +65,7 @@ bool CampaignBot::wanted(const std::vector<std::string>& args) {
 int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Options o;
     bool headless = false;
-    std::string bot;
+    std::string which;
     try {
         for (size_t i = 0; i < args.size(); ++i) {
             const std::string& a = args[i];
@@ -77,7 +76,7 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             if (a == "--headless") {
                 headless = true;
             } else if (a == "--bot") {
-                bot = value();
+                which = value();
             } else if (a == "--seed") {
                 o.seed = RunOptions::parseSeed(value());
             } else if (a == "--data-dir") {
@@ -86,9 +85,9 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
                 throw std::invalid_argument("the campaign bot does not take " + a);
             }
         }
-        if (bot != "campaign" && bot != "job")
-            throw std::invalid_argument("the bots are \"campaign\" and \"job\", got \"" + bot + "\"");
-        o.oneJob = bot == "job";
+        if (which != "campaign" && which != "job")
+            throw std::invalid_argument("the bots are \"campaign\" and \"job\", got \"" + which + "\"");
+        o.oneJob = which == "job";
         if (!headless) throw std::invalid_argument("the campaign bot plays headless: add --headless");
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n"
@@ -112,9 +111,8 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             }
             temporary = true;
         }
-        Prefs::open(folder);
+        Runner::openPlayerData(folder);
         Prefs::deleteAll();
-        ServiceSettings::install(ServiceSettings::loadFile(ServiceSettings::fileIn(folder)));
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n";
         return 2;
@@ -125,7 +123,7 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
         Runner r(out);
         r.world().seed(o.seed);
         try {
-            r.loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
+            r.loadSceneList(Runner::shippedSceneList());
             r.loadScene(0);
             CampaignBot bot(r, out);
             if (o.oneJob) {
@@ -371,8 +369,8 @@ CampaignBot::JobResult CampaignBot::playJob(int city, int job) {
             GameObject* value = r_.world().findByName(std::string(line) == "ExperienceLine" ? "XpText" : line);
             const Text* ct = caption ? caption->getComponent<Text>() : nullptr;
             const Text* vt = value ? value->getComponent<Text>() : nullptr;
-            const std::string c = ct ? ct->text : std::string();
-            out_ << "    " << c << std::string(static_cast<size_t>(std::max(1, 30 - displayWidth(c))), ' ')
+            const std::string label = ct ? ct->text : std::string();
+            out_ << "    " << label << std::string(static_cast<size_t>(std::max(1, 30 - displayWidth(label))), ' ')
                  << (vt ? vt->text : "") << "\n";
         }
     }

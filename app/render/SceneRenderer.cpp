@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/render/ShaderProgram.h"
 #include "app/render/ShapeMesh.h"
@@ -203,6 +205,39 @@ struct GpuInstance {
     float color[4];
     float emissive;
 };
+
+void vertexAttribute(GLuint location, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                     size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, type, normalized, stride, reinterpret_cast<void*>(offset));
+}
+
+// A vertex array over its own vertex and index buffers, filled once, with
+// the position and normal every mesh starts with as attributes 0 and 1. The
+// array is left bound for the caller's further attributes.
+template <class Vertex>
+void uploadMesh(GLuint& vao, GLuint& vbo, GLuint& ibo, const std::vector<Vertex>& vertices,
+                const std::vector<uint32_t>& indices) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    vertexAttribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, px));
+    vertexAttribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, nx));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+}
+
+void deleteMesh(GLuint& vao, GLuint& vbo, GLuint& ibo) {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -217,21 +252,7 @@ SceneRenderer::SceneRenderer() {
     for (int s = 0; s < ShapeMesh::kShapeCount; ++s) {
         const ShapeMesh& mesh = ShapeMesh::of(static_cast<PrimitiveShape>(s));
         ShapeBuffers& b = shapes_[s];
-        glGenVertexArrays(1, &b.vao);
-        glGenBuffers(1, &b.vbo);
-        glGenBuffers(1, &b.ibo);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                     mesh.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
+        uploadMesh(b.vao, b.vbo, b.ibo, mesh.vertices, mesh.indices);
         b.count = static_cast<GLsizei>(mesh.indices.size());
         for (GLuint loc = 2; loc <= 7; ++loc) {
             glEnableVertexAttribArray(loc);
@@ -242,16 +263,8 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& c : chunks_) {
-        glDeleteVertexArrays(1, &c.vao);
-        glDeleteBuffers(1, &c.vbo);
-        glDeleteBuffers(1, &c.ibo);
-    }
-    for (auto& s : shapes_) {
-        glDeleteVertexArrays(1, &s.vao);
-        glDeleteBuffers(1, &s.vbo);
-        glDeleteBuffers(1, &s.ibo);
-    }
+    for (auto& c : chunks_) deleteMesh(c.vao, c.vbo, c.ibo);
+    for (auto& s : shapes_) deleteMesh(s.vao, s.vbo, s.ibo);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &skyVao_);
 }
@@ -270,38 +283,16 @@ std::vector<Camera*> SceneRenderer::camerasToDraw(RenderRegistry& registry) {
 }
 
 void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
-    for (auto& c : chunks_) {
-        glDeleteVertexArrays(1, &c.vao);
-        glDeleteBuffers(1, &c.vbo);
-        glDeleteBuffers(1, &c.ibo);
-    }
+    for (auto& c : chunks_) deleteMesh(c.vao, c.vbo, c.ibo);
     chunks_.clear();
     for (const BatchChunk& b : StaticBatcher::build(registry.renderers())) {
         GpuChunk g;
         g.lo = b.boundsMin;
         g.hi = b.boundsMax;
         g.count = static_cast<GLsizei>(b.indices.size());
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(BatchVertex)),
-                     b.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                              reinterpret_cast<void*>(offsetof(BatchVertex, nx)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
-                              reinterpret_cast<void*>(offsetof(BatchVertex, r)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                              reinterpret_cast<void*>(offsetof(BatchVertex, emissive)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint32_t)),
-                     b.indices.data(), GL_STATIC_DRAW);
+        uploadMesh(g.vao, g.vbo, g.ibo, b.vertices, b.indices);
+        vertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), offsetof(BatchVertex, r));
+        vertexAttribute(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), offsetof(BatchVertex, emissive));
         chunks_.push_back(g);
     }
     glBindVertexArray(0);

@@ -1,26 +1,37 @@
 #include "app/render/ShaderProgram.h"
 
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace hl {
 namespace {
+
+// Nothing when a shader compiled or a program linked (`status` says which);
+// the driver's log when not. Shaders and programs are read alike, each
+// through its own pair of calls.
+template <class GetParameter, class GetLog>
+std::optional<std::string> failureLog(GLuint id, GLenum status, GetParameter getParameter, GetLog getLog) {
+    GLint ok = 0;
+    getParameter(id, status, &ok);
+    if (ok) return std::nullopt;
+    GLint len = 0;
+    getParameter(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
+    getLog(id, len, nullptr, log.data());
+    return std::string(log.data());
+}
 
 GLuint compile(GLenum kind, const char* body, const char* what) {
     GLuint s = glCreateShader(kind);
     const char* parts[2] = {gl::shaderHeader(), body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-        glGetShaderInfoLog(s, len, nullptr, log.data());
+    if (auto log = failureLog(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog)) {
         glDeleteShader(s);
         throw std::runtime_error(std::string(what) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-                                 " shader does not compile: " + log.data());
+                                 " shader does not compile: " + *log);
     }
     return s;
 }
@@ -42,16 +53,10 @@ ShaderProgram::ShaderProgram(const char* vertexBody, const char* fragmentBody, c
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
-        glGetProgramInfoLog(program_, len, nullptr, log.data());
+    if (auto log = failureLog(program_, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog)) {
         glDeleteProgram(program_);
         program_ = 0;
-        throw std::runtime_error(std::string(what) + " program does not link: " + log.data());
+        throw std::runtime_error(std::string(what) + " program does not link: " + *log);
     }
 }
 

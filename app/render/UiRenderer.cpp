@@ -114,8 +114,8 @@ void UiRenderer::drawText(ImDrawList& list, const Rect& r, const std::string& te
     if (!font || text.empty() || !(sizePx > 0.5f)) return;
     const float wrap = std::max(r.width, sizePx);
     const float scale = sizePx / font->FontSize;
-    auto advance = [&](uint32_t c) {
-        return (c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) : font->FallbackAdvanceX) * scale;
+    auto advance = [&](uint32_t cp) {
+        return (cp <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(cp)) : font->FallbackAdvanceX) * scale;
     };
     std::vector<TextWrap::Line> lines = TextWrap::wrap(text, wrap, advance);
     int row = alignment / 3;

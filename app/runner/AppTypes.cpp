@@ -2,7 +2,7 @@
 
 #include "engine/data/EngineTypes.h"
 #include "game/GameTypes.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "services/ServiceTypes.h"
 
 namespace hl {
@@ -10,7 +10,7 @@ namespace hl {
 void registerAppTypes() {
     registerEngineTypes();
     registerServiceTypes();
-    registerGarageTypes();
+    registerCameraTimerStartupTypes();
     registerGameTypes();
 }
 

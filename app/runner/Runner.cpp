@@ -419,6 +419,13 @@ int Runner::runScript(const json& script) {
     return failed_ ? 1 : 0;
 }
 
+void Runner::openPlayerData(const std::string& folder) {
+    Prefs::open(folder);
+    ServiceSettings::install(ServiceSettings::loadFile(ServiceSettings::fileIn(folder)));
+}
+
+std::string Runner::shippedSceneList() { return std::string(HAULAGE_CONTENT_DIR) + "/scenes.json"; }
+
 int Runner::main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // Whatever goes wrong, the player gets a line saying what and exit 2,
     // never an abort.
@@ -465,10 +472,8 @@ int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& ou
                                .string();
             }
         }
-        if (listFile.empty()) listFile = std::string(HAULAGE_CONTENT_DIR) + "/scenes.json";
-        std::string folder = o.dataDir.empty() ? Prefs::defaultFolder() : o.dataDir;
-        Prefs::open(folder);
-        ServiceSettings::install(ServiceSettings::loadFile(ServiceSettings::fileIn(folder)));
+        if (listFile.empty()) listFile = shippedSceneList();
+        openPlayerData(o.dataDir.empty() ? Prefs::defaultFolder() : o.dataDir);
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n";
         return 2;

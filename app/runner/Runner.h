@@ -76,6 +76,13 @@ public:
     // not go on: a bad command line, script or scene).
     static int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+    // What every run of the game starts with, the bots' too: the store and
+    // the service settings of the player's data folder. Throws when the
+    // folder cannot be used.
+    static void openPlayerData(const std::string& folder);
+    // The scene list the game ships with.
+    static std::string shippedSceneList();
+
     World& world() { return *world_; }
 
     // Reads the scene list (ConfigError when it cannot).

@@ -136,6 +136,13 @@ TypeInfo& Registry::add(const std::string& name, std::type_index t) {
     return ref;
 }
 
+std::vector<const TypeInfo*> Registry::all() const {
+    std::vector<const TypeInfo*> out;
+    out.reserve(types_.size());
+    for (const auto& t : types_) out.push_back(t.get());
+    return out;
+}
+
 const TypeInfo* Registry::find(std::string_view name) const {
     auto it = byName_.find(std::string(name));
     return it == byName_.end() ? nullptr : it->second;

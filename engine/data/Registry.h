@@ -116,6 +116,8 @@ public:
     TypeBuilder<T> extend();
 
     const TypeInfo* find(std::string_view name) const;
+    // Every registered type, in the order it was registered.
+    std::vector<const TypeInfo*> all() const;
     const TypeInfo* of(std::type_index t) const;
     template <class T>
     const TypeInfo* of() const {

@@ -236,7 +236,9 @@ private:
                 fail({cw.object, cw.component, it.key()}, "unknown key (a component has type, id, enabled, fields)");
 
         const TypeInfo* info = Registry::get().find(type);
-        if (!info) fail({cw.object, cw.component, "type"}, "unknown type \"" + type + "\"");
+        if (!info)
+            fail({cw.object, cw.component, "type"},
+                 "unknown type \"" + type + "\" (" + SceneLoader::typeRegistrationHint() + ")");
         if (!info->isComponent) fail({cw.object, cw.component, "type"}, type + " is a record, not a component");
         if (!info->create) fail({cw.object, cw.component, "type"}, type + " cannot be added to an object");
 
@@ -362,6 +364,16 @@ SceneList::Commit SceneLoader::loadText(const std::string& text, const std::stri
 SceneList::Commit SceneLoader::loadFile(const std::string& path) {
     return loadText(RegularFile::readOrThrow(path, "scene file"), path);
 }
+
+namespace {
+std::string& registrationHint() {
+    static std::string hint = "a scene names the types registered with Registry::component";
+    return hint;
+}
+}  // namespace
+
+void SceneLoader::setTypeRegistrationHint(std::string hint) { registrationHint() = std::move(hint); }
+const std::string& SceneLoader::typeRegistrationHint() { return registrationHint(); }
 
 void installSceneLoader() { SceneList::setFileLoader(&SceneLoader::loadFile); }
 

@@ -39,6 +39,11 @@ public:
     static SceneList::Commit loadFile(const std::string& path);
     // The same from text; `fileName` is only used in messages.
     static SceneList::Commit loadText(const std::string& text, const std::string& fileName);
+
+    // Said with an unknown type: where the types a scene may name are
+    // registered. The layer that registers them tells the loader.
+    static void setTypeRegistrationHint(std::string hint);
+    static const std::string& typeRegistrationHint();
 };
 
 // Makes scene-list entries that name files load through SceneLoader.

@@ -210,13 +210,7 @@ Routine CamManager::GetDiffView() {
 
     if (UIAnimation* ui = menus()) fade(ui->FadePanel);
     showActive_ = false;
-    pm.CameraCount = 7;
-    cameraChangeCount = 1;
-    pm.StartCameraUI();
-    refreshChase();
-    placeChaseAt(*at(pm.T1, 0, "T1"));
-    enableRig();
-    ChangeCamera();
+    settleAfterShow();
     handOver();
     pm.PlayerUpdate();
     show(SkipButton, false);
@@ -233,6 +227,16 @@ void CamManager::skipCamShow() {
         if (TweenAnimation* t = ui->FadePanelReverce.get()) t->gameObject().setActive(false);
         if (TweenAnimation* t = ui->FadePanel.get()) t->gameObject().setActive(false);
     }
+    settleAfterShow();
+    pm.PlayerUpdate();
+    invoke("BannerCallDeley", kSkipHandOverDelay);
+}
+
+// Where the show leaves the game whether it ran to its end or was skipped:
+// the camera UI up, the chase view behind the truck at the first city's
+// opening point and the view counter moved on to the first held view.
+void CamManager::settleAfterShow() {
+    PlayManager& pm = *PlayManager::instance;
     pm.CameraCount = 7;
     cameraChangeCount = 1;
     pm.StartCameraUI();
@@ -240,8 +244,6 @@ void CamManager::skipCamShow() {
     placeChaseAt(*at(pm.T1, 0, "T1"));
     enableRig();
     ChangeCamera();
-    pm.PlayerUpdate();
-    invoke("BannerCallDeley", kSkipHandOverDelay);
 }
 
 void CamManager::BannerCallDeley() {

@@ -65,6 +65,7 @@ private:
     void refreshChase();
     void enableRig();
     void setNearPlane(float metres);
+    void settleAfterShow();
 
     Ref<ChaseCamera> carCamera;
     Ref<OrbitCamera> orbitScript;

@@ -213,6 +213,18 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingWhere) {
     }
 }
 
+TEST_F(SceneLoaderTest, AnUnknownTypeSaysWhereTypesAreRegistered) {
+    const std::string text = R"({"objects": [{"id": "yard", "components": [{"type": "Crane"}]}]})";
+    const std::string before = SceneLoader::typeRegistrationHint();
+    EXPECT_NE(messageOf(text).find(before), std::string::npos) << messageOf(text);
+    // The layer that registers the types names its own files.
+    SceneLoader::setTypeRegistrationHint("depot types are registered in depot/DepotTypes.cpp");
+    std::string m = messageOf(text);
+    SceneLoader::setTypeRegistrationHint(before);
+    EXPECT_NE(m.find("unknown type \"Crane\" (depot types are registered in depot/DepotTypes.cpp)"), std::string::npos)
+        << m;
+}
+
 TEST_F(SceneLoaderTest, ARefusedSceneLeavesTheRunningSceneAsItWas) {
     auto dir = std::filesystem::temp_directory_path() / ("hl-loader-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);

@@ -111,8 +111,8 @@ TEST_P(RestingTest, FallsOntoStaticGroundAndRestsOnItsSurface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RestingTest, ::testing::ValuesIn(kRestCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
+                         [](const auto& p) {
+                             std::string n = p.param.name;
                              for (char& c : n)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return n;

@@ -143,7 +143,7 @@ TEST_P(PrefsContract, KindOfTellsWhatAKeyHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, PrefsContract, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "OnDisk" : "InMemory"; });
+                         [](const auto& p) { return p.param ? "OnDisk" : "InMemory"; });
 
 using PrefsFile = PrefsFixture;
 

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/cameras/LookAtObject.h"
 
 namespace hl {
@@ -12,7 +12,7 @@ namespace {
 struct LookAtFixture : ::testing::Test {
     World w;
     void SetUp() override {
-        registerGarageTypes();
+        registerCameraTimerStartupTypes();
         Log::setEcho(false);
         w.makeCurrent();
     }

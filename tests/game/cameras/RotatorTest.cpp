@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/cameras/Rotate.h"
 #include "game/cameras/objectRotation.h"
 
@@ -14,7 +14,7 @@ namespace {
 struct RotatorFixture : ::testing::Test {
     World w;
     void SetUp() override {
-        registerGarageTypes();
+        registerCameraTimerStartupTypes();
         Log::setEcho(false);
         w.makeCurrent();
     }

@@ -7,7 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/startup/AgreementHealth.h"
 #include "game/startup/PrivacyContent.h"
 #include "game/timers/TimerMgr.h"
@@ -24,7 +24,7 @@ struct StartupFixture : ::testing::Test {
     std::string musicClip = "BackgroundMusic";
 
     void SetUp() override {
-        registerGarageTypes();
+        registerCameraTimerStartupTypes();
         Log::setEcho(false);
         Log::clear();
         Prefs::openInMemory();

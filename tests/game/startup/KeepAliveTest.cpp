@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/startup/HelpBtnCll.h"
 #include "game/startup/NewBehaviourScript.h"
 #include "game/startup/Test.h"
@@ -16,7 +16,7 @@ namespace {
 struct StartupPieces : ::testing::Test {
     World w;
     void SetUp() override {
-        registerGarageTypes();
+        registerCameraTimerStartupTypes();
         Log::setEcho(false);
         w.makeCurrent();
         NewBehaviourScript::instance.reset();

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "services/ServiceSettings.h"
 
 namespace hl {
@@ -25,7 +25,7 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 struct PrivacyFixture : ::testing::Test {
     fs::path folder;
     void SetUp() override {
-        registerGarageTypes();
+        registerCameraTimerStartupTypes();
         Log::setEcho(false);
         Log::clear();
         folder = fs::temp_directory_path() /

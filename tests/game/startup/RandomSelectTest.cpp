@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/startup/RandomSelect.h"
 
 namespace hl {
@@ -16,7 +16,7 @@ namespace {
 struct RandomSelectFixture : ::testing::Test {
     World w;
     void SetUp() override {
-        registerGarageTypes();
+        registerCameraTimerStartupTypes();
         Log::setEcho(false);
         Log::clear();
         w.makeCurrent();

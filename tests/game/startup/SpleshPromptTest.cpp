@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/startup/SpleshPrompt.h"
 #include "services/PlatformServices.h"
 
@@ -13,7 +13,7 @@ namespace {
 struct SplashFixture : ::testing::Test {
     World w;
     void SetUp() override {
-        registerGarageTypes();
+        registerCameraTimerStartupTypes();
         Log::setEcho(false);
         Log::clear();
         Prefs::openInMemory();

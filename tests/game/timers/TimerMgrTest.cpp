@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 #include "game/timers/MultiKeyDictionary.h"
 #include "game/timers/TimerMgr.h"
 #include "game/timers/TimerRunCode.h"
@@ -162,7 +162,7 @@ TEST_F(TimerFixture, AFailingActionAbandonsThePassButLosesNothing) {
 }
 
 TEST_F(TimerFixture, TheDriverCountsScaledFrameTime) {
-    registerGarageTypes();
+    registerCameraTimerStartupTypes();
     Log::setEcho(false);
     World w;
     w.makeCurrent();

@@ -1,4 +1,4 @@
-#include "game/GarageTypes.h"
+#include "game/CameraTimerStartupTypes.h"
 
 #include "engine/data/Registry.h"
 #include "game/cameras/AIBrakeZone.h"
@@ -26,7 +26,7 @@
 
 namespace hl {
 
-void registerGarageTypes() {
+void registerCameraTimerStartupTypes() {
     registerServiceTypes();
     static bool done = false;
     if (done) return;
