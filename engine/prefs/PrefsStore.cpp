@@ -329,9 +329,9 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
         damage = verdict;
         if ((rc = queryFirst(db_, "PRAGMA quick_check", verdict)) != SQLITE_OK) return fail(rc, "check");
         if (verdict != "ok") {
-            Outcome out = fail(SQLITE_CORRUPT, "check");
-            out.reason = "check: " + verdict;
-            return out;
+            Outcome damaged = fail(SQLITE_CORRUPT, "check");
+            damaged.reason = "check: " + verdict;
+            return damaged;
         }
     }
 
@@ -366,9 +366,9 @@ PrefsStore::Outcome PrefsStore::attach(const std::string& path) {
     if (mode != "wal") {
         // The file system cannot share memory between connections: the
         // file is fine, this machine is not.
-        Outcome out = fail(SQLITE_IOERR, "journal");
-        out.reason = "journal: stays " + mode;
-        return out;
+        Outcome unshared = fail(SQLITE_IOERR, "journal");
+        unshared.reason = "journal: stays " + mode;
+        return unshared;
     }
     if ((rc = exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, "synchronous");
     // A hook of our own replaces the automatic checkpoint, which ran inside

@@ -62,15 +62,15 @@ public:
     // Any object of the scene by name, shown or hidden.
     GameObject& object(const std::string& name) { return runner_->object(name); }
 
-    // Truck `truck` alone (look < 0) or hitched to trailer look `look`,
-    // standing at rest on the pad, facing +z.
-    void use(int truck, int look) {
+    // Truck number `which` alone (look < 0) or hitched to trailer look
+    // `look`, standing at rest on the pad, facing +z.
+    void use(int which, int look) {
         for (int i = 0; i < kTrucks; ++i) object("playerTruck" + std::to_string(i)).setActive(false);
-        truckObject = &object("playerTruck" + std::to_string(truck));
+        truckObject = &object("playerTruck" + std::to_string(which));
         truckObject->transform().setPositionAndRotation(pad_ + Vec3{0, 0.05f, 0}, Quat{});
         truckObject->setActive(true);
-        this->truck = truckObject->getComponent<VehicleController>();
-        this->truck->body()->place(pad_ + Vec3{0, 0.05f, 0}, Quat{});
+        truck = truckObject->getComponent<VehicleController>();
+        truck->body()->place(pad_ + Vec3{0, 0.05f, 0}, Quat{});
         auto* holder = truckObject->getComponent<TrailerManager>();
         trailerObject = holder->Trailer.get();
         trailer = trailerObject->getComponent<TrailerPhysics>();
