@@ -40,9 +40,11 @@ constexpr int kHomeScene = 1, kGarageScene = 2, kPlayScene = 3;
 // of experience spans.
 constexpr int kCitySpread = 2;
 // The pace a drive is given: how far under the posted limit the autopilot
-// holds, and its top speed on open road, km/h.
+// holds and its top speed on open road (km/h), and how hard it takes the
+// corners (m/s^2 sideways): never over the limit, sometimes well under.
 constexpr double kMarginMin = 2, kMarginMax = 6;
 constexpr double kTopMin = 50, kTopMax = 58;
+constexpr double kCornerMin = 1.3, kCornerMax = 1.6;
 
 struct Stuck : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -174,7 +176,8 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             out << "figures: first-bought=" << (s.boughtAfter.empty() ? -1 : s.boughtAfter.front())
                 << " dearest-bought=" << s.dearestAfter << " first-in-reach=" << s.firstInReach
                 << " all-in-reach=" << s.allInReach << " gold=" << Prefs::getInt("MyMoney") << " level=" << s.level
-                << " top-step=" << s.topStep << "\n";
+                << " top-step=" << s.topStep << std::setprecision(2)
+                << " tightest=" << (tight ? tight->limit / tight->seconds : 0.0) << "\n";
             out << "final store: MyMoney=" << Prefs::getInt("MyMoney") << " xpPoints=" << Prefs::getInt("xpPoints")
                 << " curLvl=" << Prefs::getInt("curLvl") << " DropCount=" << Prefs::getInt("DropCount")
                 << " ThisTruck=" << Prefs::getInt("ThisTruck");
@@ -258,6 +261,7 @@ void CampaignBot::drive(const std::string& target, double timeout, const std::st
     if (paceMargin_ >= 0) {
         pilot->limits.postedMargin = paceMargin_;
         pilot->limits.maxSpeed = paceTop_;
+        pilot->limits.lateralAccel = paceCorner_;
     }
     int retries = 0;
     const double until = Time::time() + timeout;
@@ -427,6 +431,7 @@ CampaignBot::JobResult CampaignBot::playJob(int city, int job) {
         // This job's pace: never over the posted limit, sometimes well under.
         paceMargin_ = static_cast<float>(kMarginMin + (kMarginMax - kMarginMin) * dice_.unit());
         paceTop_ = static_cast<float>(kTopMin + (kTopMax - kTopMin) * dice_.unit());
+        paceCorner_ = static_cast<float>(kCornerMin + (kCornerMax - kCornerMin) * dice_.unit());
     }
     say("driving to the job board of " + cityName(city));
     drive("JobBoard" + c, 400, "to the job board");

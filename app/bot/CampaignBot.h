@@ -85,7 +85,10 @@ public:
     // choices never shift the game's draws; the same on every platform.
     class Dice {
     public:
-        explicit Dice(uint32_t seed) : state_(0x9E3779B97F4A7C15ull * (uint64_t(seed) + 1)) {}
+        // The seed is the generator's starting state: seeds a few apart then
+        // give unrelated draws (a multiple of the step would only shift one
+        // sequence along).
+        explicit Dice(uint32_t seed) : state_(seed) {}
         uint64_t next();
         int below(int n);  // 0 .. n-1
         double unit();     // [0, 1)
@@ -130,6 +133,7 @@ private:
     int driveTruck_ = -1;   // the truck to take from the showroom, -1 the dearest owned
     float paceMargin_ = -1; // km/h kept under the posted limit this job; negative: the autopilot's own
     float paceTop_ = -1;    // km/h on open road this job
+    float paceCorner_ = -1; // m/s^2 sideways in the corners this job
 };
 
 }  // namespace hl
