@@ -113,7 +113,8 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
         if (!headless) throw std::invalid_argument("the campaign bot plays headless: add --headless");
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n"
-            << "usage: haulage --headless --bot campaign|job [--seed N] [--data-dir DIR]\n";
+            << "usage: haulage --headless --bot campaign|job [--seed N] [--data-dir DIR]\n"
+            << "       haulage --headless --bot fleet --truck T [--data-dir DIR]\n";
         return 2;
     }
 
@@ -588,6 +589,7 @@ void CampaignBot::playFleet(int truck) {
     if (PlayManager::instance->CurrentTruck != truck)
         throw Stuck("fleet: the play scene has truck " + std::to_string(PlayManager::instance->CurrentTruck) +
                     ", not " + std::to_string(truck));
+    out_ << "fleet truck " << truck << " is " << PlayManager::instance->TruckName.at(static_cast<size_t>(truck)) << "\n";
     for (int city = 0; city < kCities; ++city) {
         // Back through the menus so the job panel reads the open jobs.
         toMenus();
