@@ -17,6 +17,7 @@
 #include "game/missions/DistanceBonus.h"
 #include "game/missions/DropPoinTrigger.h"
 #include "game/missions/ExperiencePts.h"
+#include "game/missions/LevelBadge.h"
 #include "game/missions/GameLevels.h"
 #include "game/missions/GoodDamageCharges.h"
 #include "game/missions/JobMoneyBonus.h"
@@ -84,6 +85,7 @@ void registerGameTypes() {
     r.component<TrafficViolationCharges, RewardCounter>("TrafficViolationCharges");
     r.component<TotalRevenueBonus, RewardCounter>("TotalRevenueBonus");
     r.component<ExperiencePts, Behaviour>("ExperiencePts");
+    r.component<LevelBadge, Behaviour>("LevelBadge");
     r.component<MapSelection, Behaviour>("MapSelection");
     r.component<MissionButtonScript, Behaviour>("MissionButtonScript");
 

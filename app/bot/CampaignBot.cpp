@@ -17,7 +17,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PlayManager.h"
+#include "game/missions/GameLevels.h"
 #include "game/missions/MapSelection.h"
+#include "game/missions/Missions.h"
 #include "game/missions/NewGameManager.h"
 #include "vehicle/VehicleController.h"
 
@@ -31,6 +33,17 @@ constexpr int kTrucks = 4;
 constexpr int kStarterTruck = 3;
 // The scene list: 0 start-up, 1 home, 2 garage, 3 and 4 play.
 constexpr int kHomeScene = 1, kGarageScene = 2, kPlayScene = 3;
+// How far one city's jobs may run ahead of the city furthest behind. The
+// jobs' experience is set for this (docs/economy.md): played one city after
+// another, five deliveries could not climb the seven levels a city's pay
+// of experience spans.
+constexpr int kCitySpread = 2;
+// The pace a drive is given: how far under the posted limit the autopilot
+// holds and its top speed on open road (km/h), and how hard it takes the
+// corners (m/s^2 sideways): never over the limit, sometimes well under.
+constexpr double kMarginMin = 2, kMarginMax = 6;
+constexpr double kTopMin = 50, kTopMax = 58;
+constexpr double kCornerMin = 1.3, kCornerMax = 1.6;
 
 struct Stuck : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -81,17 +94,26 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
                 o.seed = RunOptions::parseSeed(value());
             } else if (a == "--data-dir") {
                 o.dataDir = value();
+            } else if (a == "--truck") {
+                const std::string& v = value();
+                if (v.size() != 1 || v[0] < '0' || v[0] >= '0' + kTrucks)
+                    throw std::invalid_argument("--truck takes a truck number from 0 to " + std::to_string(kTrucks - 1) +
+                                                ", got \"" + v + "\"");
+                o.fleetTruck = v[0] - '0';
             } else {
                 throw std::invalid_argument("the campaign bot does not take " + a);
             }
         }
-        if (which != "campaign" && which != "job")
-            throw std::invalid_argument("the bots are \"campaign\" and \"job\", got \"" + which + "\"");
+        if (which != "campaign" && which != "job" && which != "fleet")
+            throw std::invalid_argument("the bots are \"campaign\", \"job\" and \"fleet\", got \"" + which + "\"");
         o.oneJob = which == "job";
+        if (which == "fleet" && o.fleetTruck < 0) throw std::invalid_argument("the fleet bot needs --truck T");
+        if (which != "fleet" && o.fleetTruck >= 0) throw std::invalid_argument("--truck is for the fleet bot");
         if (!headless) throw std::invalid_argument("the campaign bot plays headless: add --headless");
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n"
-            << "usage: haulage --headless --bot campaign|job [--seed N] [--data-dir DIR]\n";
+            << "usage: haulage --headless --bot campaign|job [--seed N] [--data-dir DIR]\n"
+            << "       haulage --headless --bot fleet --truck T [--data-dir DIR]\n";
         return 2;
     }
 
@@ -113,6 +135,11 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
         }
         Runner::openPlayerData(folder);
         Prefs::deleteAll();
+        if (o.fleetTruck >= 0) {
+            // The truck is the player's and chosen before the game first looks.
+            Prefs::setInt(truckKey(o.fleetTruck), 0);
+            Prefs::setInt("ThisTruck", o.fleetTruck);
+        }
     } catch (const std::exception& e) {
         err << "haulage: " << e.what() << "\n";
         return 2;
@@ -125,9 +152,11 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
         try {
             r.loadSceneList(Runner::shippedSceneList());
             r.loadScene(0);
-            CampaignBot bot(r, out);
+            CampaignBot bot(r, out, o.seed);
             if (o.oneJob) {
                 bot.playOne();
+            } else if (o.fleetTruck >= 0) {
+                bot.playFleet(o.fleetTruck);
             } else {
             const Summary s = bot.play();
             out << std::fixed << std::setprecision(1) << "campaign done: " << s.deliveries << " deliveries, "
@@ -142,11 +171,18 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             if (tight)
                 out << std::setprecision(2) << "tightest time limit: " << tight->limit / tight->seconds
                     << " x the drive (city " << tight->city << " job " << tight->job << ")\n";
+            // One line a sweep can read; -1 where it never happened.
+            out << "figures: first-bought=" << (s.boughtAfter.empty() ? -1 : s.boughtAfter.front())
+                << " dearest-bought=" << s.dearestAfter << " first-in-reach=" << s.firstInReach
+                << " all-in-reach=" << s.allInReach << " gold=" << Prefs::getInt("MyMoney") << " level=" << s.level
+                << " top-step=" << s.topStep << std::setprecision(2)
+                << " tightest=" << (tight ? tight->limit / tight->seconds : 0.0) << "\n";
             out << "final store: MyMoney=" << Prefs::getInt("MyMoney") << " xpPoints=" << Prefs::getInt("xpPoints")
                 << " curLvl=" << Prefs::getInt("curLvl") << " DropCount=" << Prefs::getInt("DropCount")
                 << " ThisTruck=" << Prefs::getInt("ThisTruck");
             for (int t = 0; t < kTrucks; ++t) out << " " << truckKey(t) << "=" << Prefs::getInt(truckKey(t), -1);
-            out << "\n";
+            out << " SpawnPoint=" << Prefs::getInt("SpawnPoint", -1) << " MapSelected=" << Prefs::getInt("MapSelected", -1)
+                << "\n";
             }
         } catch (const std::exception& e) {
             out << "stuck: " << e.what() << "\n";
@@ -161,7 +197,19 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
     return code;
 }
 
-CampaignBot::CampaignBot(Runner& runner, std::ostream& out) : r_(runner), out_(out) {}
+CampaignBot::CampaignBot(Runner& runner, std::ostream& out, uint32_t seed) : r_(runner), out_(out), dice_(seed) {}
+
+uint64_t CampaignBot::Dice::next() {
+    // SplitMix64: small, and the same sequence on every compiler.
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int CampaignBot::Dice::below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<uint64_t>(n)); }
+
+double CampaignBot::Dice::unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
 
 int CampaignBot::scene() { return r_.world().activeSceneIndex(); }
 
@@ -209,6 +257,11 @@ void CampaignBot::drive(const std::string& target, double timeout, const std::st
         pilot->minSteerAngle = vc->minSteerAngle;
         pilot->steerNarrowingSpeed = vc->steerNarrowingSpeed;
     }
+    if (paceMargin_ >= 0) {
+        pilot->limits.postedMargin = paceMargin_;
+        pilot->limits.maxSpeed = paceTop_;
+        pilot->limits.lateralAccel = paceCorner_;
+    }
     int retries = 0;
     const double until = Time::time() + timeout;
     pilot->driveTo(*goal);
@@ -248,13 +301,54 @@ void CampaignBot::drive(const std::string& target, double timeout, const std::st
 
 long long CampaignBot::purse() const { return Prefs::getInt("MyMoney"); }
 
+bool CampaignBot::owned(int t) const {
+    return t == kStarterTruck || t >= static_cast<int>(prices_.size()) ||
+           Prefs::getInt(truckKey(t), prices_[static_cast<size_t>(t)]) == 0;
+}
+
 int CampaignBot::cheapestUnowned() const {
     int best = -1;
     for (int t = 0; t < kTrucks && t < static_cast<int>(prices_.size()); ++t) {
-        if (t == kStarterTruck || Prefs::getInt(truckKey(t), prices_[static_cast<size_t>(t)]) == 0) continue;
+        if (owned(t)) continue;
         if (best < 0 || prices_[static_cast<size_t>(t)] < prices_[static_cast<size_t>(best)]) best = t;
     }
     return best;
+}
+
+void CampaignBot::chooseTarget() {
+    // Half the time the cheapest truck still for sale, else any of them: a
+    // player who saves for a dearer truck first.
+    std::vector<int> forSale;
+    for (int t = 0; t < kTrucks && t < static_cast<int>(prices_.size()); ++t)
+        if (!owned(t)) forSale.push_back(t);
+    if (forSale.empty()) {
+        target_ = -1;
+    } else if (!explore_ || dice_.unit() < 0.5) {
+        target_ = cheapestUnowned();
+    } else {
+        target_ = forSale[static_cast<size_t>(dice_.below(static_cast<int>(forSale.size())))];
+    }
+}
+
+bool CampaignBot::targetInReach() const {
+    return target_ >= 0 && !owned(target_) && purse() >= prices_[static_cast<size_t>(target_)];
+}
+
+int CampaignBot::nextCity(const std::vector<int>& done) {
+    // The cities whose next job keeps every city within kCitySpread jobs of
+    // the others; the seed picks among them, and half the time stays in the
+    // city the truck is in when that one may go on.
+    std::vector<int> open;
+    for (int c = 0; c < kCities; ++c) {
+        if (done[static_cast<size_t>(c)] >= kJobs) continue;
+        std::vector<int> after = done;
+        ++after[static_cast<size_t>(c)];
+        const auto [lo, hi] = std::minmax_element(after.begin(), after.end());
+        if (*hi - *lo <= kCitySpread) open.push_back(c);
+    }
+    if (open.empty()) throw Stuck("campaign: no city has a job left");
+    if (std::find(open.begin(), open.end(), spawnCity_) != open.end() && dice_.unit() < 0.5) return spawnCity_;
+    return open[static_cast<size_t>(dice_.below(static_cast<int>(open.size())))];
 }
 
 void CampaignBot::startUp() {
@@ -276,11 +370,12 @@ void CampaignBot::toMenus() {
 }
 
 void CampaignBot::buyTrucks() {
-    // In the showroom: buy every truck the purse reaches, cheapest first,
-    // and drive the dearest one owned.
+    // In the showroom: buy the truck saved for while the purse reaches it
+    // (choosing the next one each time), and drive the dearest one owned.
     phase_ = "garage";
     if (!shown("TruckPanel")) press("TrucksButton");
-    for (int t; (t = cheapestUnowned()) >= 0 && purse() >= prices_[static_cast<size_t>(t)];) {
+    for (; targetInReach(); chooseTarget()) {
+        const int t = target_;
         for (int i = 0; i < kTrucks && PlayManager::instance->CurrentTruck != t; ++i) press("TruckNextButton");
         const long long before = purse();
         press("BuyButton");
@@ -288,9 +383,12 @@ void CampaignBot::buyTrucks() {
         out_ << "bought truck " << t << " (" << PlayManager::instance->TruckName[static_cast<size_t>(t)] << ") for "
              << before - purse() << ", gold " << purse() << "\n";
         summary_.bought.push_back(PlayManager::instance->TruckName[static_cast<size_t>(t)]);
+        summary_.boughtAfter.push_back(summary_.deliveries);
+        if (prices_[static_cast<size_t>(t)] == *std::max_element(prices_.begin(), prices_.end()))
+            summary_.dearestAfter = summary_.deliveries;
     }
-    int drive = kStarterTruck;
-    for (int t = 0; t < kTrucks; ++t)
+    int drive = driveTruck_ >= 0 ? driveTruck_ : kStarterTruck;
+    for (int t = 0; t < kTrucks && driveTruck_ < 0; ++t)
         if (t != kStarterTruck && Prefs::getInt(truckKey(t), -1) == 0 &&
             (drive == kStarterTruck || prices_[static_cast<size_t>(t)] > prices_[static_cast<size_t>(drive)]))
             drive = t;
@@ -328,6 +426,12 @@ CampaignBot::JobResult CampaignBot::playJob(int city, int job) {
     res.city = city;
     res.job = job;
     const std::string c = std::to_string(city);
+    if (explore_) {
+        // This job's pace: never over the posted limit, sometimes well under.
+        paceMargin_ = static_cast<float>(kMarginMin + (kMarginMax - kMarginMin) * dice_.unit());
+        paceTop_ = static_cast<float>(kTopMin + (kTopMax - kTopMin) * dice_.unit());
+        paceCorner_ = static_cast<float>(kCornerMin + (kCornerMax - kCornerMin) * dice_.unit());
+    }
     say("driving to the job board of " + cityName(city));
     drive("JobBoard" + c, 400, "to the job board");
     res.phase = "board";
@@ -398,6 +502,7 @@ std::string CampaignBot::cityName(int city) const {
 
 void CampaignBot::playOne() {
     verbose_ = true;
+    explore_ = false;
     say("start-up: agreement and health notice");
     startUp();
     say("garage: play, job mode, city map, " + cityName(0));
@@ -416,26 +521,46 @@ CampaignBot::Summary CampaignBot::play() {
     started_ = std::chrono::steady_clock::now();
     const double gameStart = Time::time();
     startUp();
-    for (int city = 0; city < kCities; ++city) {
-        for (int job = 0; job < kJobs; ++job) {
-            if (spawnCity_ != city || !inScene(kPlayScene)) {
-                if (inScene(kPlayScene)) toMenus();
-                toCity(city);
-            }
-            JobResult j = playJob(city, job);
-            progress(j);
-            summary_.jobs.push_back(j);
-            ++summary_.deliveries;
-            summary_.goldEarned += j.paid;
-            // A truck in reach: to the showroom before the next job.
-            const int t = cheapestUnowned();
-            if (t >= 0 && purse() >= prices_[static_cast<size_t>(t)]) toMenus();
-        }
+    chooseTarget();
+    const long long startPurse = purse();
+    long long cheapest = -1, allThree = 0;
+    for (int t = 0; t < kTrucks && t < static_cast<int>(prices_.size()); ++t) {
+        if (t == kStarterTruck) continue;
+        const long long p = prices_[static_cast<size_t>(t)];
+        if (cheapest < 0 || p < cheapest) cheapest = p;
+        allThree += p;
     }
-    // The last pay may reach the dearest truck.
-    const int last = cheapestUnowned();
-    if (last >= 0 && purse() >= prices_[static_cast<size_t>(last)]) {
+    std::vector<int> done(kCities, 0);
+    int lastLevel = Prefs::getInt("curLvl");
+    for (int n = 0; n < kCities * kJobs; ++n) {
+        const int city = nextCity(done);
+        const int job = done[static_cast<size_t>(city)];
+        if (spawnCity_ != city || !inScene(kPlayScene)) {
+            if (inScene(kPlayScene)) toMenus();
+            toCity(city);
+        }
+        JobResult j = playJob(city, job);
+        progress(j);
+        ++done[static_cast<size_t>(city)];
+        summary_.jobs.push_back(j);
+        ++summary_.deliveries;
+        summary_.goldEarned += j.paid;
+        summary_.topStep = std::max(summary_.topStep, j.level - lastLevel);
+        lastLevel = j.level;
+        if (summary_.firstInReach < 0 && cheapest >= 0 && purse() >= cheapest)
+            summary_.firstInReach = summary_.deliveries;
+        if (summary_.allInReach < 0 && startPurse + summary_.goldEarned >= allThree)
+            summary_.allInReach = summary_.deliveries;
+        // The truck saved for in reach: to the showroom before the next job.
+        if (targetInReach()) toMenus();
+    }
+    // With the last pay, whatever is still for sale and in reach, cheapest
+    // first.
+    for (;;) {
+        target_ = cheapestUnowned();
+        if (!targetInReach()) break;
         if (inScene(kPlayScene)) toMenus();
+        explore_ = false;
         buyTrucks();
     }
     summary_.level = Prefs::getInt("curLvl");
@@ -445,6 +570,37 @@ CampaignBot::Summary CampaignBot::play() {
     summary_.gameSeconds = Time::time() - gameStart;
     summary_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     return summary_;
+}
+
+void CampaignBot::playFleet(int truck) {
+    // The autopilot's own pace, no choices: the figures are the truck's.
+    explore_ = false;
+    driveTruck_ = truck;
+    startUp();
+    toCity(0);
+    // Every job open from the start, under both of its keys.
+    for (const GameLevels& city : NewGameManager::get()._gmMissionsLevels)
+        for (const Missions& m : city._missions) {
+            Prefs::setInt("job" + std::to_string(m._keyIndex), 1);
+            Prefs::setInt(std::to_string(m._keyIndex), 1);
+        }
+    if (PlayManager::instance->CurrentTruck != truck)
+        throw Stuck("fleet: the play scene has truck " + std::to_string(PlayManager::instance->CurrentTruck) +
+                    ", not " + std::to_string(truck));
+    out_ << "fleet truck " << truck << " is " << PlayManager::instance->TruckName.at(static_cast<size_t>(truck)) << "\n";
+    for (int city = 0; city < kCities; ++city) {
+        // Back through the menus so the job panel reads the open jobs.
+        toMenus();
+        toCity(city);
+        for (int job = 0; job < kJobs; ++job) {
+            const double mass = NewGameManager::get().rowJob(city, job)._cargoMass;
+            const JobResult j = playJob(city, job);
+            out_ << std::fixed << std::setprecision(1) << "fleet truck " << truck << " city " << city << " job " << job
+                 << " cargo " << std::setprecision(0) << mass << " kg seconds " << std::setprecision(1) << j.seconds
+                 << " limit " << std::setprecision(0) << j.limit << "\n";
+            out_.flush();
+        }
+    }
 }
 
 }  // namespace hl

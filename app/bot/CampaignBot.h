@@ -14,11 +14,20 @@ class GameObject;
 // A player that plays the whole campaign from a fresh store through the
 // game's own buttons: the start-up agreement, the garage, the mode and city
 // choice, each city's five jobs in the order they unlock (the autopilot
-// driving), and a truck bought whenever the purse allows one.
+// driving), and the trucks bought as the purse allows.
+//
+// The seed is the player's temper: it picks the order the cities are played
+// in (no city more than two jobs ahead of the one furthest behind), which
+// truck to save for next, and each drive's pace (always under the posted
+// limit). The same seed plays the same campaign to the same store.
 //
 //   haulage --headless --bot campaign [--seed N] [--data-dir DIR]
 //
 //   haulage --headless --bot job      (the first job, told step by step)
+//
+//   haulage --headless --bot fleet --truck T
+//                                     (every job driven with truck T at the
+//                                      autopilot's own pace, timed)
 //
 // One progress line per job and a summary at the end; exit 0 when every
 // job was delivered, 1 when the game got stuck, 2 for a bad command line.
@@ -31,6 +40,7 @@ public:
         uint32_t seed = 1;
         std::string dataDir;
         bool oneJob = false;  // --bot job: the first job only, told step by step
+        int fleetTruck = -1;  // --bot fleet: the truck every job is driven with
     };
     struct JobResult {
         int city = 0, job = 0;
@@ -50,18 +60,41 @@ public:
         double wallSeconds = 0;
         std::vector<JobResult> jobs;
         std::vector<std::string> bought;
+        std::vector<int> boughtAfter;  // deliveries made before each purchase
+        int dearestAfter = -1;         // deliveries made before the dearest truck was bought
+        int firstInReach = -1;         // deliveries until the purse first reached the cheapest truck
+        int allInReach = -1;           // deliveries until the pay could have bought all three
+        int topStep = 0;               // the most levels one delivery climbed
     };
 
     // Whether the arguments ask for a bot (they hold "--bot").
     static bool wanted(const std::vector<std::string>& args);
     static int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-    CampaignBot(Runner& runner, std::ostream& out);
+    CampaignBot(Runner& runner, std::ostream& out, uint32_t seed = 1);
     // Plays the campaign in the runner's world (the scene list loaded, the
     // store open). Throws std::runtime_error naming where it got stuck.
     Summary play();
     // The first job of the first city, each step and the tally told.
     void playOne();
+    // Every job of every city driven with one truck (owned and every job
+    // unlocked beforehand), one timed line per job.
+    void playFleet(int truck);
+
+    // The bot's own dice, apart from the world's generator so that its
+    // choices never shift the game's draws; the same on every platform.
+    class Dice {
+    public:
+        // The seed is the generator's starting state: seeds a few apart then
+        // give unrelated draws (a multiple of the step would only shift one
+        // sequence along).
+        explicit Dice(uint32_t seed) : state_(seed) {}
+        uint64_t next();
+        int below(int n);  // 0 .. n-1
+        double unit();     // [0, 1)
+    private:
+        uint64_t state_;
+    };
 
 private:
     bool inScene(int index);
@@ -76,7 +109,11 @@ private:
     void toMenus();
     void buyTrucks();
     JobResult playJob(int city, int job);
+    int nextCity(const std::vector<int>& done);
+    void chooseTarget();
+    bool targetInReach() const;
     int cheapestUnowned() const;
+    bool owned(int truck) const;
     long long purse() const;
     void progress(const JobResult& r);
     void say(const std::string& line);
@@ -90,6 +127,13 @@ private:
     std::string phase_;
     bool verbose_ = false;
     std::chrono::steady_clock::time_point started_;
+    Dice dice_;
+    bool explore_ = true;   // pace noise and seeded choices (the fleet's timing drives plainly)
+    int target_ = -1;       // the truck the player saves for, -1 when every one is owned
+    int driveTruck_ = -1;   // the truck to take from the showroom, -1 the dearest owned
+    float paceMargin_ = -1; // km/h kept under the posted limit this job; negative: the autopilot's own
+    float paceTop_ = -1;    // km/h on open road this job
+    float paceCorner_ = -1; // m/s^2 sideways in the corners this job
 };
 
 }  // namespace hl

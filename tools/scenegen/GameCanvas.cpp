@@ -387,6 +387,10 @@ void buildHud(SceneDoc& doc, bool play) {
     doc.image("ClockBack", "TimerPanel", {540, 8, 200, 56}, "", "#101820cc");
     doc.label("Clock", "TimerPanel", {540, 8, 200, 56}, "00 : 00", 32);
     if (play) doc.component(doc.object("Clock"), "TImerScript", {{"timerText", "Clock"}}, "TImerScript");
+    // The player's level beside the clock, in sight the whole drive.
+    doc.image("HudLevelBack", "TimerPanel", {750, 14, 190, 44}, "", "#101820cc");
+    doc.label("HudLevelText", "TimerPanel", {750, 14, 190, 44}, "等级 Level 0", 22, "#ffd34d");
+    if (play) doc.component(doc.object("HudLevelText"), "LevelBadge", {{"_levelText", "HudLevelText"}});
 
     doc.panel("QualityPanel", "Canvas", kFull, kClear);
     doc.anchorToEdges("QualityPanel");

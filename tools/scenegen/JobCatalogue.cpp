@@ -46,7 +46,12 @@ const JobText kText[JobCatalogue::kCities][JobCatalogue::kJobsPerCity] = {
 // What a job index pays (gold) and awards (experience), the same in every
 // city; the trailer it needs.
 constexpr float kCash[JobCatalogue::kJobsPerCity] = {400, 500, 900, 1000, 1400};
-constexpr float kExp[JobCatalogue::kJobsPerCity] = {300, 500, 700, 900, 1100};
+// The twenty jobs award 13,600 together: the top level (13,300) comes with
+// the last delivery, whichever it is. The first jobs award little and no job
+// more than the narrowest level band it can land in, so a campaign that
+// keeps its cities within three jobs of each other climbs one level at a
+// time (docs/economy.md has the check).
+constexpr float kExp[JobCatalogue::kJobsPerCity] = {250, 300, 600, 950, 1300};
 constexpr int kTrailer[JobCatalogue::kJobsPerCity] = {1, 2, 0, 1, 0};
 // The load in kilograms: the later jobs of a city haul more (fish and milk
 // first, steel, containers and machines last), the cities a little apart.

@@ -4,8 +4,11 @@
 // the drive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <set>
 
+#include "game/missions/ExperienceTable.h"
 #include "tools/scenegen/GameScenes.h"
 #include "tools/scenegen/JobCatalogue.h"
 #include "tools/worldgen/WorldLayout.h"
@@ -38,6 +41,58 @@ TEST(JobCatalogue, FourCitiesOfFiveJobsWithOwnKeysAndTheSamePayPerIndex) {
     for (int k = 1; k < JobCatalogue::kJobsPerCity; ++k) {
         EXPECT_GT(f.jobs.job(0, k).cashPoints, f.jobs.job(0, k - 1).cashPoints);
         EXPECT_GT(f.jobs.job(0, k).expPoints, f.jobs.job(0, k - 1).expPoints);
+    }
+}
+
+// Every order a campaign can take while no city runs more than `spread`
+// jobs ahead of the one furthest behind (each city's jobs in unlock order):
+// the most levels one delivery climbs, and the fewest deliveries after which
+// the top level is reached.
+struct Climb {
+    int topStep = 0;
+    int topAfter = 99;
+};
+Climb climbOf(const JobCatalogue& jobs, int spread) {
+    using Done = std::array<int, JobCatalogue::kCities>;
+    Climb c;
+    std::set<Done> seen;
+    std::vector<Done> open{Done{}};
+    while (!open.empty()) {
+        const Done d = open.back();
+        open.pop_back();
+        if (!seen.insert(d).second) continue;
+        int points = 0, delivered = 0;
+        for (int city = 0; city < JobCatalogue::kCities; ++city)
+            for (int k = 0; k < d[static_cast<size_t>(city)]; ++k, ++delivered)
+                points += static_cast<int>(jobs.job(city, k).expPoints);
+        // The saved level: nothing is written below the first threshold or
+        // from the cap on, so the top level stays.
+        auto level = [](int p) {
+            return p >= ExperienceTable::kCap ? ExperienceTable::kMaxLevel : ExperienceTable::levelFor(p);
+        };
+        if (level(points) == ExperienceTable::kMaxLevel) c.topAfter = std::min(c.topAfter, delivered);
+        for (int city = 0; city < JobCatalogue::kCities; ++city) {
+            const int k = d[static_cast<size_t>(city)];
+            if (k == JobCatalogue::kJobsPerCity) continue;
+            Done next = d;
+            ++next[static_cast<size_t>(city)];
+            const auto [lo, hi] = std::minmax_element(next.begin(), next.end());
+            if (*hi - *lo > spread) continue;
+            c.topStep = std::max(c.topStep, level(points + static_cast<int>(jobs.job(city, k).expPoints)) - level(points));
+            open.push_back(next);
+        }
+    }
+    return c;
+}
+
+TEST(JobCatalogue, ExperienceClimbsOneLevelAtATimeToTheTopOnTheLastDelivery) {
+    Fixture f;
+    // The campaign bot keeps its cities within two jobs of each other; the
+    // experience holds for three.
+    for (int spread : {1, 2, 3}) {
+        const Climb c = climbOf(f.jobs, spread);
+        EXPECT_EQ(c.topStep, 1) << "cities within " << spread << " jobs";
+        EXPECT_EQ(c.topAfter, JobCatalogue::kCities * JobCatalogue::kJobsPerCity) << "cities within " << spread << " jobs";
     }
 }
 
