@@ -28,6 +28,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiLayout.h"
 #include "services/PlatformServices.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebPlatform.h"
+#endif
 
 namespace hl {
 namespace {
@@ -63,6 +66,9 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
     input_ = std::make_unique<InputRouter>(world);
     input_->setTextScroller(&renderer_->ui().scroller());
     mixer_ = std::make_unique<AudioMixer>();
+#ifdef __EMSCRIPTEN__
+    web::attach(&world);
+#endif
     if (!fixedStep_)
         world.application().setUrlOpener([](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) Log::write(std::string("cannot open the link: ") + SDL_GetError());
@@ -70,6 +76,9 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
 }
 
 WindowedGame::~WindowedGame() {
+#ifdef __EMSCRIPTEN__
+    web::attach(nullptr);
+#endif
     if (current == this) current = nullptr;
 }
 
@@ -260,6 +269,10 @@ bool WindowedGame::frame(World& world) {
         started_ = true;
         firstFrame_ = since(kProcessStart);
     }
+#ifdef __EMSCRIPTEN__
+    // The browser runs between frames: the store is saved, input and the page's own work come in.
+    web::endFrame(fixedStep_);
+#endif
     return open;
 }
 
