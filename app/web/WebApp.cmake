@@ -29,7 +29,9 @@ target_link_options(haulage PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sFORCE_FILESYSTEM=1 -lidbfs.js
   -sEXIT_RUNTIME=1
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=allocateUTF8,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  # SDL's browser audio calls the runtime functions listed there.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/sdl-runtime.json
   "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/store.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${web_font}@${HAULAGE_FONT_FILE}")

@@ -9,7 +9,9 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderRegistry.h"
+#include "app/render/UiRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "services/PlatformServices.h"
 
 namespace hl::web {
 namespace {
@@ -73,16 +75,26 @@ EMSCRIPTEN_KEEPALIVE const char* haulage_ui(const char* name) {
     web::answer = "null";
     if (!web::attached || !name) return web::answer.c_str();
     World& w = *web::attached;
-    GameObject* o = w.findByName(name);
-    if (!o) o = w.findAnyByName(name);
-    if (!o) return web::answer.c_str();
     const Vec2 screen = w.system<RenderRegistry>().screenSize();
-    const Rect r = RectTransform::frameOf(*o, screen.x, screen.y).screenRect();
+    Rect r;
+    bool active = false;
+    if (std::string(name) == "AdvertCloseButton") {
+        // The advert card is drawn by the app, not an object of the scene.
+        auto* ps = w.findSystem<PlatformServices>();
+        active = ps && ps->card().shown;
+        r = UiRenderer::advertCloseButton(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    } else {
+        GameObject* o = w.findByName(name);
+        if (!o) o = w.findAnyByName(name);
+        if (!o) return web::answer.c_str();
+        active = o->activeInHierarchy();
+        r = RectTransform::frameOf(*o, screen.x, screen.y).screenRect();
+    }
     // Screen pixels from the bottom left to CSS pixels from the top left.
     const double css = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
     char text[200];
     std::snprintf(text, sizeof text, "{\"active\":%s,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
-                  o->activeInHierarchy() ? "true" : "false", r.x / css, (screen.y - r.y - r.height) / css,
+                  active ? "true" : "false", r.x / css, (screen.y - r.y - r.height) / css,
                   r.width / css, r.height / css);
     web::answer = text;
     return web::answer.c_str();

@@ -12,7 +12,8 @@ namespace hl::web {
 // The world the page may look into (nullptr: none). The page asks through
 // Module.haulage (a test driving the game by touch finds the buttons so):
 //   ui(name)   the object's place on the page in CSS pixels from the top
-//              left, and whether it is shown: {"active", "x", "y", "w", "h"}
+//              left, and whether it is shown: {"active", "x", "y", "w", "h"};
+//              "AdvertCloseButton" is the advert card's close button
 //   pref(key)  the store's number under the key
 //   scene()    the position of the scene in play in the scene list
 void attach(World* world);

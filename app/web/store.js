@@ -36,6 +36,9 @@ Module.preRun.push(() => {
     };
   }
 
+  // What the last frames wrote is saved when the game ends too.
+  addOnExit(() => Module.storeAfterFrame());
+
   addRunDependency('store');
   FS.syncfs(true, err => {
     if (err) console.error('Haulage: the saved game could not be read from the browser storage: ' + err);

@@ -217,11 +217,15 @@ bool WindowedGame::frame(World& world) {
     input_->setScreen(w, h, ww, wh);
     {
         // The offscreen driver makes up a figure; only a real display's counts.
+        // A browser tells no physical size (SDL's figure there is a nominal
+        // 96 per CSS pixel): the assumed phone stands in.
         float vdpi = 0;
+#ifndef __EMSCRIPTEN__
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool real = !driver || std::string(driver) != "offscreen";
         if (!real || SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_->sdlWindow()), nullptr, nullptr, &vdpi) != 0)
             vdpi = 0;
+#endif
         world.system<RenderRegistry>().setScreenDpi(
             screenDpi(w, h, vdpi, wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1));
     }
