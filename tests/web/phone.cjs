@@ -114,13 +114,14 @@ async function tapAt(page, name) {
 
 let comparer;
 async function difference(a, b) {
-  return comparer.evaluate(async (a, b, limit) => {
+  return comparer.evaluate(async (a, b, limit, density) => {
     const load = src => new Promise((resolve, reject) => {
       const i = new Image(); i.onload = () => resolve(i); i.onerror = reject; i.src = src;
     });
+    // The screenshot at its CSS size against the reference, kept at that size.
     const [x, y] = await Promise.all([load(a), load(b)]);
-    if (x.width !== y.width || x.height !== y.height) return 1;
-    const w = Math.round(x.width / 3), h = Math.round(x.height / 3);
+    const w = Math.round(x.width / density), h = Math.round(x.height / density);
+    if (y.width !== w || y.height !== h) return 1;
     const pixels = img => {
       const c = new OffscreenCanvas(w, h).getContext('2d');
       c.drawImage(img, 0, 0, w, h);
@@ -133,7 +134,21 @@ async function difference(a, b) {
       if (d > limit) differ++;
     }
     return differ / (w * h);
-  }, a, b, pixelTolerance);
+  }, a, b, pixelTolerance, density);
+}
+
+// A screenshot scaled down to its CSS size, as a PNG.
+async function cssSize(a) {
+  const data = await comparer.evaluate(async (a, density) => {
+    const i = new Image();
+    await new Promise((resolve, reject) => { i.onload = resolve; i.onerror = reject; i.src = a; });
+    const c = document.createElement('canvas');
+    c.width = Math.round(i.width / density);
+    c.height = Math.round(i.height / density);
+    c.getContext('2d').drawImage(i, 0, 0, c.width, c.height);
+    return c.toDataURL('image/png');
+  }, a, density);
+  return Buffer.from(data.split(',')[1], 'base64');
 }
 
 async function shot(page, name) {
@@ -142,13 +157,13 @@ async function shot(page, name) {
   const file = path.join(out, 'shots', name + '.png');
   await page.screenshot({ path: file });
   const ref = path.join(refs, name + '.png');
+  const asUrl = f => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
   if (update || !fs.existsSync(ref)) {
     fs.mkdirSync(refs, { recursive: true });
-    fs.copyFileSync(file, ref);
+    fs.writeFileSync(ref, await cssSize(asUrl(file)));
     console.log('new   reference ' + name);
     return;
   }
-  const asUrl = f => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
   const d = await difference(asUrl(file), asUrl(ref));
   check(d <= screenTolerance, `${name} matches its reference (${(d * 100).toFixed(2)}% of pixels differ)`);
 }
