@@ -1,6 +1,7 @@
 #include "app/web/WebPlatform.h"
 
 #include <emscripten.h>
+#include <imgui.h>
 
 #include <cstdio>
 #include <string>
@@ -19,6 +20,15 @@ namespace {
 // clang-format off
 EM_JS(int, page_width, (), { return window.innerWidth | 0; });
 EM_JS(int, page_height, (), { return window.innerHeight | 0; });
+
+EM_JS(int, read_tilt, (float* out), {
+  const t = Module.tilt;
+  if (!t) return 0;
+  HEAPF32[out >> 2] = t[0];
+  HEAPF32[(out >> 2) + 1] = t[1];
+  HEAPF32[(out >> 2) + 2] = t[2];
+  return 1;
+});
 
 // app/web/store.js keeps the store's folder synced with the browser's storage.
 EM_JS(void, store_after_frame, (), { if (Module.storeAfterFrame) Module.storeAfterFrame(); });
@@ -60,6 +70,8 @@ void pageSize(int& width, int& height) {
     width = page_width();
     height = page_height();
 }
+
+bool tilt(float (&acceleration)[3]) { return read_tilt(acceleration) != 0; }
 
 void endFrame(bool fixedStep) {
     store_after_frame();
@@ -103,5 +115,15 @@ EMSCRIPTEN_KEEPALIVE const char* haulage_ui(const char* name) {
 EMSCRIPTEN_KEEPALIVE int haulage_pref(const char* key) { return key ? hl::Prefs::getInt(key) : 0; }
 
 EMSCRIPTEN_KEEPALIVE int haulage_scene() { return hl::web::attached ? hl::web::attached->activeSceneIndex() : -1; }
+
+// The UI font's atlas, "WIDTHxHEIGHT" in texels (it must fit a phone's texture limit).
+EMSCRIPTEN_KEEPALIVE const char* haulage_font_atlas() {
+    hl::web::answer = "0x0";
+    if (ImGui::GetCurrentContext()) {
+        const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        hl::web::answer = std::to_string(atlas->TexWidth) + "x" + std::to_string(atlas->TexHeight);
+    }
+    return hl::web::answer.c_str();
+}
 
 }  // extern "C"

@@ -16,10 +16,16 @@ namespace hl::web {
 //              "AdvertCloseButton" is the advert card's close button
 //   pref(key)  the store's number under the key
 //   scene()    the position of the scene in play in the scene list
+//   fontAtlas() the UI font atlas's size, "WIDTHxHEIGHT"
 void attach(World* world);
 
 // The page's size in CSS pixels: the window fills the page.
 void pageSize(int& width, int& height);
+
+// The phone's acceleration with gravity in m/s^2 along its own axes (x to
+// the right, y up, z out of the screen: as SDL's accelerometer), from the
+// page's device-motion events; false until the browser has sent one.
+bool tilt(float (&acceleration)[3]);
 
 // The end of every frame: saves the store to the browser's storage when the
 // frame wrote to it, then hands the browser its turn (drawing, input,

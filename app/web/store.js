@@ -4,7 +4,7 @@
 // every write into it marks it changed, the frame that changed it starts a
 // sync at once, and Module.store.state says 'saved' only once a sync that
 // began after the last write has finished (a write during a sync gets a
-// second one). Closing the page while a save runs asks the player first.
+// second one as soon as the first ends). Closing the page while a save runs asks the player first.
 Module.store = { state: 'saved', changed: false, syncing: false, syncs: 0, failures: 0, folder: '/persist' };
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
@@ -36,8 +36,9 @@ Module.preRun.push(() => {
     };
   }
 
-  // What the last frames wrote is saved when the game ends too.
-  addOnExit(() => Module.storeAfterFrame());
+  // Writes after the last frame (the store's close when a run ends) are
+  // saved too.
+  setInterval(() => Module.storeAfterFrame(), 250);
 
   addRunDependency('store');
   FS.syncfs(true, err => {
@@ -57,12 +58,15 @@ Module.storeAfterFrame = () => {
     store.syncing = false;
     if (err) {
       store.failures++;
-      store.changed = true;  // tried again after the next frame
+      store.changed = true;
       console.error('Haulage: the save did not reach the browser storage: ' + err);
+      setTimeout(Module.storeAfterFrame, 1000);  // tried again, also after the game has ended
     } else {
       store.syncs++;
+      // What was written during this sync goes at once: there may be no next frame.
+      if (store.changed) Module.storeAfterFrame();
     }
-    if (!store.changed) store.state = 'saved';
+    if (!store.changed && !store.syncing) store.state = 'saved';
   });
 };
 

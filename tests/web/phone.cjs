@@ -224,8 +224,11 @@ async function touchRun(shape) {
     const f1 = await page.evaluate(() => {
       const w = Module.frameWork.slice(-180).sort((a, b) => a - b);
       return { n: Module.frames, t: performance.now(), median: w[w.length >> 1], p95: w[Math.floor(w.length * 0.95)],
-               heap: Module.heapBytes };
+               heap: Module.heapBytes, atlas: Module.haulage.fontAtlas() };
     });
+    measures[tag + 'font atlas'] = f1.atlas;
+    const [aw, ah] = f1.atlas.split('x').map(Number);
+    check(aw > 0 && aw <= 4096 && ah > 0 && ah <= 4096, 'the font atlas fits a phone\'s texture limit (' + f1.atlas + ')');
     measures[tag + 'play fps'] = +((f1.n - f0.n) / ((f1.t - f0.t) / 1000)).toFixed(1);
     measures[tag + 'play frame work median ms'] = +f1.median.toFixed(2);
     measures[tag + 'play frame work p95 ms'] = +f1.p95.toFixed(2);
@@ -280,6 +283,16 @@ async function scenarioRun() {
     const summary = lines.find(l => /^\d+ passed, \d+ failed/.test(l));
     measures['scenario seconds'] = Math.round((Date.now() - started) / 1000);
     check(/ 0 failed/.test(summary), scenario + ' in the page: ' + summary);
+
+    // The job's pay and progress were written by the game in the page; once
+    // saved they are there for the next visit (the game, no script).
+    if (!(await waitFor(page, 'the store saved after the scenario', () => Module.store.state === 'saved', 10000))) return;
+    await page.goto(url, { waitUntil: 'load' });
+    if (!(await waitScene(page, 2, 40000))) return;
+    const kept = {};
+    for (const k of ['MyMoney', 'job11', 'xpPoints', 'DropCount']) kept[k] = await pref(page, k);
+    check(kept.MyMoney >= 2000 && kept.job11 === 1 && kept.xpPoints >= 300 && kept.DropCount === 1,
+          'the next visit has the job\'s gold and progress: ' + JSON.stringify(kept));
   } finally {
     await browser.close();
   }

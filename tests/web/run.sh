@@ -34,9 +34,10 @@ out=$here/build/web-test
 driver=$out/driver
 mkdir -p "$driver"
 if [ ! -d "$driver/node_modules/puppeteer-core" ]; then
-  # puppeteer-core only: the browser is Debian's, nothing else is fetched.
+  # puppeteer-core only, at the version the test was written against (it runs
+  # on Debian's node 18 and up): the browser is Debian's, nothing else is fetched.
   (cd "$driver" && { [ -f package.json ] || echo '{"private": true}' >package.json; } &&
-   PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error puppeteer-core)
+   PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error puppeteer-core@24.43.1)
 fi
 
 port=${HAULAGE_WEB_TEST_PORT:-8091}
