@@ -40,7 +40,8 @@ if [ ! -d "$driver/node_modules/puppeteer-core" ]; then
    PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error puppeteer-core@24.43.1)
 fi
 
-port=${HAULAGE_WEB_TEST_PORT:-8091}
+# A port nobody holds, unless one is asked for.
+port=${HAULAGE_WEB_TEST_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/build/web/site" >"$out/server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
