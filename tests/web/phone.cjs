@@ -23,6 +23,9 @@ const density = 3;
 // this share of such pixels (the idle truck and the sky move a little).
 const pixelTolerance = 40;
 const screenTolerance = 0.03;
+// The garage's truck turns on its stand the whole time: where it stands when
+// the picture is taken depends on how fast the page ran until then.
+const turningTolerance = 0.08;
 const scenario = 'tests/scenarios/content/road-of-one-job.json';
 
 const failures = [];
@@ -165,7 +168,8 @@ async function shot(page, name) {
     return;
   }
   const d = await difference(asUrl(file), asUrl(ref));
-  check(d <= screenTolerance, `${name} matches its reference (${(d * 100).toFixed(2)}% of pixels differ)`);
+  const limit = name.includes('garage') ? turningTolerance : screenTolerance;
+  check(d <= limit, `${name} matches its reference (${(d * 100).toFixed(2)}% of pixels differ)`);
 }
 
 async function touchRun(shape) {
