@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
@@ -115,6 +116,10 @@ EMSCRIPTEN_KEEPALIVE const char* haulage_ui(const char* name) {
 EMSCRIPTEN_KEEPALIVE int haulage_pref(const char* key) { return key ? hl::Prefs::getInt(key) : 0; }
 
 EMSCRIPTEN_KEEPALIVE int haulage_scene() { return hl::web::attached ? hl::web::attached->activeSceneIndex() : -1; }
+
+EMSCRIPTEN_KEEPALIVE int haulage_focused() {
+    return hl::web::attached && hl::web::attached->application().hasFocus() ? 1 : 0;
+}
 
 // The UI font's atlas, "WIDTHxHEIGHT" in texels (it must fit a phone's texture limit).
 EMSCRIPTEN_KEEPALIVE const char* haulage_font_atlas() {

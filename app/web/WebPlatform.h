@@ -16,6 +16,7 @@ namespace hl::web {
 //              "AdvertCloseButton" is the advert card's close button
 //   pref(key)  the store's number under the key
 //   scene()    the position of the scene in play in the scene list
+//   focused()  whether the game has the focus (a hidden page has not)
 //   fontAtlas() the UI font atlas's size, "WIDTHxHEIGHT"
 void attach(World* world);
 

@@ -238,6 +238,17 @@ async function touchRun(shape) {
     measures[tag + 'play frame work p95 ms'] = +f1.p95.toFixed(2);
     measures[tag + 'heap MB'] = +(f1.heap / 1048576).toFixed(1);
 
+    // A hidden page is a game without the focus, and back again when shown.
+    const setHidden = hidden => page.evaluate(h => {
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await waitFor(page, 'a hidden page takes the focus from the game', () => !Module.haulage.focused(), 5000);
+    await setHidden(false);
+    await waitFor(page, 'a shown page gives the focus back', () => Module.haulage.focused(), 5000);
+
     await storeSurvivesReload(page, tag);
     await secondTabRefused(browser, shape);
   } finally {
