@@ -14,10 +14,12 @@
 namespace hl::gl {
 
 inline const char* shaderHeader() {
+// NOPERSPECTIVE: OpenGL ES 3.0 has no noperspective qualifier; where it is
+// used (a pass whose corners all have w = 1) plain interpolation is the same.
 #if defined(HAULAGE_GLES)
-    return "#version 300 es\nprecision highp float;\n";
+    return "#version 300 es\nprecision highp float;\n#define NOPERSPECTIVE\n";
 #else
-    return "#version 330 core\n";
+    return "#version 330 core\n#define NOPERSPECTIVE noperspective\n";
 #endif
 }
 

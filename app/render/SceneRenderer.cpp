@@ -112,7 +112,7 @@ std::string withLamps(const char* body, bool lamps) { return std::string("#defin
 const char* kSkyVertex = R"(
 uniform mat4 u_invViewProj;
 uniform vec3 u_eye;
-noperspective out vec3 v_ray;
+NOPERSPECTIVE out vec3 v_ray;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     // The view ray through this corner. A perspective projection's inverse
@@ -126,7 +126,7 @@ void main() {
 )";
 
 const char* kSkyFragment = R"(
-noperspective in vec3 v_ray;
+NOPERSPECTIVE in vec3 v_ray;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;

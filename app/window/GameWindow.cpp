@@ -5,8 +5,12 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebPlatform.h"
+#else
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cstring>
 #include <stdexcept>
@@ -17,6 +21,7 @@ namespace hl {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // Keeps the graphics driver's libraries loaded until the process ends
 // instead of until the context goes: the memory checkers of our sanitizer
 // builds can then name the driver for what it keeps for itself, and a
@@ -33,6 +38,7 @@ void pinGraphicsDriver() {
         },
         nullptr);
 }
+#endif
 
 }  // namespace
 
@@ -54,8 +60,13 @@ GameWindow::GameWindow(const Options& o) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    int width = o.width, height = o.height;
+#ifdef __EMSCRIPTEN__
+    // In the browser the window is the whole page, at the page's density.
+    web::pageSize(width, height);
+#endif
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                flags);
     if (!window_) {
         std::string why = SDL_GetError();
@@ -70,7 +81,9 @@ GameWindow::GameWindow(const Options& o) {
         throw std::runtime_error("cannot make an OpenGL 3.3 context: " + why);
     }
     SDL_GL_MakeCurrent(window_, context_);
+#ifndef __EMSCRIPTEN__
     pinGraphicsDriver();
+#endif
     // Offscreen there is no display to wait for.
     SDL_GL_SetSwapInterval(o.vsync && !offscreen_ ? 1 : 0);
 

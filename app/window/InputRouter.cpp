@@ -16,6 +16,9 @@
 #include "engine/ui/UiLayout.h"
 #include "services/PlatformServices.h"
 #include "services/TouchInput.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebPlatform.h"
+#endif
 
 namespace hl {
 namespace {
@@ -252,6 +255,11 @@ void InputRouter::beginFrame() {
             in.setAcceleration({data[0] / SDL_STANDARD_GRAVITY, data[1] / SDL_STANDARD_GRAVITY,
                                 data[2] / SDL_STANDARD_GRAVITY});
     }
+#ifdef __EMSCRIPTEN__
+    // SDL has no sensors in the browser; the page's device-motion events stand in.
+    if (float g[3]; web::tilt(g))
+        in.setAcceleration({g[0] / SDL_STANDARD_GRAVITY, g[1] / SDL_STANDARD_GRAVITY, g[2] / SDL_STANDARD_GRAVITY});
+#endif
 
     pointers().publishTouches();
 }

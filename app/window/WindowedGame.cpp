@@ -28,6 +28,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiLayout.h"
 #include "services/PlatformServices.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/WebPlatform.h"
+#endif
 
 namespace hl {
 namespace {
@@ -63,6 +66,9 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
     input_ = std::make_unique<InputRouter>(world);
     input_->setTextScroller(&renderer_->ui().scroller());
     mixer_ = std::make_unique<AudioMixer>();
+#ifdef __EMSCRIPTEN__
+    web::attach(&world);
+#endif
     if (!fixedStep_)
         world.application().setUrlOpener([](const std::string& url) {
             if (SDL_OpenURL(url.c_str()) != 0) Log::write(std::string("cannot open the link: ") + SDL_GetError());
@@ -70,6 +76,9 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
 }
 
 WindowedGame::~WindowedGame() {
+#ifdef __EMSCRIPTEN__
+    web::attach(nullptr);
+#endif
     if (current == this) current = nullptr;
 }
 
@@ -208,11 +217,15 @@ bool WindowedGame::frame(World& world) {
     input_->setScreen(w, h, ww, wh);
     {
         // The offscreen driver makes up a figure; only a real display's counts.
+        // A browser tells no physical size (SDL's figure there is a nominal
+        // 96 per CSS pixel): the assumed phone stands in.
         float vdpi = 0;
+#ifndef __EMSCRIPTEN__
         const char* driver = SDL_GetCurrentVideoDriver();
         const bool real = !driver || std::string(driver) != "offscreen";
         if (!real || SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_->sdlWindow()), nullptr, nullptr, &vdpi) != 0)
             vdpi = 0;
+#endif
         world.system<RenderRegistry>().setScreenDpi(
             screenDpi(w, h, vdpi, wh > 0 ? static_cast<float>(h) / static_cast<float>(wh) : 1));
     }
@@ -260,6 +273,10 @@ bool WindowedGame::frame(World& world) {
         started_ = true;
         firstFrame_ = since(kProcessStart);
     }
+#ifdef __EMSCRIPTEN__
+    // The browser runs between frames: the store is saved, input and the page's own work come in.
+    web::endFrame(fixedStep_);
+#endif
     return open;
 }
 
