@@ -26,6 +26,10 @@ const GuiSystem::DrawnButton* guiButtonAt(World& world, Vec2 p) {
 
 }  // namespace
 
+bool PointerRouter::widgetAt(Vec2 p) const {
+    return UiLayout::targetAt(world_, p, w_, h_) != nullptr || guiButtonAt(world_, p) != nullptr;
+}
+
 Rect PointerRouter::advertCloseButton(int width, int height) {
     float s = static_cast<float>(std::min(width, height)) * 0.09f;
     float margin = static_cast<float>(std::min(width, height)) * 0.04f;

@@ -60,6 +60,10 @@ public:
         return it == pointers_.end() ? Vec2{} : it->second.position;
     }
 
+    // Whether a control or a GUI button is under a point: what a tap there
+    // would press rather than the world.
+    bool widgetAt(Vec2 p) const;
+
     // Where the advert card's close button sits on a screen of that size.
     static Rect advertCloseButton(int width, int height);
 

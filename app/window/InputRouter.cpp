@@ -60,15 +60,6 @@ float stick(Sint16 v) {
     return (f - std::copysign(InputRouter::kStickDeadZone, f)) / (1 - InputRouter::kStickDeadZone);
 }
 
-const GuiSystem::DrawnButton* guiButtonAt(World& world, Vec2 p) {
-    auto* gui = world.findSystem<GuiSystem>();
-    if (!gui) return nullptr;
-    const auto& b = gui->buttons();
-    for (auto it = b.rbegin(); it != b.rend(); ++it)
-        if (it->rect.contains(p)) return &*it;
-    return nullptr;
-}
-
 }  // namespace
 
 InputRouter::InputRouter(World& world) : world_(world) {
@@ -84,9 +75,7 @@ InputRouter::InputRouter(World& world) : world_(world) {
         for (int i = 0; i < SDL_NumSensors() && !accelerometer_; ++i)
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
     }
-    world_.system<TouchInput>().setWidgetHitTest([this](Vec2 p) {
-        return UiLayout::targetAt(world_, p, w_, h_) != nullptr || guiButtonAt(world_, p) != nullptr;
-    });
+    world_.system<TouchInput>().setWidgetHitTest([this](Vec2 p) { return pointers().widgetAt(p); });
 }
 
 InputRouter::~InputRouter() {
