@@ -8,17 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 # clang and its libFuzzer runtime (Debian 12 names).
 packages=(clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$here/scripts/apt-install" "${packages[@]}"
 
 cd "$here"
 targets=(scene_fuzz script_fuzz settings_fuzz prefs_fuzz)
