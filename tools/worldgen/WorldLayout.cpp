@@ -454,4 +454,8 @@ const WorldLayout::Anchor* WorldLayout::anchor(const std::string& name) const {
     return nullptr;
 }
 
+float WorldLayout::groundHeight(Vec2 /*p*/) const {
+    return 0;  // flat for now
+}
+
 }  // namespace hl

@@ -103,6 +103,10 @@ public:
     LaneSpot spotOnStreet(int city, int i0, int j0, int i1, int j1, float s) const;
     int laneBetween(int from, int to) const;
 
+    // Height of the ground at a point of the map. Everything the world puts
+    // down (roads, buildings, props, anchors) stands on this.
+    float groundHeight(Vec2 p) const;
+
     float roadHalfWidth() const { return settings_.laneWidth; }
     float laneOffset() const { return settings_.laneWidth * 0.5f; }
     // Distance from a street's centre line to the building line.
