@@ -184,17 +184,17 @@ void RigPrediction::predict(const RigGeometry& g, const RigPose& pose, float ste
     }
 }
 
-float RigPrediction::backingSpeed(const VehicleController& truck) {
+float RigPrediction::backingSpeed(const VehicleController& tractor) {
     // From a standstill the truck soon backs at its governed pace: predict
     // for that rather than for the wide lock of the moment it sets off.
-    const float governed = std::min(truck.reverseTopSpeed, truck.reverseTopSpeedTowing);
-    return std::max(std::fabs(truck.signedSpeed), governed);
+    const float governed = std::min(tractor.reverseTopSpeed, tractor.reverseTopSpeedTowing);
+    return std::max(std::fabs(tractor.signedSpeed), governed);
 }
 
-float RigPrediction::suggestSteer(const VehicleController& truck, const TrailerPhysics& trailer, const Vec3* target) {
-    const RigGeometry g = RigGeometry::of(truck, trailer);
-    const RigPose pose = RigPose::of(truck, trailer, g);
-    const float lock = backingLock(truck);
+float RigPrediction::suggestSteer(const VehicleController& tractor, const TrailerPhysics& semi, const Vec3* target) {
+    const RigGeometry g = RigGeometry::of(tractor, semi);
+    const RigPose pose = RigPose::of(tractor, semi, g);
+    const float lock = backingLock(tractor);
     // Room to spare below the fold: the wheels take a metre or two to turn.
     const float limit = 0.6f * rigkin::jackknifeAngle(g, lock);
     const float want = target ? rigkin::articulationToReach(g, pose, *target, limit) : 0.0f;
@@ -202,20 +202,20 @@ float RigPrediction::suggestSteer(const VehicleController& truck, const TrailerP
     return lock > 0 ? std::clamp(steer / lock, -1.0f, 1.0f) : 0.0f;
 }
 
-float RigPrediction::backingLock(const VehicleController& truck) {
-    return truck.steerLimit(backingSpeed(truck)) * Quat::kDegToRad;
+float RigPrediction::backingLock(const VehicleController& tractor) {
+    return tractor.steerLimit(backingSpeed(tractor)) * Quat::kDegToRad;
 }
 
-void RigPrediction::predict(const VehicleController& truck, const TrailerPhysics& trailer, float distance) {
-    const RigGeometry g = RigGeometry::of(truck, trailer);
-    const RigPose pose = RigPose::of(truck, trailer, g);
-    const float lockNow = truck.steerLimit(truck.signedSpeed);
-    const float input = lockNow > 0 ? std::clamp(truck.steerTarget() / lockNow, -1.0f, 1.0f) : 0.0f;
-    const float lock = backingLock(truck);
-    const float metresPerSecond = std::max(backingSpeed(truck) / 3.6f, 0.5f);
-    const float rate = truck.steerRate * Quat::kDegToRad / metresPerSecond;
-    const float y = truck.transform().transformPoint({0, 0, g.rearAxleZ}).y;
-    predict(g, pose, truck.steerAngle() * Quat::kDegToRad, input * lock, rate, lock, distance, y);
+void RigPrediction::predict(const VehicleController& tractor, const TrailerPhysics& semi, float distance) {
+    const RigGeometry g = RigGeometry::of(tractor, semi);
+    const RigPose pose = RigPose::of(tractor, semi, g);
+    const float lockNow = tractor.steerLimit(tractor.signedSpeed);
+    const float input = lockNow > 0 ? std::clamp(tractor.steerTarget() / lockNow, -1.0f, 1.0f) : 0.0f;
+    const float lock = backingLock(tractor);
+    const float metresPerSecond = std::max(backingSpeed(tractor) / 3.6f, 0.5f);
+    const float rate = tractor.steerRate * Quat::kDegToRad / metresPerSecond;
+    const float y = tractor.transform().transformPoint({0, 0, g.rearAxleZ}).y;
+    predict(g, pose, tractor.steerAngle() * Quat::kDegToRad, input * lock, rate, lock, distance, y);
 }
 
 }  // namespace hl

@@ -86,17 +86,17 @@ struct RigPrediction {
                  float lock, float distance, float y);
     // The same for a hitched rig as it stands, for the steering it is given
     // now, at the pace it backs.
-    void predict(const VehicleController& truck, const TrailerPhysics& trailer, float distance);
+    void predict(const VehicleController& tractor, const TrailerPhysics& semi, float distance);
 
     // The steering (-1 full left .. 1 full right) that backs this rig's
     // trailer onto `target`, or without one straightens the rig, keeping
     // the articulation well short of the jackknife angle.
-    static float suggestSteer(const VehicleController& truck, const TrailerPhysics& trailer, const Vec3* target);
+    static float suggestSteer(const VehicleController& tractor, const TrailerPhysics& semi, const Vec3* target);
 
     // The front-wheel lock (radians) while backing this truck with a trailer.
-    static float backingLock(const VehicleController& truck);
+    static float backingLock(const VehicleController& tractor);
     // The speed it backs at, km/h: its own, or once moving the governed pace.
-    static float backingSpeed(const VehicleController& truck);
+    static float backingSpeed(const VehicleController& tractor);
 };
 
 }  // namespace hl
