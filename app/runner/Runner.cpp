@@ -483,6 +483,8 @@ int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& ou
     {
         Runner r(out);
         if (o.seed) r.world().seed(*o.seed);
+        // Without a window no frame is drawn: the views may rest.
+        r.world().setHeadless(!windowed);
         try {
             if (windowed) r.driver_ = frameDriverFactory()(r.world(), o);
             // Without a window a run's screen is the size asked for, so

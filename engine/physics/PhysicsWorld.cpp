@@ -955,10 +955,14 @@ void PhysicsWorld::deliverEvents() {
 
 // ---------------------------------------------------------------- queries
 
-bool PhysicsWorld::raycast(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask,
-                           bool includeTriggers) {
+void PhysicsWorld::syncForQueries() {
     flush();
     syncAll();
+}
+
+bool PhysicsWorld::raycast(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask,
+                           bool includeTriggers) {
+    syncForQueries();
     SolidRayCallback cb(toBullet(from), toBullet(to), layerMask);
     cb.includeTriggers = includeTriggers;
     world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);

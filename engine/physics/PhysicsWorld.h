@@ -62,6 +62,9 @@ public:
     // enabled, disabled or changed since the last step. Steps and queries do
     // it themselves.
     void flush();
+    // What a query does first: flush, and the bodies and carried triggers
+    // moved to the poses game code gave them since the last step.
+    void syncForQueries();
 
     // For packages that work with Bullet directly (the vehicle's wheels add
     // their action and cast their rays here).
