@@ -219,6 +219,9 @@ void PlayManager::PanelSettings(int Num) {
         case 4:
             Time::setTimeScale(0);
             PauseGame = true;
+            // Nothing moves under the pause page: fold the saves' journal
+            // now rather than in a write during play.
+            Prefs::checkpoint();
             scene::show(SettingPanel, true);
             scene::show(SettingBack, false);
             scene::show(PausePanel, true);
@@ -301,6 +304,7 @@ void PlayManager::PanelSettings(int Num) {
             break;
         case 26:
             scene::show(LoadingScreen, true);
+            Prefs::checkpoint();  // a loading screen's frame may run long
             break;
         default:
             break;
