@@ -37,6 +37,9 @@ public:
     static constexpr uint32_t kAllLayers = 0xffffffffu;
     static constexpr int kLayerCount = 32;
 
+    // Contact manifolds and pair algorithms kept ready in Bullet's pools.
+    static constexpr int kContactPoolSize = 512;
+
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
