@@ -277,7 +277,7 @@ void VehicleController::onFixedStep() {
 }
 
 void VehicleController::onFrame() {
-    if (wheels_) wheels_->syncModels();
+    if (wheels_) wheels_->syncModels(!world().headless());
 }
 
 void VehicleController::reflect(TypeBuilder<VehicleController>& t) {

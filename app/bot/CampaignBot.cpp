@@ -149,6 +149,7 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
     {
         Runner r(out);
         r.world().seed(o.seed);
+        r.world().setHeadless(true);  // the bots never draw
         try {
             r.loadSceneList(Runner::shippedSceneList());
             r.loadScene(0);

@@ -72,12 +72,18 @@ void PlayManager::keepTruckInWorld() {
     if (!worldGround_) worldGround_ = world().findByName("Ground");
     GameObject* ground = worldGround_.get();
     if (!ground) return;
+    // The ground stands still: its bounds are worked out again only when it
+    // was moved (this runs every physics step).
+    WorldBounds& b = worldBounds_;
+    const uint64_t version = ground->transform().version();
+    if (b.ground.get() != ground || b.version != version) {
+        const Vec3 c = ground->transform().position();
+        const Vec3 size = ground->transform().lossyScale();
+        b = {Ref<GameObject>(ground), version, c, size / 2, c.y + size.y / 2};
+    }
     const Vec3 p = truck->transform().position();
-    const Vec3 c = ground->transform().position();
-    const Vec3 size = ground->transform().lossyScale();
-    const float top = c.y + size.y / 2;
-    const bool below = p.y < top - kTruckLostBelow;
-    const bool outside = std::fabs(p.x - c.x) > size.x / 2 || std::fabs(p.z - c.z) > size.z / 2;
+    const bool below = p.y < b.top - kTruckLostBelow;
+    const bool outside = std::fabs(p.x - b.centre.x) > b.half.x || std::fabs(p.z - b.centre.z) > b.half.z;
     if (!below && !outside) return;
     // Put back between frames rather than in the middle of a physics step,
     // when the truck's wheels have already been worked out where it was.
