@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/autopilot/Autopilot.h"
 #include "app/autopilot/PlaneMath.h"
 #include "app/autopilot/RoadGraph.h"
 #include "app/autopilot/RoadNetwork.h"
@@ -130,11 +131,16 @@ float RoadRouteService::driveSeconds(World& world, Vec2 from, Vec2 heading, cons
     if (!g || g->laneCount() == 0 || count <= 0) return -1;
     RoutePlanner planner(*g);
     const Truck truck = truckOf(world);
+    // The autopilot goes round the trigger volumes its drive is not about
+    // (another city's board); so does its time.
+    const std::vector<char> avoid = Autopilot::lanesToAvoid(world, *g, world.findWithTag("Player"), nullptr);
     float total = 0;
     Vec2 at = from, facing = heading;
     for (int i = 0; i < count; ++i) {
         const Leg& leg = legs[i];
-        Route r = planner.plan(at, facing, leg.to);
+        const RoadGraph::Position start = g->nearest(at, facing), goal = g->nearest(leg.to);
+        Route r = planner.plan(start, goal, avoid);
+        if (!r.found) r = planner.plan(start, goal);
         if (!r.found) return -1;
         RoutePath path(*g, r, limits, &leg.to);
         if (path.empty()) return -1;

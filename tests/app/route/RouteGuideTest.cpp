@@ -205,7 +205,7 @@ TEST_F(RouteOnContent, FreeDriveShowsNoRoute) {
 // driven at the autopilot's pace: the autopilot drives a few jobs of
 // different lengths and loads, and the total comes within 15 %.
 TEST_F(RouteOnContent, TheTallyPaysWhatThePanelPromisedAtTheAutopilotsPace) {
-    for (int k : {0, 1, 3}) {
+    for (int k : {0, 1, 3, 4}) {
         SCOPED_TRACE("job " + std::to_string(k));
         playScene();
         steps(R"([{"drive_to": "JobBoard0", "timeout": 40}, {"until": {"active:JobPanel": true}, "timeout": 1}])");
@@ -219,6 +219,7 @@ TEST_F(RouteOnContent, TheTallyPaysWhatThePanelPromisedAtTheAutopilotsPace) {
                   {"wait": 3.5}])");
         const float paid = runner->read("field:TotalLine/TotalRevenueBonus._earnedRewards").get<float>();
         std::printf("job %d: promised %.0f, paid %.0f\n", k, promised, paid);
+        out.str("");
         EXPECT_NEAR(promised, paid, 0.15f * paid);
     }
 }
