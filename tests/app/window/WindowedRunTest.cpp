@@ -81,6 +81,9 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"tilt-hud", 1280, 720, "tilt-hud"},             {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
         {"pause-keys", 1280, 720, "pause-keys"},         {"pause-keys", 2340, 1080, "pause-keys-phone"},
         {"speed-fine", 1280, 720, "speed-fine"},         {"speed-fine", 2340, 1080, "speed-fine-phone"},
+        {"route-job-panel", 1280, 720, "route-job-panel"}, {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
+        {"route-hud", 1280, 720, "route-hud"},           {"route-hud", 2340, 1080, "route-hud-phone"},
+        {"route-full-map", 1280, 720, "route-full-map"}, {"route-full-map", 2340, 1080, "route-full-map-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
     for (const Screen& s : screens) {
