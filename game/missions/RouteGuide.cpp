@@ -43,7 +43,13 @@ std::string RouteGuide::distanceCaption(float units) {
     const long step = distanceStep(units);
     if (step < 1000) return std::to_string(step * 10) + " m";
     const long tenths = step - 1000;
-    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " km";
+    std::string text = std::to_string(tenths / 10);
+    if (tenths % 10) {
+        text += '.';
+        text += static_cast<char>('0' + tenths % 10);
+    }
+    text += " km";
+    return text;
 }
 
 std::string RouteGuide::turnCaption(RouteTurn::Way way, float metres) {
