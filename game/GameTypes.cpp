@@ -19,6 +19,8 @@
 #include "game/missions/DropPoinTrigger.h"
 #include "game/missions/ExperiencePts.h"
 #include "game/missions/LevelBadge.h"
+#include "game/missions/PayPreview.h"
+#include "game/missions/RouteGuide.h"
 #include "game/missions/GameLevels.h"
 #include "game/missions/GoodDamageCharges.h"
 #include "game/missions/JobMoneyBonus.h"
@@ -88,6 +90,8 @@ void registerGameTypes() {
     r.component<TotalRevenueBonus, RewardCounter>("TotalRevenueBonus");
     r.component<ExperiencePts, Behaviour>("ExperiencePts");
     r.component<LevelBadge, Behaviour>("LevelBadge");
+    r.component<RouteGuide, Behaviour>("RouteGuide");
+    r.component<PayPreview, Behaviour>("PayPreview");
     r.component<MapSelection, Behaviour>("MapSelection");
     r.component<MissionButtonScript, Behaviour>("MissionButtonScript");
 

@@ -90,6 +90,7 @@ MiniMapDraw MiniMapComponent::drawModel() const {
         MapRect box{(lo + hi) * 0.5f, (hi - lo) * 0.5f + Vec2{pad, pad}};
         if (box.overlaps(d.view)) d.roads.push_back(r);
     }
+    routeAhead(d.route);
     if (gameObject().world()) {
         for (MiniMapItem* item : world().findAll<MiniMapItem>()) {
             if (!item->visibleOnMap()) continue;
@@ -104,6 +105,24 @@ MiniMapDraw MiniMapComponent::drawModel() const {
         }
     }
     return d;
+}
+
+void MiniMapComponent::routeAhead(std::vector<Vec2>& out) const {
+    out.clear();
+    if (route.size() < 2) return;
+    float walked = 0;
+    size_t k = 0;
+    for (; k + 1 < route.size(); ++k) {
+        const float seg = (route[k + 1] - route[k]).length();
+        if (walked + seg >= routeFrom) {
+            const float t = seg > 0 ? std::clamp((routeFrom - walked) / seg, 0.0f, 1.0f) : 0.0f;
+            out.push_back(route[k] + (route[k + 1] - route[k]) * t);
+            break;
+        }
+        walked += seg;
+    }
+    for (++k; k < route.size(); ++k) out.push_back(route[k]);
+    if (out.size() < 2) out.clear();
 }
 
 void MiniMapComponent::reflect(TypeBuilder<MiniMapComponent>& t) {

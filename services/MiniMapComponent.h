@@ -67,6 +67,7 @@ struct MiniMapDraw {
     float targetHeading = 0;  // degrees clockwise from +z
     std::vector<MiniMapRoad> roads;       // those touching the view
     std::vector<MiniMapMarker> markers;   // every live, shown item
+    std::vector<Vec2> route;              // the way still to go, from the truck on
 };
 
 class MiniMapComponent : public Behaviour {
@@ -78,6 +79,10 @@ public:
     Ref<GameObject> mapTransform;
     float mapHeight = 1.0f;
     std::vector<MiniMapRoad> roads;
+    // The way the game leads the truck (x, z), and how many metres of it are
+    // behind the truck already; the map draws the rest over the roads.
+    std::vector<Vec2> route;
+    float routeFrom = 0;
 
     void ToggleFullScreen() { fullScreen = !fullScreen; }
     void setInputSource(std::function<MiniMapInputs()> source) { source_ = std::move(source); }
@@ -90,6 +95,7 @@ public:
 
 private:
     MiniMapInputs inputs() const;
+    void routeAhead(std::vector<Vec2>& out) const;
     std::function<MiniMapInputs()> source_;
 };
 

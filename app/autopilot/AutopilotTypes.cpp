@@ -4,6 +4,7 @@
 #include "app/autopilot/RoadLane.h"
 #include "app/autopilot/RoadNetwork.h"
 #include "app/autopilot/RoadNode.h"
+#include "app/autopilot/RoadRouteService.h"
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
 
@@ -19,6 +20,8 @@ void registerAutopilotTypes() {
     r.record<RoadLane>("RoadLane");
     r.component<RoadNetwork, Component>("RoadNetwork");
     r.component<Autopilot, Behaviour>("Autopilot");
+    // The game's route guidance and pay preview ask the same roads.
+    RouteService::install(&RoadRouteService::shared());
 }
 
 }  // namespace hl

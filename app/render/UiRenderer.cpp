@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchWheel.h"
 #include "engine/ui/UiLayout.h"
+#include "app/render/MinimapRoute.h"
 #include "services/MiniMapComponent.h"
 #include "services/PlatformServices.h"
 
@@ -315,6 +316,7 @@ void UiRenderer::drawMinimap(World& world, ImDrawList& list, const MiniMapCompon
                              std::max(1.5f, road.width * kx));
     }
     const float unit = std::min(r.width, r.height) / 100.0f;
+    drawMinimapRoute(list, d.route, toScreen, unit, kx);
     for (const MiniMapMarker& m : d.markers) {
         ImVec2 p = toScreen(m.position);
         const float s = std::max(0.2f, m.size) * 3.0f * unit;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/autopilot/RoadGraph.h"
+#include "app/autopilot/RoutePlanner.h"
 #include "tools/scenegen/GameCanvas.h"
 #include "tools/scenegen/SceneDoc.h"
 #include "tools/scenegen/TruckModel.h"
@@ -65,6 +67,30 @@ JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
         p.hitch[static_cast<size_t>(c)] = at("HitchPoint" + s(c));
     }
     for (int k = 0; k < kJobs; ++k) p.drop[static_cast<size_t>(k)] = at("DropPosition" + s(k));
+
+    // The drives, planned on the world's roads the way the game's guide plans
+    // them: from the board along its lane, then on from the hitch's lane.
+    std::vector<RoadNode> nodes;
+    std::vector<RoadLane> lanes;
+    for (const auto& n : world.nodes()) nodes.push_back({n.position, n.city});
+    for (const auto& l : world.lanes()) lanes.push_back({l.from, l.to, l.speedLimit, l.points});
+    if (lanes.empty()) return p;
+    const RoadGraph graph(nodes, lanes);
+    const RoutePlanner planner(graph);
+    for (int c = 0; c < kCities; ++c) {
+        const WorldLayout::Anchor* board = world.anchor("JobBoard" + s(c));
+        const float yaw = board->euler.y * 3.14159265f / 180.0f;
+        const auto& b = p.board[static_cast<size_t>(c)];
+        const auto& h = p.hitch[static_cast<size_t>(c)];
+        const Route toHitch = planner.plan(Vec2{b[0], b[1]}, Vec2{std::sin(yaw), std::cos(yaw)}, Vec2{h[0], h[1]});
+        if (!toHitch.found) throw std::runtime_error("no road from JobBoard" + s(c) + " to its trailer");
+        for (int k = 0; k < JobCatalogue::kJobsPerCity; ++k) {
+            const size_t j = static_cast<size_t>(c * JobCatalogue::kJobsPerCity + k);
+            const Route toDrop = planner.plan(toHitch.goal, graph.nearest(Vec2{p.drop[j][0], p.drop[j][1]}));
+            if (!toDrop.found) throw std::runtime_error("no road to DropPosition" + s(static_cast<int>(j)));
+            p.drive[j] = toHitch.length + toDrop.length;
+        }
+    }
     return p;
 }
 
@@ -254,6 +280,13 @@ std::string GameScenes::play() const {
     // draw; the component's own field names the HUD panel the app draws it in.
     json& minimap = doc.add("MiniMapView", "MiniMapView");
     doc.component(minimap, "MiniMapComponent", {{"mapTransform", "MiniMap"}, {"roads", roads}}, "MiniMapComponent");
+    // The route to the job's next place, on the minimap and the HUD.
+    doc.component(doc.add("RouteGuide", "RouteGuide"), "RouteGuide",
+                  {{"GuidePanel", "RouteGuidePanel"},
+                   {"ArrowImage", "RouteArrow"},
+                   {"TurnText", "RouteTurnText"},
+                   {"RemainText", "RouteRemainText"},
+                   {"Map", "MiniMapComponent"}});
     sun(doc);
 
     json& catalogue = doc.add("Catalogue", "Catalogue");

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/flow/GameText.h"
+#include "game/missions/RouteGuide.h"
 
 namespace hl {
 
@@ -113,11 +113,11 @@ JobCatalogue::JobCatalogue(const Places& places) {
             j.expPoints = kExp[k];
             j.cashPoints = kCash[k];
             j.timers = timeLimitFor(routeMetres(places, c, k));
-            // What the HUD reads at acceptance: from where the truck stands
-            // on the job board, in a straight line to the drop.
-            const auto& b = places.board[static_cast<size_t>(c)];
-            const auto& d = places.drop[static_cast<size_t>(c * kJobsPerCity + k)];
-            j.showDistance = GameText::distance(std::hypot(b[0] - d[0], b[1] - d[1]));
+            // The drive itself, board by the trailer to the drop along the
+            // roads, on the HUD's scale in the route guide's steps: what the
+            // guide counts down once the job is taken.
+            const float drive = places.drive[static_cast<size_t>(c * kJobsPerCity + k)];
+            j.showDistance = RouteGuide::distanceCaption(drive > 0 ? drive : routeMetres(places, c, k));
             const int minutes = static_cast<int>(j.timers) / 60, seconds = static_cast<int>(j.timers) % 60;
             j.showTime = std::to_string(minutes) + (seconds ? ":" + std::to_string(seconds) : "") + " 分钟 min";
             jobs_.push_back(j);

@@ -40,6 +40,9 @@ public:
     struct Places {
         std::array<std::array<float, 2>, kCities> board{}, hitch{};
         std::array<std::array<float, 2>, kCities * kJobsPerCity> drop{};
+        // Each job's drive along the roads, board by the trailer to the
+        // drop, as the route guide plans it (metres; 0: not known).
+        std::array<float, kCities * kJobsPerCity> drive{};
     };
 
     explicit JobCatalogue(const Places& places);

@@ -83,6 +83,9 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"speed-fine", 1280, 720, "speed-fine"},         {"speed-fine", 2340, 1080, "speed-fine-phone"},
         {"reverse-aid", 1280, 720, "reverse-aid"},       {"reverse-aid", 2340, 1080, "reverse-aid-phone"},
         {"reverse-assist", 1280, 720, "reverse-assist"}, {"reverse-assist", 2340, 1080, "reverse-assist-phone"},
+        {"route-job-panel", 1280, 720, "route-job-panel"}, {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
+        {"route-hud", 1280, 720, "route-hud"},           {"route-hud", 2340, 1080, "route-hud-phone"},
+        {"route-full-map", 1280, 720, "route-full-map"}, {"route-full-map", 2340, 1080, "route-full-map-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
     for (const Screen& s : screens) {
