@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "app/render/FacadeDetail.h"
 #include "app/render/ShapeMesh.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -104,6 +105,8 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
             if (mirrored) std::swap(b, cidx);
             chunk.indices.insert(chunk.indices.end(), {base + a, base + b, base + cidx});
         }
+        if (r->facade != 0 && r->shape == PrimitiveShape::Box && !r->emissive && !mirrored)
+            FacadeDetail::append(r->facade, m, r->color, chunk);
         ++chunk.renderers;
     }
     std::vector<BatchChunk> out;
