@@ -247,9 +247,10 @@ int FacadeDetail::append(int kindValue, const Mat4& m, const Color& wall, BatchC
     const uint32_t seed = mix(static_cast<uint32_t>(std::lround(origin.x * 10)) * 73856093u ^
                               static_cast<uint32_t>(std::lround(origin.z * 10)) * 19349663u);
     Writer w(chunk, seed);
-    const Face faces[4] = {
+    // The front and the two ends; the back looks into the block, where no
+    // road goes, and is left plain.
+    const Face faces[3] = {
         {foot + az * 0.5f, ux * -1.0f, uy, uz, sx, sy, true},
-        {foot - az * 0.5f, ux, uy, uz * -1.0f, sx, sy, false},
         {foot + ax * 0.5f, uz, uy, ux, sz, sy, false},
         {foot - ax * 0.5f, uz * -1.0f, uy, ux * -1.0f, sz, sy, false},
     };

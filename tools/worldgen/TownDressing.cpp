@@ -168,8 +168,9 @@ void TownDressing::building(int city, int kind, Vec2 front, Vec2 inward, float w
     p.color = color;
     p.solid = true;
     p.facade = kind;
-    w_.pieces_.push_back(p);
 
+    // The roof goes first: drawn before the walls, it hides the box's top
+    // from the depth test, which spares shading it.
     const std::string roofs = w_.settings_.cities[static_cast<size_t>(city)].name + "/Roofs";
     if (roof == "pitched") {
         // A gable along the street: two ramps meeting at the ridge.
@@ -186,25 +187,28 @@ void TownDressing::building(int city, int kind, Vec2 front, Vec2 inward, float w
             r.color = roofColor(characterOf(city), true);
             w_.pieces_.push_back(r);
         }
-    } else {
-        Piece r;
-        r.name = "Roof";
-        r.group = roofs;
-        r.center = {p.center.x, round3(top + 0.2f), p.center.z};
-        r.size = {round3(width + 0.3f), 0.4f, round3(depth + 0.3f)};
-        r.yaw = p.yaw;
-        r.color = roofColor(characterOf(city), false);
-        w_.pieces_.push_back(r);
-        if (kind == static_cast<int>(FacadeKind::Office) || kind == static_cast<int>(FacadeKind::Flats)) {
-            Piece plant = r;
-            plant.name = "RoofPlant";
-            Vec2 at = centre + inward * (depth * 0.15f);
-            plant.center = {round3(at.x), round3(top + 1.4f), round3(at.y)};
-            plant.size = {round3(std::min(6.0f, width * 0.35f)), 2.4f, round3(std::min(5.0f, depth * 0.3f))};
-            plant.color = "#8c8f92";
-            w_.pieces_.push_back(plant);
-        }
+    } else if (kind == static_cast<int>(FacadeKind::Office) || kind == static_cast<int>(FacadeKind::Flats)) {
+        // A flat roof shows its cornice on the front; on top, the lift and
+        // plant room.
+        Piece plant;
+        plant.name = "RoofPlant";
+        plant.group = roofs;
+        Vec2 at = centre + inward * (depth * 0.15f);
+        plant.center = {round3(at.x), round3(top + 1.2f), round3(at.y)};
+        plant.size = {round3(std::min(6.0f, width * 0.35f)), 2.4f, round3(std::min(5.0f, depth * 0.3f))};
+        plant.yaw = p.yaw;
+        plant.color = "#8c8f92";
+        w_.pieces_.push_back(plant);
     }
+    w_.pieces_.push_back(p);
+}
+
+void TownDressing::treeCrown(const std::string& group, Vec2 at, float diameter, float lift, const std::string& color) {
+    // Two squares turned an eighth apart make an eight-sided crown: a tree
+    // that reads as round for a sixth of a sphere's triangles.
+    const float side = diameter * 0.83f, height = diameter * 1.1f;
+    put("TreeCrown", group, "Box", at, 0, {side, height, side}, lift, color);
+    put("TreeCrown", group, "Box", at, 45, {side, height, side}, lift, color);
 }
 
 void TownDressing::containerStack(int city, Vec2 at, float yaw, int high) {
@@ -290,8 +294,7 @@ void TownDressing::carPark(int city, Vec2 corner, Vec2 alongDir, Vec2 inDir) {
         Vec2 at = corner + alongDir * (6.0f + 2.8f * static_cast<float>(k)) + inDir * 9.0f;
         if (!clearOfPlaces(at, 3) || !clearOfLanes(at, 3)) continue;
         const char* color = kCarColors[w_.random() % (sizeof kCarColors / sizeof kCarColors[0])];
-        put("ParkedCarUnder", group, "Box", at, yaw, {1.6f, 0.3f, 3.8f}, 0, "#222326", true);
-        put("ParkedCar", group, "Box", at, yaw, {1.8f, 0.75f, 4.4f}, 0.3f, color, true);
+        put("ParkedCar", group, "Box", at, yaw, {1.8f, 0.8f, 4.4f}, 0.25f, color, true);
         put("ParkedCarTop", group, "Box", at - localZ(yaw) * 0.3f, yaw, {1.6f, 0.6f, 2.3f}, 1.05f, color, true);
     }
 }
@@ -305,19 +308,17 @@ void TownDressing::streetTrees(int c, float every) {
     auto tree = [&](Vec2 at) {
         if (!clearOfPlaces(at, 2) || !clearOfLanes(at, 0.5f)) return;
         float h = w_.random(2.6f, 3.4f);
-        put("TreeTrunk", group, "Cylinder", at, 0, {0.36f, h, 0.36f}, 0, "#6b4f36", true);
+        put("TreeTrunk", group, "Box", at, 0, {0.34f, h, 0.34f}, 0, "#6b4f36", true);
         float crown = w_.random(2.6f, 3.4f);
-        put("TreeCrown", group, "Sphere", at, 0, {crown, crown * 1.15f, crown}, h - 0.4f, crowns[w_.random() % 4u]);
+        treeCrown(group, at, crown, h - 0.4f, crowns[w_.random() % 4u]);
     };
-    // Along every street, both pavements, clear of the junction corners.
+    // Along every street, on one pavement, clear of the junction corners.
     for (size_t j = 0; j < zs.size(); ++j)
         for (size_t i = 0; i + 1 < xs.size(); ++i)
-            for (float u = xs[i] + 30 + every / 2; u <= xs[i + 1] - 30; u += every)
-                for (float s : {-1.0f, 1.0f}) tree({u, zs[j] + s * off});
+            for (float u = xs[i] + 30 + every / 2; u <= xs[i + 1] - 30; u += every) tree({u, zs[j] - off});
     for (size_t i = 0; i < xs.size(); ++i)
         for (size_t j = 0; j + 1 < zs.size(); ++j)
-            for (float u = zs[j] + 30 + every / 2; u <= zs[j + 1] - 30; u += every)
-                for (float s : {-1.0f, 1.0f}) tree({xs[i] + s * off, u});
+            for (float u = zs[j] + 30 + every / 2; u <= zs[j + 1] - 30; u += every) tree({xs[i] + off, u});
 }
 
 void TownDressing::streetLights(int c) {
@@ -328,9 +329,9 @@ void TownDressing::streetLights(int c) {
     auto lamp = [&](Vec2 at, Vec2 toRoad) {
         if (!clearOfPlaces(at, 1) || !clearOfLanes(at, 0.3f)) return;
         float yaw = yawOf(toRoad);
-        put("LampPost", group, "Cylinder", at, 0, {0.18f, 6.2f, 0.18f}, 0, "#5f6468", true);
-        put("LampArm", group, "Box", at + toRoad * 0.8f, yaw, {0.1f, 0.1f, 1.6f}, 6.0f, "#5f6468");
-        put("LampHead", group, "Box", at + toRoad * 1.6f, yaw, {0.36f, 0.16f, 0.6f}, 5.86f, "#d8d4c0");
+        put("LampPost", group, "Box", at, 0, {0.18f, 6.2f, 0.18f}, 0, "#5f6468", true);
+        // The arm and the lamp at its end are one long box.
+        put("LampHead", group, "Box", at + toRoad * 0.9f, yaw, {0.3f, 0.16f, 1.9f}, 6.0f, "#d8d4c0");
     };
     // One side of each street, staggered street by street; the edge streets
     // keep theirs on the open side, where no building front lights the road.
@@ -344,12 +345,12 @@ void TownDressing::streetLights(int c) {
     for (size_t j = 0; j < zs.size(); ++j)
         for (size_t i = 0; i + 1 < xs.size(); ++i, ++k) {
             float s = sideOf(j, k);
-            for (float u = xs[i] + 32; u <= xs[i + 1] - 32; u += 23) lamp({u, zs[j] + s * off}, {0, -s});
+            for (float u = xs[i] + 32; u <= xs[i + 1] - 32; u += 30) lamp({u, zs[j] + s * off}, {0, -s});
         }
     for (size_t i = 0; i < xs.size(); ++i)
         for (size_t j = 0; j + 1 < zs.size(); ++j, ++k) {
             float s = sideOf(i, k);
-            for (float u = zs[j] + 32; u <= zs[j + 1] - 32; u += 23) lamp({xs[i] + s * off, u}, {-s, 0});
+            for (float u = zs[j] + 32; u <= zs[j + 1] - 32; u += 30) lamp({xs[i] + s * off, u}, {-s, 0});
         }
 }
 
@@ -374,9 +375,9 @@ void TownDressing::harbourQuay(int c) {
         put("CraneCab", group, "Box", {edge - 50, z}, 0, {3.4f, 3.0f, 3.4f}, 27, "#e8e4dc");
     }
     // Container stacks in rows on the apron.
-    for (float z = zs.front() + 12; z <= zs.back() - 12; z += 15) {
+    for (float z = zs.front() + 12; z <= zs.back() - 12; z += 19) {
         if (std::fabs(z - zMid) < 9 || std::fabs(z - zMid - 100) < 9 || std::fabs(z - zMid + 100) < 9) continue;
-        for (float x : {edge - 10.0f, edge - 13.0f, edge - 22.0f, edge - 25.0f})
+        for (float x : {edge - 10.0f, edge - 13.0f, edge - 24.0f})
             containerStack(c, {x, z}, 0, 1 + static_cast<int>(w_.random() % 4u));
     }
 }
@@ -394,8 +395,8 @@ void TownDressing::hillsideGardens(int c) {
             for (int k = 0; k < 5; ++k) {
                 Vec2 at = mid + Vec2{w_.random(-20, 20), w_.random(-14, 14)};
                 float h = w_.random(2.4f, 3.2f);
-                put("TreeTrunk", group, "Cylinder", at, 0, {0.34f, h, 0.34f}, 0, "#6b4f36", true);
-                put("TreeCrown", group, "Sphere", at, 0, {3.4f, 3.8f, 3.4f}, h - 0.4f, "#4f7a3a");
+                put("TreeTrunk", group, "Box", at, 0, {0.34f, h, 0.34f}, 0, "#6b4f36", true);
+                treeCrown(group, at, 3.4f, h - 0.4f, "#4f7a3a");
             }
         }
 }
@@ -444,8 +445,8 @@ void TownDressing::promenade(int c) {
     put("Beach", group, "Box", {edge - 30, zMid}, 0, {35, 0.03f, zLen}, 0, "#e6d6a6");
     for (float z = zs.front() - 10; z <= zs.back() + 10; z += 30) {
         put("Bench", group, "Box", {edge - 10.5f, z + 8}, 90, {0.6f, 0.5f, 2.0f}, 0, "#7a5a3a", true);
-        put("LampPost", group, "Cylinder", {edge - 11.4f, z}, 0, {0.16f, 4.5f, 0.16f}, 0, "#3a4a5a", true);
-        put("LampHead", group, "Sphere", {edge - 11.4f, z}, 0, {0.5f, 0.5f, 0.5f}, 4.5f, "#e8e4d0");
+        put("LampPost", group, "Box", {edge - 11.4f, z}, 0, {0.16f, 4.5f, 0.16f}, 0, "#3a4a5a", true);
+        put("LampHead", group, "Box", {edge - 11.4f, z}, 45, {0.45f, 0.4f, 0.45f}, 4.5f, "#e8e4d0");
     }
     // Boathouses and beach huts face the sea.
     const char* huts[] = {"#e86a5a", "#5aa0d8", "#f0c850", "#70c090", "#f4f0e8"};
@@ -469,15 +470,15 @@ void TownDressing::props(int c) {
             break;
         case Character::Hillside:
             hillsideGardens(c);
-            streetTrees(c, 22);
+            streetTrees(c, 28);
             break;
         case Character::Plainfield:
             farms(c);
-            streetTrees(c, 26);
+            streetTrees(c, 32);
             break;
         case Character::Coastway:
             promenade(c);
-            streetTrees(c, 30);
+            streetTrees(c, 36);
             break;
     }
     // A car park in one open corner of every block.
@@ -518,7 +519,7 @@ void TownDressing::highwayPoles() {
                 Vec2 at = p + d * (next - carried) + rightOf(d) * 8.0f;
                 next += 45;
                 if (!clearOfLanes(at, 0.5f) || !clearOfPlaces(at, 1)) continue;
-                put("TelegraphPole", "Highways/Poles", "Cylinder", at, 0, {0.28f, 8, 0.28f}, 0, "#6b5a46", true);
+                put("TelegraphPole", "Highways/Poles", "Box", at, yawOf(d), {0.26f, 8, 0.26f}, 0, "#6b5a46", true);
                 put("PoleArm", "Highways/Poles", "Box", at, yawOf(d) + 90, {0.12f, 0.12f, 1.8f}, 7.4f, "#6b5a46");
             }
             carried += len;
@@ -533,7 +534,7 @@ void TownDressing::limitSign(Vec2 lanePoint, Vec2 dir, float limit, const std::s
     const float yaw = yawOf(dir * -1.0f);    // the face looks at the traffic
     const Vec2 face = dir * -1.0f;           // towards the driver
     const Vec2 right = localX(yaw) * -1.0f;  // the driver's right, looking at it
-    put(name + "Pole", group, "Cylinder", at, 0, {0.12f, 2.6f, 0.12f}, 0, "#8c8c8c", true);
+    put(name + "Pole", group, "Box", at, yaw, {0.1f, 2.6f, 0.1f}, 0, "#8c8c8c", true);
     Piece& plate = put(name, group, "Box", at + face * 0.08f, yaw, {0.9f, 0.9f, 0.04f}, 2.2f, "#d22b2b");
     const float plateY = plate.center.y;
     // Plain metal behind, as the other way's traffic sees it.

@@ -21,7 +21,8 @@ namespace hl {
 // Everything stands on the ground height of its footprint (its lowest
 // corner, sunk a little) and keeps off the lanes, the junctions and the
 // game's places; whatever a truck can hit is solid with a collider of the
-// drawn shape.
+// drawn shape. Props are boxes wherever a box reads as well: the software
+// rasteriser pays for every triangle of every tree and post in view.
 class TownDressing {
 public:
     enum class Character { Harbour, Hillside, Plainfield, Coastway };
@@ -49,6 +50,7 @@ private:
 
     void building(int city, int kind, Vec2 front, Vec2 inward, float width, float depth, float height,
                   const std::string& color, const std::string& roof);
+    void treeCrown(const std::string& group, Vec2 at, float diameter, float lift, const std::string& color);
     void containerStack(int city, Vec2 at, float yaw, int high);
     void harbourQuay(int city);
     void hillsideGardens(int city);

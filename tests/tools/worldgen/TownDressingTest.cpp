@@ -153,7 +153,7 @@ TEST_F(TownDressingTest, WhatATruckCanHitCollidesAsItIsDrawn) {
         EXPECT_NEAR(hi.z() - lo.z(), s.z, tol) << o.name;
     }
     EXPECT_GT(boxes, 1000);
-    EXPECT_GT(cylinders, 300);
+    EXPECT_GE(cylinders, 4) << "the silos";
 }
 
 struct Sign {
@@ -261,7 +261,7 @@ TEST_F(TownDressingTest, EveryTownHasItsOwnBuildingsAndCharacter) {
     };
     for (const Case& c : cases) EXPECT_GE(groups[c.city][c.piece], c.atLeast) << "city " << c.city << ": " << c.piece;
     for (int c = 0; c < 4; ++c) {
-        EXPECT_GE(groups[c]["Props:TreeTrunk"], 20) << c;
+        EXPECT_GE(groups[c]["Props:TreeTrunk"], 10) << c;
         EXPECT_GE(groups[c]["Lights:LampPost"], 40) << c;
         EXPECT_GE(groups[c]["Props:ParkedCar"], 5) << c;
     }
