@@ -184,6 +184,7 @@ struct SceneRenderer::GpuChunk {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     Vec3 lo, hi;
+    float drawDistance = 0;  // 0: any distance
 };
 
 struct SceneRenderer::ShapeBuffers {
@@ -287,15 +288,21 @@ std::vector<Camera*> SceneRenderer::camerasToDraw(RenderRegistry& registry) {
 void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
     for (auto& c : chunks_) deleteMesh(c.vao, c.vbo, c.ibo);
     chunks_.clear();
-    for (const BatchChunk& b : StaticBatcher::build(registry.renderers())) {
+    std::vector<BatchChunk> built = StaticBatcher::build(registry.renderers());
+    for (BatchChunk& b : built) {
         GpuChunk g;
         g.lo = b.boundsMin;
         g.hi = b.boundsMax;
+        g.drawDistance = b.drawDistance;
         g.count = static_cast<GLsizei>(b.indices.size());
         uploadMesh(g.vao, g.vbo, g.ibo, b.vertices, b.indices);
         vertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), offsetof(BatchVertex, r));
         vertexAttribute(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), offsetof(BatchVertex, emissive));
         chunks_.push_back(g);
+        // The driver holds its own copy now: let ours go at once, so the
+        // whole world is never held twice over.
+        std::vector<BatchVertex>().swap(b.vertices);
+        std::vector<uint32_t>().swap(b.indices);
     }
     glBindVertexArray(0);
     ++stats_.staticBuilds;
@@ -559,6 +566,11 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     std::vector<std::pair<float, const GpuChunk*>> visible;
     for (const GpuChunk& c : chunks_) {
         if (!frustum.boxVisible(c.lo, c.hi)) continue;
+        if (c.drawDistance > 0) {
+            Vec3 near{std::clamp(eye.x, c.lo.x, c.hi.x), std::clamp(eye.y, c.lo.y, c.hi.y),
+                      std::clamp(eye.z, c.lo.z, c.hi.z)};
+            if ((near - eye).lengthSquared() > c.drawDistance * c.drawDistance) continue;
+        }
         Vec3 mid = (c.lo + c.hi) * 0.5f;
         visible.push_back({(mid - eye).lengthSquared(), &c});
     }
@@ -641,8 +653,7 @@ void SceneRenderer::drawInstances() {
             glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(GpuInstance, model) + col * 4 * sizeof(float)));
         glFrontFace(instances_[start].mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - start));
+        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
         ++stats_.drawCalls;
         start = end;
     }

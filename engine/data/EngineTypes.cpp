@@ -6,6 +6,7 @@
 #include "engine/data/Registry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -53,6 +54,7 @@ void registerEngineTypes() {
     r.component<BoxCollider, Collider>("BoxCollider");
     r.component<SphereCollider, Collider>("SphereCollider");
     r.component<CapsuleCollider, Collider>("CapsuleCollider");
+    r.component<CylinderCollider, Collider>("CylinderCollider");
     r.component<MeshCollider, Collider>("MeshCollider");
 }
 

@@ -313,8 +313,8 @@ std::string GameScenes::play() const {
                   {"PlayerTrailer", SceneDoc::refs("PlayerTrailer", kCities)},
                   {"Mission", SceneDoc::refs("Mission", kJobs)},
                   {"FreeModeObjects", SceneDoc::refs("JobBoard", kCities)},
-                  {"InCityLimit", 60},
-                  {"OutCityLimit", 80},
+                  {"InCityLimit", world_.settings().finedInTown},
+                  {"OutCityLimit", world_.settings().finedOutOfTown},
                   {"CamManager", "CamManager"},
                   {"MapTransform", "MapTransform"}};
     for (auto it = points.begin(); it != points.end(); ++it) extra[it.key()] = it.value();

@@ -1,5 +1,7 @@
 #include "tools/worldgen/WorldLayout.h"
 
+#include "tools/worldgen/TownDressing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -57,9 +59,6 @@ std::vector<Vec2> reversed(std::vector<Vec2> v) {
 
 float round3(float v) { return std::round(v * 1000.0f) / 1000.0f; }
 Vec2 round3(Vec2 v) { return {round3(v.x), round3(v.y)}; }
-
-const char* kBuildingColors[] = {"#b8a48c", "#9c8f80", "#c9c2b2", "#8a9aa6", "#a47b62",
-                                 "#d8d0c0", "#7d8584", "#b3705a", "#c0b090", "#96a0a8"};
 
 }  // namespace
 
@@ -292,58 +291,7 @@ void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
     addStrip(offsetRight(reversed(open), half - 0.4f), 0.15f, 0.01f, 0.004f, "#e6e6e6", group, name + "Edge", 0, 0);
 }
 
-void WorldLayout::buildBlocks(int c) {
-    const CitySettings& city = settings_.cities[static_cast<size_t>(c)];
-    const auto& xs = cityXs_[static_cast<size_t>(c)];
-    const auto& zs = cityZs_[static_cast<size_t>(c)];
-    const std::string group = city.name + "/Buildings";
-    const float f = frontage();
-    const float clear = settings_.cornerClear;
-    const float maxDepth = 22;
-    int count = 0;
-    auto building = [&](float x0, float x1, float z0, float z1) {
-        Piece p;
-        p.name = "Building" + std::to_string(count++);
-        p.group = group;
-        float h = random(9, 34);
-        p.center = {round3((x0 + x1) / 2), round3(h / 2), round3((z0 + z1) / 2)};
-        p.size = {round3(x1 - x0), round3(h), round3(z1 - z0)};
-        p.color = kBuildingColors[random() % (sizeof kBuildingColors / sizeof kBuildingColors[0])];
-        p.solid = true;
-        pieces_.push_back(std::move(p));
-    };
-    // Lots along one side of a block: [u0, u1] along the street, fronting at
-    // `front`, going `dir` metres deep (negative: towards lower coordinates).
-    auto side = [&](bool alongX, float u0, float u1, float front, float dir) {
-        int lots = 2 + static_cast<int>(random() % 2u);
-        std::vector<float> w;
-        float total = 0;
-        for (int k = 0; k < lots; ++k) total += w.emplace_back(random(0.7f, 1.3f));
-        float gap = 2;
-        float u = u0;
-        for (int k = 0; k < lots; ++k) {
-            float len = (u1 - u0) * w[static_cast<size_t>(k)] / total;
-            float depth = random(13, maxDepth);
-            float a = u + gap / 2, b = u + len - gap / 2;
-            float v0 = front, v1 = front + dir * depth;
-            if (alongX)
-                building(a, b, std::min(v0, v1), std::max(v0, v1));
-            else
-                building(std::min(v0, v1), std::max(v0, v1), a, b);
-            u += len;
-        }
-    };
-    for (size_t j = 0; j + 1 < zs.size(); ++j)
-        for (size_t i = 0; i + 1 < xs.size(); ++i) {
-            float x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
-            // South and north sides run the block's width between the clear
-            // corners; west and east sides fit between them.
-            side(true, x0 + clear, x1 - clear, z0 + f, +1);
-            side(true, x0 + clear, x1 - clear, z1 - f, -1);
-            side(false, z0 + f + maxDepth + 2, z1 - f - maxDepth - 2, x0 + f, +1);
-            side(false, z0 + f + maxDepth + 2, z1 - f - maxDepth - 2, x1 - f, -1);
-        }
-}
+void WorldLayout::buildBlocks(int c) { TownDressing(*this).buildings(c); }
 
 void WorldLayout::buildAnchors(int c) {
     const std::string cs = std::to_string(c);
@@ -399,53 +347,10 @@ void WorldLayout::buildAnchors(int c) {
 }
 
 void WorldLayout::buildSigns() {
-    // A limit sign stands on the right a little after every place the limit
-    // changes: leaving a city onto a highway, and entering a city from one.
-    int count = 0;
-    auto sign = [&](Vec2 lanePoint, Vec2 dir, float limit, const std::string& group) {
-        Vec2 p = lanePoint + rightOf(dir) * (laneOffset() + settings_.sidewalk * 0.5f + 0.5f);
-        std::string name = "SpeedLimit" + std::to_string(static_cast<int>(limit));
-        float yaw = round3(yawOf(dir * -1.0f));  // the face looks at the traffic
-        Piece pole;
-        pole.name = name + "Pole";
-        pole.group = group;
-        pole.shape = "Cylinder";
-        pole.center = {round3(p.x), 1.3f, round3(p.y)};
-        pole.size = {0.12f, 2.6f, 0.12f};
-        pole.color = "#8c8c8c";
-        pieces_.push_back(pole);
-        Piece ring = pole;
-        ring.name = name;
-        ring.shape = "Cylinder";
-        ring.center.y = 2.9f;
-        ring.size = {0.9f, 0.06f, 0.9f};
-        ring.color = limit > settings_.townLimit ? "#2a5db0" : "#d22b2b";
-        ring.yaw = yaw;
-        pieces_.push_back(ring);
-        ++count;
-    };
-    for (const Lane& l : lanes_) {
-        const Node& from = nodes_[static_cast<size_t>(l.from)];
-        const Node& to = nodes_[static_cast<size_t>(l.to)];
-        if (l.speedLimit == settings_.highwayLimit && from.city >= 0 && to.city >= 0 && from.city != to.city) {
-            // Out of town: the highway limit once clear of the junction.
-            Vec2 d = unit(l.points[2] - l.points[1]);
-            sign(l.points[1] + d * 0.0f, d, settings_.highwayLimit, "Highways/Signs");
-            // Into town: the town limit before the junction.
-            size_t n = l.points.size();
-            Vec2 e = unit(l.points[n - 2] - l.points[n - 3]);
-            sign(l.points[n - 2], e, settings_.townLimit, settings_.cities[static_cast<size_t>(to.city)].name + "/Signs");
-        }
-    }
-    // And at each spawn point, so the limit is in sight from the start.
-    for (const Anchor& a : anchors_)
-        if (a.name.rfind("SpawnPoints", 0) == 0) {
-            float yaw = a.euler.y * kPi / 180.0f;
-            Vec2 d{std::sin(yaw), std::cos(yaw)};
-            sign(Vec2{a.position.x, a.position.z} + d * 12.0f, d, settings_.townLimit,
-                 settings_.cities[static_cast<size_t>(a.city)].name + "/Signs");
-        }
-    (void)count;
+    TownDressing dressing(*this);
+    dressing.signs();
+    for (size_t c = 0; c < settings_.cities.size(); ++c) dressing.props(static_cast<int>(c));
+    dressing.highwayPoles();
 }
 
 const WorldLayout::Anchor* WorldLayout::anchor(const std::string& name) const {

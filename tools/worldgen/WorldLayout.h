@@ -40,6 +40,11 @@ public:
         float cornerClear = 26;    // no building nearer a junction than this, along the street
         float townLimit = 50;      // km/h posted in the cities
         float highwayLimit = 60;   // km/h posted between them
+        // The limits the speeding fine prints, in town and out of it: the
+        // play scene's manager takes them from here, and the roadside signs
+        // show them.
+        float finedInTown = 60;
+        float finedOutOfTown = 80;
         bool anchors = true;       // spawn, board, pick-up, drops, cameras
         uint32_t seed = 20240601;
     };
@@ -55,6 +60,10 @@ public:
         std::string color;       // "#rrggbb"
         bool solid = false;      // a static collider
         bool emissive = false;
+        int facade = 0;          // a building's front (FacadeKind), drawn by the app
+        // The collider's shape when solid: "Box", or "Cylinder" for posts,
+        // trunks and silos, so it matches what is drawn.
+        std::string collider = "Box";
     };
     // A named place the game's objects take their pose from.
     struct Anchor {
@@ -113,6 +122,7 @@ public:
     float frontage() const { return settings_.laneWidth + settings_.sidewalk; }
 
 private:
+    friend class TownDressing;
     void buildCity(int c);
     void buildHighway(const HighwaySettings& h, int index);
     void buildBlocks(int c);

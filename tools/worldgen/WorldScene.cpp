@@ -108,7 +108,9 @@ nlohmann::json WorldScene::build(const WorldLayout& layout) {
     b.objects.push_back({{"id", "World"}, {"name", "World"}});
 
     for (const WorldLayout::Piece& p : layout.pieces()) {
-        json o = shapeObject(p.name, p.shape, p.center, p.size, p.yaw, p.color, p.solid, p.emissive);
+        json o = shapeObject(p.name, p.shape, p.center, p.size, p.yaw, p.color, false, p.emissive);
+        if (p.facade != 0) o["components"][0]["fields"]["facade"] = p.facade;
+        if (p.solid) o["components"].push_back({{"type", p.collider == "Cylinder" ? "CylinderCollider" : "BoxCollider"}});
         b.add(std::move(o), p.group);
     }
 
