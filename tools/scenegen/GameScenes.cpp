@@ -7,6 +7,7 @@
 #include "tools/scenegen/GameCanvas.h"
 #include "tools/scenegen/SceneDoc.h"
 #include "tools/scenegen/TruckModel.h"
+#include "tools/worldgen/Terrain.h"
 #include "tools/worldgen/WorldLayout.h"
 #include "tools/worldgen/WorldScene.h"
 
@@ -253,7 +254,34 @@ std::string GameScenes::play() const {
     // The game hands the minimap the plane (PlayManager.MapTransform) at every
     // draw; the component's own field names the HUD panel the app draws it in.
     json& minimap = doc.add("MiniMapView", "MiniMapView");
-    doc.component(minimap, "MiniMapComponent", {{"mapTransform", "MiniMap"}, {"roads", roads}}, "MiniMapComponent");
+    // The map shows the world the trucks drive: the sea west of its shore,
+    // each town's paved square with its name, the roads over them.
+    json areas = json::array(), labels = json::array();
+    const WorldLayout::Settings& wset = world_.settings();
+    if (wset.sea) {
+        const Terrain& land = world_.terrain();
+        const float west = lo.x - 4 * kMapMargin, z0 = lo.y - 4 * kMapMargin, z1 = hi.y + 4 * kMapMargin;
+        for (float z = z0; z < z1; z += 40) {
+            const float za = z, zb = std::min(z + 40, z1);
+            areas.push_back({{"points", {{west, za}, {land.shoreAt(za), za}, {land.shoreAt(zb), zb}, {west, zb}}},
+                             {"colour", "#2e6f8e"}});
+        }
+    }
+    const float townHalf = 0.5f * static_cast<float>(wset.lines - 1) * wset.spacing + world_.frontage();
+    for (size_t c = 0; c < wset.cities.size(); ++c) {
+        const Vec2 m = wset.cities[c].centre;
+        areas.push_back({{"points",
+                          {{m.x - townHalf, m.y - townHalf},
+                           {m.x - townHalf, m.y + townHalf},
+                           {m.x + townHalf, m.y + townHalf},
+                           {m.x + townHalf, m.y - townHalf}}},
+                         {"colour", "#4a4e48"}});
+        if (c < JobCatalogue::cityNames().size())
+            labels.push_back({{"position", {m.x, m.y}}, {"text", JobCatalogue::cityNames()[c]}});
+    }
+    doc.component(minimap, "MiniMapComponent",
+                  {{"mapTransform", "MiniMap"}, {"roads", roads}, {"areas", areas}, {"labels", labels}},
+                  "MiniMapComponent");
     sun(doc);
 
     json& catalogue = doc.add("Catalogue", "Catalogue");

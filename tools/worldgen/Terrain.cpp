@@ -72,7 +72,8 @@ float Terrain::townWeight(Vec2 p, int town) const {
     const Town& t = options_.towns[static_cast<size_t>(town)];
     Vec2 d = p - t.centre;
     float cheb = std::max(std::fabs(d.x), std::fabs(d.y));
-    return 1 - smooth(t.half + 16, t.half + 176, cheb);
+    const float m = options_.townMargin;
+    return 1 - smooth(t.half + m + 16, t.half + m + 176, cheb);
 }
 
 float Terrain::townHeight(Vec2 p) const {
@@ -90,7 +91,7 @@ float Terrain::roadFade(Vec2 p) const {
     const Town& t = options_.towns[static_cast<size_t>(c)];
     Vec2 d = p - t.centre;
     float cheb = std::max(std::fabs(d.x), std::fabs(d.y));
-    return smooth(t.half + 2, t.half + 14, cheb);
+    return smooth(t.half + options_.townMargin + 2, t.half + options_.townMargin + 14, cheb);
 }
 
 float Terrain::hills(Vec2 p) const {
@@ -160,7 +161,7 @@ void Terrain::addRoad(const std::vector<Vec2>& centre, float halfWidth) {
     };
     // Leaving a town the road keeps the town's own ground (and grade) until
     // it is clear of the building lines, then eases into the bed.
-    const float keep = 25, ease = 60;
+    const float keep = 25 + options_.townMargin, ease = 60 + options_.townMargin;
     std::vector<float> fromEnd(n), rise(n, options_.maxGrade * kStep);
     for (size_t i = 0; i < n; ++i) {
         fromEnd[i] = kStep * static_cast<float>(std::min(i, n - 1 - i));
@@ -169,12 +170,15 @@ void Terrain::addRoad(const std::vector<Vec2>& centre, float halfWidth) {
     auto limit = [&](std::vector<float>& h) {
         for (int pass = 0; pass < 200; ++pass) {
             bool moved = false;
+            // The town's own stretch at each end stays as it is.
             for (size_t i = 1; i + 1 < n; ++i) {
+                if (fromEnd[i] <= keep) continue;
                 float c = std::clamp(h[i], h[i - 1] - rise[i], h[i - 1] + rise[i]);
                 moved |= c != h[i];
                 h[i] = c;
             }
             for (size_t i = n - 1; i-- > 1;) {
+                if (fromEnd[i] <= keep) continue;
                 float c = std::clamp(h[i], h[i + 1] - rise[i + 1], h[i + 1] + rise[i + 1]);
                 moved |= c != h[i];
                 h[i] = c;
@@ -192,7 +196,9 @@ void Terrain::addRoad(const std::vector<Vec2>& centre, float halfWidth) {
     pinEnds(h);
     limit(h);
     road.heights = std::move(h);
-    road.flatHalf = halfWidth + 11.5f;
+    // Flat wide enough that every triangle of the ground's grid touching the
+    // road lies flat across it.
+    road.flatHalf = halfWidth + options_.flatMargin;
     road.lo = road.hi = road.points.front();
     for (Vec2 p : road.points) {
         road.lo = {std::min(road.lo.x, p.x), std::min(road.lo.y, p.y)};

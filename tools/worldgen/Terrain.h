@@ -26,6 +26,8 @@ public:
         float shoreX = 0;  // the shore's mean line, x = shoreX (+ its waves)
         float waterLevel = 0;
         float maxGrade = 0.052f;  // what the road bed climbs at most
+        float flatMargin = 24;    // flat beyond the road's edges, for the ground's grid
+        float townMargin = 16;    // the town's plane reaches this far beyond its square
         uint32_t seed = 1;
     };
     // A road bed along a centre line: its height along the line, flat across.

@@ -108,6 +108,8 @@ WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(s
     t.shoreX = settings_.shoreX;
     t.waterLevel = settings_.waterLevel;
     t.seed = settings_.seed;
+    t.flatMargin = 1.5f * settings_.groundCell;
+    t.townMargin = settings_.groundCell;
     auto terrain = std::make_shared<Terrain>(t);
     terrain_ = terrain;
     for (size_t c = 0; c < settings_.cities.size(); ++c) buildCity(static_cast<int>(c));
@@ -116,6 +118,8 @@ WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(s
         highwayLines_.push_back(highwayLine(h));
         terrain->addRoad(highwayLines_.back(), settings_.laneWidth + 0.5f);
     }
+    // From here on the ground is the sampled grid, as the game meets it.
+    sampleGround();
     for (size_t h = 0; h < settings_.highways.size(); ++h) buildHighway(settings_.highways[h], static_cast<int>(h));
     for (size_t c = 0; c < settings_.cities.size(); ++c) buildBlocks(static_cast<int>(c));
     if (settings_.anchors)
@@ -125,8 +129,7 @@ WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(s
     buildShore();
 }
 
-void WorldLayout::buildGround() {
-
+void WorldLayout::sampleGround() {
     // The ground under everything, with a margin.
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     for (const Node& n : nodes_) {
@@ -135,8 +138,8 @@ void WorldLayout::buildGround() {
         minZ = std::min(minZ, n.position.y);
         maxZ = std::max(maxZ, n.position.y);
     }
-    for (const Lane& l : lanes_)
-        for (Vec2 p : l.points) {
+    for (const auto& line : highwayLines_)
+        for (Vec2 p : line) {
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x);
             minZ = std::min(minZ, p.y);
@@ -154,8 +157,12 @@ void WorldLayout::buildGround() {
     for (int j = 0; j < g.rows; ++j)
         for (int i = 0; i < g.columns; ++i)
             g.heights[static_cast<size_t>(j * g.columns + i)] =
-                std::round(groundHeight(g.origin + Vec2{static_cast<float>(i), static_cast<float>(j)} * cell) * 100) /
-                100;
+                round3(terrain_->height(g.origin + Vec2{static_cast<float>(i), static_cast<float>(j)} * cell));
+}
+
+void WorldLayout::buildGround() {
+    const GroundGrid& g = ground_;
+    const float cell = g.cell;
 
     // The edges of the world: walls along the ground's rim that no truck
     // drives through, so nothing falls off the end of the ground. Each piece
@@ -215,17 +222,23 @@ void WorldLayout::buildShore() {
     // A sea wall along the top of the beach, the length of the map: no truck
     // drives into the water.
     std::vector<Vec2> line;
-    for (float z = z0; z < z1 + 5; z += 10) line.push_back({t.shoreAt(std::min(z, z1)) + 5.2f, std::min(z, z1)});
+    const int pieces = static_cast<int>(std::ceil((z1 - z0) / 10));
+    for (int k = 0; k <= pieces; ++k) {
+        const float z = z0 + (z1 - z0) * static_cast<float>(k) / static_cast<float>(pieces);
+        line.push_back({t.shoreAt(z) + 5.2f, z});
+    }
     for (size_t k = 0; k + 1 < line.size(); ++k) {
         Vec2 a = line[k], b = line[k + 1];
         Vec2 d = unit(b - a);
         Piece w;
         w.name = "SeaWall";
         w.group = "Shore";
-        w.size = {0.6f, 2.0f, 1};
+        // Thick enough that a truck driven at it at speed cannot be pushed
+        // through it in one physics step.
+        w.size = {1.5f, 3.6f, 1};
         w.color = "#bdb6a6";
         w.solid = true;
-        addOnGround(w, a - d * 0.3f, b + d * 0.3f, 1.4f, true);
+        addOnGround(w, a - d * 0.75f, b + d * 0.75f, 2.8f, true);
     }
 }
 
@@ -294,7 +307,9 @@ void WorldLayout::addOnGround(Piece p, Vec2 a, Vec2 b, float lift, bool upright,
     const float ga = groundHeight(a), gb = groundHeight(b), gm = groundHeight(m);
     // Split while the ground under the middle strays from the straight line
     // between the ends (a crest or a dip), down to a few metres.
-    if (depth < 10 && len > 1.5f && std::fabs(gm - (ga + gb) * 0.5f) > 0.003f) {
+    // An upright wall reaches into the ground, so it need not follow it so closely.
+    const float tolerance = upright ? 0.15f : 0.003f;
+    if (depth < 10 && len > 1.5f && std::fabs(gm - (ga + gb) * 0.5f) > tolerance) {
         addOnGround(p, a, m + d * 0.3f, lift, upright, depth + 1);
         addOnGround(p, m - d * 0.3f, b, lift, upright, depth + 1);
         return;
@@ -313,6 +328,19 @@ void WorldLayout::addOnGround(Piece p, Vec2 a, Vec2 b, float lift, bool upright,
     p.yaw = signedDeg(e.y);
     p.roll = signedDeg(e.z);
     pieces_.push_back(std::move(p));
+}
+
+void WorldLayout::addStopLine(Vec2 junction, Vec2 heading, const std::string& group, const std::string& name) {
+    // Across the right-hand lane, just short of the pavement's line.
+    const Vec2 r = rightOf(heading);
+    const Vec2 at = junction - heading * (frontage() + 1.5f) + r * laneOffset();
+    const float half = settings_.laneWidth * 0.5f - 0.25f;
+    Piece p;
+    p.name = name;
+    p.group = group;
+    p.size = {0.5f, 0.02f, 1};
+    p.color = "#eeeeee";
+    addOnGround(std::move(p), at - r * half, at + r * half, 0.027f);
 }
 
 void WorldLayout::addStrip(const std::vector<Vec2>& centre, float width, float lift, float thick,
@@ -371,6 +399,16 @@ void WorldLayout::buildCity(int c) {
                  -walk, -walk);
         addStrip(offsetRight(reversed(centre), half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads,
                  name + "Edge", -walk, -walk);
+        // Kerbs along both edges, dropped round the corners where a
+        // trailer's wheels cut across the pavement.
+        const float open = walk + 8;
+        addStrip(offsetRight(centre, half + 0.15f), 0.3f, 0.14f, 0.18f, "#c9c5bb", roads, name + "Kerb", -open, -open);
+        addStrip(offsetRight(reversed(centre), half + 0.15f), 0.3f, 0.14f, 0.18f, "#c9c5bb", roads, name + "Kerb",
+                 -open, -open);
+        // A stop line across each lane before the junction it meets.
+        const Vec2 pa = centre.front(), pb = centre.back();
+        addStopLine(pb, unit(pb - pa), roads, name + "Stop");
+        addStopLine(pa, unit(pa - pb), roads, name + "Stop");
     };
     for (int j = 0; j < n; ++j)
         for (int i = 0; i + 1 < n; ++i)
@@ -421,6 +459,8 @@ void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
     open.insert(open.begin(), pa + outward(h.cityA, pa) * settings_.laneWidth);
     open.push_back(pb + outward(h.cityB, pb) * settings_.laneWidth);
     addStrip(open, 2 * half, 0.02f, 0.02f, "#35373a", group, name, 0, 0);
+    addStopLine(pa, outward(h.cityA, pa) * -1.0f, group, name + "Stop");
+    addStopLine(pb, outward(h.cityB, pb) * -1.0f, group, name + "Stop");
     addStrip(open, 0.2f, 0.026f, 0.02f, "#e8c547", group, name + "Line", 0, 0);
     addStrip(offsetRight(open, half - 0.4f), 0.15f, 0.026f, 0.02f, "#e6e6e6", group, name + "Edge", 0, 0);
     addStrip(offsetRight(reversed(open), half - 0.4f), 0.15f, 0.026f, 0.02f, "#e6e6e6", group, name + "Edge", 0, 0);
@@ -442,9 +482,9 @@ void WorldLayout::buildBlocks(int c) {
         float h = random(9, 34);
         // Footed below the lowest corner of its lot, its roof h above the highest.
         float lo = INFINITY, hi = -INFINITY;
-        for (Vec2 c : {Vec2{x0, z0}, Vec2{x1, z0}, Vec2{x0, z1}, Vec2{x1, z1}}) {
-            lo = std::min(lo, groundHeight(c));
-            hi = std::max(hi, groundHeight(c));
+        for (Vec2 corner : {Vec2{x0, z0}, Vec2{x1, z0}, Vec2{x0, z1}, Vec2{x1, z1}}) {
+            lo = std::min(lo, groundHeight(corner));
+            hi = std::max(hi, groundHeight(corner));
         }
         const float base = lo - 0.5f, top = hi + h;
         p.center = {round3((x0 + x1) / 2), round3((base + top) / 2), round3((z0 + z1) / 2)};
@@ -610,6 +650,20 @@ const WorldLayout::Anchor* WorldLayout::anchor(const std::string& name) const {
     return nullptr;
 }
 
-float WorldLayout::groundHeight(Vec2 p) const { return terrain_->height(p); }
+float WorldLayout::groundHeight(Vec2 p) const {
+    const GroundGrid& g = ground_;
+    if (g.heights.empty()) return terrain_->height(p);
+    // The grid's own triangles, split as the game's collider splits them
+    // (south-east to north-west), so what stands on this stands on what the
+    // wheels meet.
+    const float u = std::clamp((p.x - g.origin.x) / g.cell, 0.0f, static_cast<float>(g.columns - 1));
+    const float v = std::clamp((p.y - g.origin.y) / g.cell, 0.0f, static_cast<float>(g.rows - 1));
+    const int i = std::min(static_cast<int>(u), g.columns - 2), j = std::min(static_cast<int>(v), g.rows - 2);
+    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+    auto at = [&](int a, int b) { return g.heights[static_cast<size_t>(b * g.columns + a)]; };
+    const float h00 = at(i, j), h10 = at(i + 1, j), h01 = at(i, j + 1), h11 = at(i + 1, j + 1);
+    return fu + fv <= 1 ? h00 + fu * (h10 - h00) + fv * (h01 - h00)
+                        : h11 + (1 - fu) * (h01 - h11) + (1 - fv) * (h10 - h11);
+}
 
 }  // namespace hl

@@ -51,7 +51,7 @@ public:
         bool sea = false;          // water west of the shore
         float shoreX = 0;          // the shore's mean line
         float waterLevel = 0;
-        float groundCell = 8;      // metres between the ground's height samples
+        float groundCell = 16;     // metres between the ground's height samples
         uint32_t seed = 20240601;
     };
 
@@ -94,7 +94,7 @@ public:
     // from the south, the first sample at origin (x, z).
     struct GroundGrid {
         Vec2 origin;
-        float cell = 8;
+        float cell = 16;
         int columns = 0, rows = 0;
         std::vector<float> heights;
     };
@@ -141,6 +141,7 @@ private:
     void buildCity(int c);
     std::vector<Vec2> highwayLine(const HighwaySettings& h) const;
     void buildHighway(const HighwaySettings& h, int index);
+    void sampleGround();
     void buildGround();
     void buildShore();
     // A box from a to b along its length (size.z is set to that), its top
@@ -152,6 +153,8 @@ private:
     void buildSigns();
     int addNode(Vec2 p, int city);
     void addTwoWay(int a, int b, float limit, const std::vector<Vec2>& centre);
+    // A stop line for traffic heading into a junction.
+    void addStopLine(Vec2 junction, Vec2 heading, const std::string& group, const std::string& name);
     void addStrip(const std::vector<Vec2>& centre, float width, float lift, float thick, const std::string& color,
                   const std::string& group, const std::string& name, float trimStart = 0, float trimEnd = 0);
     uint32_t random();

@@ -113,7 +113,7 @@ nlohmann::json WorldScene::build(const WorldLayout& layout) {
     const WorldLayout::GroundGrid& g = layout.ground();
     if (!g.heights.empty()) {
         json heights = json::array();
-        for (float h : g.heights) heights.push_back(std::round(static_cast<double>(h) * 100.0) / 100.0);
+        for (float h : g.heights) heights.push_back(num(h));
         json look = {{"waterLevel", num(layout.settings().sea ? layout.settings().waterLevel : -1000.0f)}};
         b.add({{"name", "Ground"},
                {"transform", {{"position", vec(g.origin.x, 0, g.origin.y)}}},

@@ -81,6 +81,8 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"tilt-hud", 1280, 720, "tilt-hud"},             {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
         {"pause-keys", 1280, 720, "pause-keys"},         {"pause-keys", 2340, 1080, "pause-keys-phone"},
         {"speed-fine", 1280, 720, "speed-fine"},         {"speed-fine", 2340, 1080, "speed-fine-phone"},
+        {"terrain-hillside", 1280, 720, "terrain-hillside"}, {"terrain-highway", 1280, 720, "terrain-highway"},
+        {"terrain-highway", 2340, 1080, "terrain-highway-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
     for (const Screen& s : screens) {

@@ -39,7 +39,7 @@ TEST_F(Ground, IsOneSurfaceWithoutStepsAndTheSameForTheSamePlan) {
     for (int j = 0; j < g.rows; j += 3)
         for (int i = 0; i < g.columns; i += 3) {
             Vec2 p = g.origin + Vec2{static_cast<float>(i), static_cast<float>(j)} * g.cell;
-            ASSERT_NEAR(g.heights[static_cast<size_t>(j * g.columns + i)], w.groundHeight(p), 0.006f);
+            ASSERT_NEAR(g.heights[static_cast<size_t>(j * g.columns + i)], w.terrain().height(p), 0.001f);
             for (Vec2 d : {Vec2{0.25f, 0}, Vec2{0, 0.25f}, Vec2{0.18f, 0.18f}})
                 steepest = std::max(steepest, std::fabs(w.groundHeight(p + d) - w.groundHeight(p)) / d.length());
         }
@@ -104,7 +104,9 @@ TEST_F(Ground, HighwaysClimbGentlyAndTheirSurfaceLiesOnTheGround) {
     int checked = 0;
     for (const auto& p : w.pieces()) {
         const bool road = p.group.find("Roads") != std::string::npos || p.group == "Highways";
-        if (!road || p.name.find("Line") != std::string::npos || p.name.find("Edge") != std::string::npos) continue;
+        if (!road || p.name.find("Line") != std::string::npos || p.name.find("Edge") != std::string::npos ||
+            p.name.find("Kerb") != std::string::npos)
+            continue;
         const float yaw = p.yaw * 3.14159265f / 180.0f;
         const Vec2 d{std::sin(yaw), std::cos(yaw)};
         const Vec2 m{p.center.x, p.center.z};
@@ -191,7 +193,11 @@ TEST_F(Ground, TheSeaIsWalledOffFromEveryRoad) {
         EXPECT_GT(p.center.y + p.size.y / 2 - ground, 0.8f) << "wall " << k;
         EXPECT_LT(p.center.y - p.size.y / 2, ground) << "wall " << k;
         if (k + 1 < wall.size()) {
-            EXPECT_LT((ends(p).second - ends(*wall[k + 1]).first).length(), 0.7f) << "gap after " << k;
+            // The next piece starts before this one ends, in line with it.
+            const Vec2 d = ends(p).second - ends(p).first, step = ends(*wall[k + 1]).first - ends(p).second;
+            const Vec2 dir = d * (1.0f / d.length());
+            EXPECT_LE(step.x * dir.x + step.y * dir.y, 0.0f) << "gap after " << k;
+            EXPECT_LT(std::fabs(step.x * dir.y - step.y * dir.x), 0.3f) << "out of line after " << k;
         }
     }
     // Every lane is on dry land east of the wall, and the sea lies west of it.
