@@ -382,6 +382,15 @@ void buildHud(SceneDoc& doc, bool play) {
     // The limit posted on the road the truck is on, beside the speed.
     doc.image("LimitSign", "HudControls", {730, 600, 84, 84}, "limitSign");
     doc.label("LimitSignText", "LimitSign", {730, 600, 84, 84}, "", 30, "#1a1a1a");
+    // The reversing aid, shown only while backing a trailer: the trailer's
+    // angle under the distance line, and the assist to hold beside the
+    // steering, in reach of the thumb that steers.
+    json& angle = doc.image("ReverseAnglePanel", "HudControls", {500, 124, 280, 44}, "", "#101820cc");
+    angle["active"] = false;
+    doc.componentOf("ReverseAnglePanel", "Image")["fields"]["raycastTarget"] = false;
+    doc.label("ReverseAngleText", "ReverseAnglePanel", {500, 124, 280, 44}, "", 22);
+    doc.holdButton("ReverseAssistButton", "HudControls", {340, 482, 130, 104}, "倒车辅助 Assist");
+    doc.object("ReverseAssistButton")["active"] = false;
 
     doc.panel("TimerPanel", "Canvas", kFull, kClear);
     doc.anchorToEdges("TimerPanel");
