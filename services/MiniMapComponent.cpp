@@ -22,6 +22,16 @@ bool planeOf(const Ref<GameObject>& plane, MapRect& out) {
 
 }  // namespace
 
+void MiniMapLabel::reflect(TypeBuilder<MiniMapLabel>& t) {
+    t.field("position", &MiniMapLabel::position);
+    t.field("text", &MiniMapLabel::text);
+}
+
+void MiniMapArea::reflect(TypeBuilder<MiniMapArea>& t) {
+    t.field("points", &MiniMapArea::points);
+    t.field("colour", &MiniMapArea::colour);
+}
+
 void MiniMapRoad::reflect(TypeBuilder<MiniMapRoad>& t) {
     t.field("points", &MiniMapRoad::points);
     t.field("width", &MiniMapRoad::width);
@@ -79,6 +89,17 @@ MiniMapDraw MiniMapComponent::drawModel() const {
         Vec3 f = t->transform().forward();
         d.targetHeading = (f.x == 0 && f.z == 0) ? 0.0f : std::atan2(f.x, f.z) * 57.29577951f;
     }
+    for (const MiniMapArea& a : areas) {
+        if (a.points.size() < 3) continue;
+        Vec2 lo = a.points.front(), hi = lo;
+        for (Vec2 p : a.points) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        if (MapRect{(lo + hi) * 0.5f, (hi - lo) * 0.5f}.overlaps(d.view)) d.areas.push_back(a);
+    }
+    for (const MiniMapLabel& l : labels)
+        if (d.view.contains(l.position)) d.labels.push_back(l);
     for (const MiniMapRoad& r : roads) {
         if (r.points.empty()) continue;
         Vec2 lo = r.points.front(), hi = lo;
@@ -131,6 +152,8 @@ void MiniMapComponent::reflect(TypeBuilder<MiniMapComponent>& t) {
     t.field("mapTransform", &MiniMapComponent::mapTransform);
     t.field("mapHeight", &MiniMapComponent::mapHeight);
     t.field("roads", &MiniMapComponent::roads);
+    t.field("areas", &MiniMapComponent::areas);
+    t.field("labels", &MiniMapComponent::labels);
     t.method("ToggleFullScreen", &MiniMapComponent::ToggleFullScreen);
 }
 

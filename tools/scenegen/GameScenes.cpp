@@ -9,6 +9,7 @@
 #include "tools/scenegen/GameCanvas.h"
 #include "tools/scenegen/SceneDoc.h"
 #include "tools/scenegen/TruckModel.h"
+#include "tools/worldgen/Terrain.h"
 #include "tools/worldgen/WorldLayout.h"
 #include "tools/worldgen/WorldScene.h"
 
@@ -51,7 +52,7 @@ JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
     auto at = [&](const std::string& name) {
         const WorldLayout::Anchor* a = world.anchor(name);
         if (!a) throw std::runtime_error("the world has no " + name);
-        return std::array<float, 2>{a->position.x, a->position.z};
+        return std::array<float, 3>{a->position.x, a->position.z, a->position.y};
     };
     JobCatalogue::Places p;
     for (int c = 0; c < kCities; ++c) {
@@ -63,7 +64,7 @@ JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
         const float yaw = board->euler.y * 3.14159265f / 180.0f;
         const float back = kBoardHalfLength + kTruckNose;
         p.board[static_cast<size_t>(c)] = {board->position.x - std::sin(yaw) * back,
-                                           board->position.z - std::cos(yaw) * back};
+                                           board->position.z - std::cos(yaw) * back, board->position.y};
         p.hitch[static_cast<size_t>(c)] = at("HitchPoint" + s(c));
     }
     for (int k = 0; k < kJobs; ++k) p.drop[static_cast<size_t>(k)] = at("DropPosition" + s(k));
@@ -237,7 +238,7 @@ std::string GameScenes::play() const {
         const WorldLayout::Anchor* at = world_.anchor("DropPosition" + s(k));
         json& m = doc.add("Mission" + s(k), "Mission" + s(k), "Missions");
         m["active"] = false;
-        m["transform"] = {{"position", {at->position.x, 0, at->position.z}}};
+        m["transform"] = {{"position", {at->position.x, at->position.y, at->position.z}}};
         json& beam = doc.add("Mission" + s(k) + "Beacon", "Beacon", "Mission" + s(k));
         beam["transform"] = {{"position", {0, 15, 0}}, {"scale", {0.8, 30, 0.8}}};
         doc.component(beam, "MeshRenderer",
@@ -279,7 +280,34 @@ std::string GameScenes::play() const {
     // The game hands the minimap the plane (PlayManager.MapTransform) at every
     // draw; the component's own field names the HUD panel the app draws it in.
     json& minimap = doc.add("MiniMapView", "MiniMapView");
-    doc.component(minimap, "MiniMapComponent", {{"mapTransform", "MiniMap"}, {"roads", roads}}, "MiniMapComponent");
+    // The map shows the world the trucks drive: the sea west of its shore,
+    // each town's paved square with its name, the roads over them.
+    json areas = json::array(), labels = json::array();
+    const WorldLayout::Settings& wset = world_.settings();
+    if (wset.sea) {
+        const Terrain& land = world_.terrain();
+        const float west = lo.x - 4 * kMapMargin, z0 = lo.y - 4 * kMapMargin, z1 = hi.y + 4 * kMapMargin;
+        for (float z = z0; z < z1; z += 40) {
+            const float za = z, zb = std::min(z + 40, z1);
+            areas.push_back({{"points", {{west, za}, {land.shoreAt(za), za}, {land.shoreAt(zb), zb}, {west, zb}}},
+                             {"colour", "#2e6f8e"}});
+        }
+    }
+    const float townHalf = 0.5f * static_cast<float>(wset.lines - 1) * wset.spacing + world_.frontage();
+    for (size_t c = 0; c < wset.cities.size(); ++c) {
+        const Vec2 m = wset.cities[c].centre;
+        areas.push_back({{"points",
+                          {{m.x - townHalf, m.y - townHalf},
+                           {m.x - townHalf, m.y + townHalf},
+                           {m.x + townHalf, m.y + townHalf},
+                           {m.x + townHalf, m.y - townHalf}}},
+                         {"colour", "#4a4e48"}});
+        if (c < JobCatalogue::cityNames().size())
+            labels.push_back({{"position", {m.x, m.y}}, {"text", JobCatalogue::cityNames()[c]}});
+    }
+    doc.component(minimap, "MiniMapComponent",
+                  {{"mapTransform", "MiniMap"}, {"roads", roads}, {"areas", areas}, {"labels", labels}},
+                  "MiniMapComponent");
     // The route to the job's next place, on the minimap and the HUD.
     doc.component(doc.add("RouteGuide", "RouteGuide"), "RouteGuide",
                   {{"GuidePanel", "RouteGuidePanel"},

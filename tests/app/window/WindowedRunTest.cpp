@@ -86,6 +86,8 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"route-job-panel", 1280, 720, "route-job-panel"}, {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
         {"route-hud", 1280, 720, "route-hud"},           {"route-hud", 2340, 1080, "route-hud-phone"},
         {"route-full-map", 1280, 720, "route-full-map"}, {"route-full-map", 2340, 1080, "route-full-map-phone"},
+        {"terrain-hillside", 1280, 720, "terrain-hillside"}, {"terrain-highway", 1280, 720, "terrain-highway"},
+        {"terrain-highway", 2340, 1080, "terrain-highway-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
     for (const Screen& s : screens) {
