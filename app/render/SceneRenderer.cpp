@@ -11,6 +11,7 @@
 #include "app/render/ShaderProgram.h"
 #include "app/render/ShapeMesh.h"
 #include "app/render/StaticBatcher.h"
+#include "app/render/TerrainMesh.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -285,7 +286,14 @@ std::vector<Camera*> SceneRenderer::camerasToDraw(RenderRegistry& registry) {
 void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
     for (auto& c : chunks_) deleteMesh(c.vao, c.vbo, c.ibo);
     chunks_.clear();
-    for (const BatchChunk& b : StaticBatcher::build(registry.renderers())) {
+    std::vector<BatchChunk> batches = StaticBatcher::build(registry.renderers());
+    // The ground goes after everything standing on it (see drawCamera).
+    groundChunks_ = 0;
+    for (BatchChunk& b : TerrainMesh::build(registry.terrains())) {
+        batches.push_back(std::move(b));
+        ++groundChunks_;
+    }
+    for (const BatchChunk& b : batches) {
         GpuChunk g;
         g.lo = b.boundsMin;
         g.hi = b.boundsMax;
@@ -552,14 +560,23 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     setLights(world, camera);
 
     Frustum frustum(viewProj);
-    // Static chunks, nearest first, so the depth test saves the most shading.
+    // Static chunks, nearest first, so the depth test saves the most shading;
+    // the ground's chunks after all the rest, as what stands on the ground
+    // covers it.
     std::vector<std::pair<float, const GpuChunk*>> visible;
-    for (const GpuChunk& c : chunks_) {
+    const size_t firstGround = chunks_.size() - std::min(chunks_.size(), groundChunks_);
+    size_t visibleStanding = 0;
+    for (size_t i = 0; i < chunks_.size(); ++i) {
+        const GpuChunk& c = chunks_[i];
         if (!frustum.boxVisible(c.lo, c.hi)) continue;
         Vec3 mid = (c.lo + c.hi) * 0.5f;
         visible.push_back({(mid - eye).lengthSquared(), &c});
+        if (i < firstGround) visibleStanding = visible.size();
     }
-    std::sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto groundFrom = visible.begin() + static_cast<std::ptrdiff_t>(visibleStanding);
+    std::sort(visible.begin(), groundFrom, nearer);
+    std::sort(groundFrom, visible.end(), nearer);
     // The static geometry is already in world space: the model matrix
     // attributes read as the identity.
     glVertexAttrib4f(4, 1, 0, 0, 0);

@@ -86,6 +86,7 @@ private:
     std::unique_ptr<ShaderProgram> sky_;
     GLuint skyVao_ = 0;
     std::vector<GpuChunk> chunks_;
+    size_t groundChunks_ = 0;  // the last of chunks_ are the ground's
     std::vector<ShapeBuffers> shapes_;
     GLuint instanceBuffer_ = 0;
     std::vector<Instance> instances_;

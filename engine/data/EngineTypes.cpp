@@ -9,9 +9,11 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -54,6 +56,8 @@ void registerEngineTypes() {
     r.component<SphereCollider, Collider>("SphereCollider");
     r.component<CapsuleCollider, Collider>("CapsuleCollider");
     r.component<MeshCollider, Collider>("MeshCollider");
+    r.component<TerrainCollider, Collider>("TerrainCollider");
+    r.component<TerrainRenderer, Component>("TerrainRenderer");
 }
 
 }  // namespace hl

@@ -49,7 +49,7 @@ JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
     auto at = [&](const std::string& name) {
         const WorldLayout::Anchor* a = world.anchor(name);
         if (!a) throw std::runtime_error("the world has no " + name);
-        return std::array<float, 2>{a->position.x, a->position.z};
+        return std::array<float, 3>{a->position.x, a->position.z, a->position.y};
     };
     JobCatalogue::Places p;
     for (int c = 0; c < kCities; ++c) {
@@ -61,7 +61,7 @@ JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
         const float yaw = board->euler.y * 3.14159265f / 180.0f;
         const float back = kBoardHalfLength + kTruckNose;
         p.board[static_cast<size_t>(c)] = {board->position.x - std::sin(yaw) * back,
-                                           board->position.z - std::cos(yaw) * back};
+                                           board->position.z - std::cos(yaw) * back, board->position.y};
         p.hitch[static_cast<size_t>(c)] = at("HitchPoint" + s(c));
     }
     for (int k = 0; k < kJobs; ++k) p.drop[static_cast<size_t>(k)] = at("DropPosition" + s(k));
@@ -211,7 +211,7 @@ std::string GameScenes::play() const {
         const WorldLayout::Anchor* at = world_.anchor("DropPosition" + s(k));
         json& m = doc.add("Mission" + s(k), "Mission" + s(k), "Missions");
         m["active"] = false;
-        m["transform"] = {{"position", {at->position.x, 0, at->position.z}}};
+        m["transform"] = {{"position", {at->position.x, at->position.y, at->position.z}}};
         json& beam = doc.add("Mission" + s(k) + "Beacon", "Beacon", "Mission" + s(k));
         beam["transform"] = {{"position", {0, 15, 0}}, {"scale", {0.8, 30, 0.8}}};
         doc.component(beam, "MeshRenderer",

@@ -36,10 +36,10 @@ public:
 
     // Positions are needed for the distances and time limits: where a truck
     // stands on the job board, the hitch point and the drop position of
-    // each job, on the ground plane as (x, z).
+    // each job, on the ground plane as (x, z), then the ground's height there.
     struct Places {
-        std::array<std::array<float, 2>, kCities> board{}, hitch{};
-        std::array<std::array<float, 2>, kCities * kJobsPerCity> drop{};
+        std::array<std::array<float, 3>, kCities> board{}, hitch{};
+        std::array<std::array<float, 3>, kCities * kJobsPerCity> drop{};
     };
 
     explicit JobCatalogue(const Places& places);
@@ -53,9 +53,12 @@ public:
     // drop, along the streets (a grid route is at most the sum of the legs'
     // east-west and north-south parts).
     static float routeMetres(const Places& p, int city, int index);
+    // How far the drive climbs, in metres: the rise to the hitch and from
+    // there to the drop (what it goes down again is not given back).
+    static float routeClimb(const Places& p, int city, int index);
     // The time the limit allows for a route: a careful driver's pace with
     // the corners, then the margin the game promises.
-    static float timeLimitFor(float metres);
+    static float timeLimitFor(float metres, float climb = 0);
 
     // The catalogue as the scene's NewGameManager takes it.
     nlohmann::json missionLevels() const;

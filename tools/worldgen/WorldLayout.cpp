@@ -4,6 +4,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/math/Quat.h"
+#include "tools/worldgen/Terrain.h"
+
 namespace hl {
 namespace {
 
@@ -65,7 +68,16 @@ const char* kBuildingColors[] = {"#b8a48c", "#9c8f80", "#c9c2b2", "#8a9aa6", "#a
 
 WorldLayout::Settings WorldLayout::standard() {
     Settings s;
-    s.cities = {{"City0", {0, 0}}, {"City1", {1200, 0}}, {"City2", {1200, 1200}}, {"City3", {0, 1200}}};
+    // Harbour low by the sea, Hillside on a slope that climbs north (its
+    // north-south streets at 6 %), Plainfield on a plain, Coastway
+    // along the shore.
+    s.cities = {{"City0", {0, 0}, 3, {0.004f, 0.002f}},
+                {"City1", {1200, 0}, 30, {0.035f, 0.06f}},
+                {"City2", {1200, 1200}, 12, {0.003f, -0.002f}},
+                {"City3", {0, 1200}, 4.5f, {0.008f, 0.003f}}};
+    s.hillHeight = 24;
+    s.sea = true;
+    s.shoreX = -236;
     // Grid nodes are numbered i + 4 j; the ring joins each city to the next
     // through a gentle bend.
     s.highways = {
@@ -79,7 +91,7 @@ WorldLayout::Settings WorldLayout::standard() {
 
 WorldLayout::Settings WorldLayout::testDistrict() {
     Settings s;
-    s.cities = {{"City0", {0, 0}}};
+    s.cities = {{"City0", {0, 0}, 0, {0, 0}}};
     s.lines = 3;
     s.spacing = 110;
     return s;
@@ -87,12 +99,33 @@ WorldLayout::Settings WorldLayout::testDistrict() {
 
 WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(settings.seed ? settings.seed : 1) {
     if (settings_.lines < 2) throw std::invalid_argument("a city needs at least two street lines each way");
+    if (!(settings_.groundCell > 0.5f)) throw std::invalid_argument("the ground needs a cell of more than half a metre");
+    Terrain::Options t;
+    const float half = 0.5f * static_cast<float>(settings_.lines - 1) * settings_.spacing + frontage();
+    for (const CitySettings& c : settings_.cities) t.towns.push_back({c.centre, half, c.height, c.grade});
+    t.hillHeight = settings_.hillHeight;
+    t.sea = settings_.sea;
+    t.shoreX = settings_.shoreX;
+    t.waterLevel = settings_.waterLevel;
+    t.seed = settings_.seed;
+    auto terrain = std::make_shared<Terrain>(t);
+    terrain_ = terrain;
     for (size_t c = 0; c < settings_.cities.size(); ++c) buildCity(static_cast<int>(c));
+    // Every road bed is cut before anything outside the towns is put down.
+    for (const HighwaySettings& h : settings_.highways) {
+        highwayLines_.push_back(highwayLine(h));
+        terrain->addRoad(highwayLines_.back(), settings_.laneWidth + 0.5f);
+    }
     for (size_t h = 0; h < settings_.highways.size(); ++h) buildHighway(settings_.highways[h], static_cast<int>(h));
     for (size_t c = 0; c < settings_.cities.size(); ++c) buildBlocks(static_cast<int>(c));
     if (settings_.anchors)
         for (size_t c = 0; c < settings_.cities.size(); ++c) buildAnchors(static_cast<int>(c));
     buildSigns();
+    buildGround();
+    buildShore();
+}
+
+void WorldLayout::buildGround() {
 
     // The ground under everything, with a margin.
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
@@ -110,25 +143,90 @@ WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(s
             maxZ = std::max(maxZ, p.y);
         }
     const float margin = 300;
-    Piece g;
-    g.name = "Ground";
-    g.group = "";
-    g.center = {round3((minX + maxX) / 2), -0.5f, round3((minZ + maxZ) / 2)};
-    g.size = {round3(maxX - minX + 2 * margin), 1, round3(maxZ - minZ + 2 * margin)};
-    g.color = "#6f8f4e";
-    g.solid = true;
+    const float cell = settings_.groundCell;
+    GroundGrid& g = ground_;
+    g.cell = cell;
+    g.columns = static_cast<int>(std::ceil((maxX - minX + 2 * margin) / cell)) + 1;
+    g.rows = static_cast<int>(std::ceil((maxZ - minZ + 2 * margin) / cell)) + 1;
+    g.origin = round3(Vec2{(minX + maxX) / 2, (minZ + maxZ) / 2} -
+                      Vec2{static_cast<float>(g.columns - 1), static_cast<float>(g.rows - 1)} * (cell / 2));
+    g.heights.resize(static_cast<size_t>(g.columns) * static_cast<size_t>(g.rows));
+    for (int j = 0; j < g.rows; ++j)
+        for (int i = 0; i < g.columns; ++i)
+            g.heights[static_cast<size_t>(j * g.columns + i)] =
+                std::round(groundHeight(g.origin + Vec2{static_cast<float>(i), static_cast<float>(j)} * cell) * 100) /
+                100;
+
     // The edges of the world: walls along the ground's rim that no truck
-    // drives through, so nothing falls off the end of the ground.
-    const float wallH = 4, wallT = 2;
-    const float hx = g.size.x / 2, hz = g.size.z / 2;
-    const Piece rims[] = {
-        {"WorldEdgeNorth", "", "Box", {g.center.x, wallH / 2, round3(g.center.z + hz - wallT / 2)}, {g.size.x, wallH, wallT}, 0, "#8a8f96", true, false},
-        {"WorldEdgeSouth", "", "Box", {g.center.x, wallH / 2, round3(g.center.z - hz + wallT / 2)}, {g.size.x, wallH, wallT}, 0, "#8a8f96", true, false},
-        {"WorldEdgeEast", "", "Box", {round3(g.center.x + hx - wallT / 2), wallH / 2, g.center.z}, {wallT, wallH, g.size.z}, 0, "#8a8f96", true, false},
-        {"WorldEdgeWest", "", "Box", {round3(g.center.x - hx + wallT / 2), wallH / 2, g.center.z}, {wallT, wallH, g.size.z}, 0, "#8a8f96", true, false},
+    // drives through, so nothing falls off the end of the ground. Each piece
+    // reaches from below the lowest ground under it to above the highest;
+    // out at sea the shore's wall keeps the trucks in.
+    const float wallH = 4, wallT = 2, piece = 64;
+    const Vec2 lo = g.origin;
+    const Vec2 hi = g.origin + Vec2{static_cast<float>(g.columns - 1), static_cast<float>(g.rows - 1)} * cell;
+    auto rim = [&](const std::string& name, Vec2 a, Vec2 b, Vec2 inward) {
+        const float len = (b - a).length();
+        const int n = std::max(1, static_cast<int>(std::ceil(len / piece)));
+        for (int k = 0; k < n; ++k) {
+            Vec2 p0 = a + (b - a) * (static_cast<float>(k) / static_cast<float>(n));
+            Vec2 p1 = a + (b - a) * (static_cast<float>(k + 1) / static_cast<float>(n));
+            float gLo = INFINITY, gHi = -INFINITY;
+            for (int q = 0; q <= 8; ++q) {
+                float h = groundHeight(p0 + (p1 - p0) * (static_cast<float>(q) / 8) + inward * (wallT / 2));
+                gLo = std::min(gLo, h);
+                gHi = std::max(gHi, h);
+            }
+            if (settings_.sea && gHi < settings_.waterLevel) continue;
+            Vec2 m = (p0 + p1) * 0.5f + inward * (wallT / 2);
+            const float bottom = gLo - 1, top = gHi + wallH;
+            Piece w;
+            w.name = name;
+            w.center = {round3(m.x), round3((bottom + top) / 2), round3(m.y)};
+            const bool alongX = std::fabs(b.x - a.x) > std::fabs(b.y - a.y);
+            const float l = round3((p1 - p0).length());
+            w.size = alongX ? Vec3{l, round3(top - bottom), wallT} : Vec3{wallT, round3(top - bottom), l};
+            w.color = "#8a8f96";
+            w.solid = true;
+            pieces_.push_back(w);
+        }
     };
-    pieces_.insert(pieces_.begin(), std::begin(rims), std::end(rims));
-    pieces_.insert(pieces_.begin(), g);
+    rim("WorldEdgeNorth", {lo.x, hi.y}, {hi.x, hi.y}, {0, -1});
+    rim("WorldEdgeSouth", {lo.x, lo.y}, {hi.x, lo.y}, {0, 1});
+    rim("WorldEdgeEast", {hi.x, lo.y}, {hi.x, hi.y}, {-1, 0});
+    rim("WorldEdgeWest", {lo.x, lo.y}, {lo.x, hi.y}, {1, 0});
+}
+
+void WorldLayout::buildShore() {
+    if (!settings_.sea || ground_.heights.empty()) return;
+    const Terrain& t = *terrain_;
+    const GroundGrid& g = ground_;
+    const float z0 = g.origin.y, z1 = g.origin.y + static_cast<float>(g.rows - 1) * g.cell;
+    // The sea, out to the horizon; the land stands above it.
+    float east = -INFINITY;
+    for (float z = z0; z <= z1; z += 5) east = std::max(east, t.shoreAt(z));
+    Piece sea;
+    sea.name = "Sea";
+    sea.shape = "Plane";
+    const float west = g.origin.x - 1000;
+    sea.center = {round3((west + east + 12) / 2), round3(settings_.waterLevel), round3((z0 + z1) / 2)};
+    sea.size = {round3(east + 12 - west), 1, round3(z1 - z0 + 5000)};
+    sea.color = "#2e6f8e";
+    pieces_.push_back(sea);
+    // A sea wall along the top of the beach, the length of the map: no truck
+    // drives into the water.
+    std::vector<Vec2> line;
+    for (float z = z0; z < z1 + 5; z += 10) line.push_back({t.shoreAt(std::min(z, z1)) + 5.2f, std::min(z, z1)});
+    for (size_t k = 0; k + 1 < line.size(); ++k) {
+        Vec2 a = line[k], b = line[k + 1];
+        Vec2 d = unit(b - a);
+        Piece w;
+        w.name = "SeaWall";
+        w.group = "Shore";
+        w.size = {0.6f, 2.0f, 1};
+        w.color = "#bdb6a6";
+        w.solid = true;
+        addOnGround(w, a - d * 0.3f, b + d * 0.3f, 1.4f, true);
+    }
 }
 
 uint32_t WorldLayout::random() {
@@ -189,7 +287,35 @@ void WorldLayout::addTwoWay(int a, int b, float limit, const std::vector<Vec2>& 
     mapRoads_.push_back(std::move(r));
 }
 
-void WorldLayout::addStrip(const std::vector<Vec2>& centre, float width, float y, float thick,
+void WorldLayout::addOnGround(Piece p, Vec2 a, Vec2 b, float lift, bool upright, int depth) {
+    const float len = (b - a).length();
+    if (len <= 0.05f) return;
+    const Vec2 d = unit(b - a), r = rightOf(d), m = (a + b) * 0.5f;
+    const float ga = groundHeight(a), gb = groundHeight(b), gm = groundHeight(m);
+    // Split while the ground under the middle strays from the straight line
+    // between the ends (a crest or a dip), down to a few metres.
+    if (depth < 10 && len > 1.5f && std::fabs(gm - (ga + gb) * 0.5f) > 0.003f) {
+        addOnGround(p, a, m + d * 0.3f, lift, upright, depth + 1);
+        addOnGround(p, m - d * 0.3f, b, lift, upright, depth + 1);
+        return;
+    }
+    const float w = std::max(p.size.x, 0.5f);
+    const float across = upright ? 0 : (groundHeight(m + r * (w / 2)) - groundHeight(m - r * (w / 2))) / w;
+    const Vec3 forward = Vec3{d.x, (gb - ga) / len, d.y}.normalized();
+    const Vec3 right = Vec3{r.x, across, r.y}.normalized();
+    const Vec3 up = forward.cross(right).normalized();
+    const Vec3 e = Quat::lookRotation(forward, up).eulerAngles();
+    auto signedDeg = [](float v) { return round3(v > 180 ? v - 360 : v); };
+    p.size.z = round3(len);
+    const Vec3 centre = Vec3{m.x, gm + lift, m.y} - up * (p.size.y * 0.5f);
+    p.center = {round3(centre.x), round3(centre.y), round3(centre.z)};
+    p.pitch = signedDeg(e.x);
+    p.yaw = signedDeg(e.y);
+    p.roll = signedDeg(e.z);
+    pieces_.push_back(std::move(p));
+}
+
+void WorldLayout::addStrip(const std::vector<Vec2>& centre, float width, float lift, float thick,
                            const std::string& color, const std::string& group, const std::string& name,
                            float extendStart, float extendEnd) {
     for (size_t k = 0; k + 1 < centre.size(); ++k) {
@@ -200,17 +326,13 @@ void WorldLayout::addStrip(const std::vector<Vec2>& centre, float width, float y
         float e1 = k + 2 == centre.size() ? extendEnd : 0.6f;
         a = a - d * e0;
         b = b + d * e1;
-        float len = (b - a).length();
-        if (len <= 0.05f) continue;
-        Vec2 m = (a + b) * 0.5f;
+        if ((b - a).length() <= 0.05f) continue;
         Piece p;
         p.name = name;
         p.group = group;
-        p.center = {round3(m.x), round3(y), round3(m.y)};
-        p.size = {round3(width), round3(thick), round3(len)};
-        p.yaw = round3(yawOf(d));
+        p.size = {round3(width), round3(thick), 1};
         p.color = color;
-        pieces_.push_back(std::move(p));
+        addOnGround(std::move(p), a, b, lift);
     }
 }
 
@@ -236,19 +358,18 @@ void WorldLayout::buildCity(int c) {
     Piece floor;
     floor.name = "Pavement";
     floor.group = city.name;
-    floor.center = {round3(city.centre.x), 0.002f, round3(city.centre.y)};
     float extent = (xs.back() - xs.front()) + 2 * walk;
-    floor.size = {round3(extent), 0.004f, round3(extent)};
+    floor.size = {round3(extent), 0.02f, 1};
     floor.color = "#a9a59c";
-    pieces_.push_back(floor);
+    addOnGround(floor, city.centre - Vec2{0, extent / 2}, city.centre + Vec2{0, extent / 2}, 0.012f);
     auto street = [&](int a, int b, const std::string& name) {
         std::vector<Vec2> centre{nodes_[static_cast<size_t>(a)].position, nodes_[static_cast<size_t>(b)].position};
         addTwoWay(a, b, settings_.townLimit, centre);
-        addStrip(centre, 2 * half, 0.006f, 0.004f, "#3b3d40", roads, name, half, half);
-        addStrip(centre, 0.2f, 0.01f, 0.004f, "#e8c547", roads, name + "Line", -walk - 2, -walk - 2);
-        addStrip(offsetRight(centre, half - 0.3f), 0.15f, 0.01f, 0.004f, "#e6e6e6", roads, name + "Edge",
+        addStrip(centre, 2 * half, 0.02f, 0.02f, "#3b3d40", roads, name, half, half);
+        addStrip(centre, 0.2f, 0.026f, 0.02f, "#e8c547", roads, name + "Line", -walk - 2, -walk - 2);
+        addStrip(offsetRight(centre, half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads, name + "Edge",
                  -walk, -walk);
-        addStrip(offsetRight(reversed(centre), half - 0.3f), 0.15f, 0.01f, 0.004f, "#e6e6e6", roads,
+        addStrip(offsetRight(reversed(centre), half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads,
                  name + "Edge", -walk, -walk);
     };
     for (int j = 0; j < n; ++j)
@@ -259,7 +380,7 @@ void WorldLayout::buildCity(int c) {
             street(gridNode(c, i, j), gridNode(c, i, j + 1), "StreetNS" + std::to_string(i) + "_" + std::to_string(j));
 }
 
-void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
+std::vector<Vec2> WorldLayout::highwayLine(const HighwaySettings& h) const {
     int a = gridNode(h.cityA, h.nodeA % settings_.lines, h.nodeA / settings_.lines);
     int b = gridNode(h.cityB, h.nodeB % settings_.lines, h.nodeB / settings_.lines);
     Vec2 pa = nodes_[static_cast<size_t>(a)].position, pb = nodes_[static_cast<size_t>(b)].position;
@@ -278,6 +399,19 @@ void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
     line.push_back(pb);
     std::vector<Vec2> rounded;
     for (Vec2 p : line) rounded.push_back(round3(p));
+    return rounded;
+}
+
+void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
+    int a = gridNode(h.cityA, h.nodeA % settings_.lines, h.nodeA / settings_.lines);
+    int b = gridNode(h.cityB, h.nodeB % settings_.lines, h.nodeB / settings_.lines);
+    Vec2 pa = nodes_[static_cast<size_t>(a)].position, pb = nodes_[static_cast<size_t>(b)].position;
+    auto outward = [&](int city, Vec2 p) {
+        Vec2 c = settings_.cities[static_cast<size_t>(city)].centre;
+        Vec2 d = p - c;
+        return std::fabs(d.x) > std::fabs(d.y) ? Vec2{d.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, d.y > 0 ? 1.0f : -1.0f};
+    };
+    const std::vector<Vec2>& rounded = highwayLines_[static_cast<size_t>(index)];
     addTwoWay(a, b, settings_.highwayLimit, rounded);
 
     const std::string group = "Highways";
@@ -286,10 +420,10 @@ void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
     std::vector<Vec2> open(rounded.begin() + 1, rounded.end() - 1);
     open.insert(open.begin(), pa + outward(h.cityA, pa) * settings_.laneWidth);
     open.push_back(pb + outward(h.cityB, pb) * settings_.laneWidth);
-    addStrip(open, 2 * half, 0.006f, 0.004f, "#35373a", group, name, 0, 0);
-    addStrip(open, 0.2f, 0.01f, 0.004f, "#e8c547", group, name + "Line", 0, 0);
-    addStrip(offsetRight(open, half - 0.4f), 0.15f, 0.01f, 0.004f, "#e6e6e6", group, name + "Edge", 0, 0);
-    addStrip(offsetRight(reversed(open), half - 0.4f), 0.15f, 0.01f, 0.004f, "#e6e6e6", group, name + "Edge", 0, 0);
+    addStrip(open, 2 * half, 0.02f, 0.02f, "#35373a", group, name, 0, 0);
+    addStrip(open, 0.2f, 0.026f, 0.02f, "#e8c547", group, name + "Line", 0, 0);
+    addStrip(offsetRight(open, half - 0.4f), 0.15f, 0.026f, 0.02f, "#e6e6e6", group, name + "Edge", 0, 0);
+    addStrip(offsetRight(reversed(open), half - 0.4f), 0.15f, 0.026f, 0.02f, "#e6e6e6", group, name + "Edge", 0, 0);
 }
 
 void WorldLayout::buildBlocks(int c) {
@@ -306,8 +440,15 @@ void WorldLayout::buildBlocks(int c) {
         p.name = "Building" + std::to_string(count++);
         p.group = group;
         float h = random(9, 34);
-        p.center = {round3((x0 + x1) / 2), round3(h / 2), round3((z0 + z1) / 2)};
-        p.size = {round3(x1 - x0), round3(h), round3(z1 - z0)};
+        // Footed below the lowest corner of its lot, its roof h above the highest.
+        float lo = INFINITY, hi = -INFINITY;
+        for (Vec2 c : {Vec2{x0, z0}, Vec2{x1, z0}, Vec2{x0, z1}, Vec2{x1, z1}}) {
+            lo = std::min(lo, groundHeight(c));
+            hi = std::max(hi, groundHeight(c));
+        }
+        const float base = lo - 0.5f, top = hi + h;
+        p.center = {round3((x0 + x1) / 2), round3((base + top) / 2), round3((z0 + z1) / 2)};
+        p.size = {round3(x1 - x0), round3(top - base), round3(z1 - z0)};
         p.color = kBuildingColors[random() % (sizeof kBuildingColors / sizeof kBuildingColors[0])];
         p.solid = true;
         pieces_.push_back(std::move(p));
@@ -348,23 +489,35 @@ void WorldLayout::buildBlocks(int c) {
 void WorldLayout::buildAnchors(int c) {
     const std::string cs = std::to_string(c);
     const int cityCount = static_cast<int>(settings_.cities.size());
+    // Heights are above the ground where the anchor stands.
     auto add = [&](const std::string& name, Vec2 p, float y, Vec3 euler) {
-        anchors_.push_back({name, c, {round3(p.x), round3(y), round3(p.y)}, euler});
+        anchors_.push_back({name, c, {round3(p.x), round3(groundHeight(p) + y), round3(p.y)}, euler});
     };
     auto facing = [&](Vec2 d) { return Vec3{0, round3(yawOf(d)), 0}; };
+    // Facing d and lying with the ground under a few metres round p.
+    auto lying = [&](Vec2 p, Vec2 d) {
+        const Vec2 r = rightOf(d);
+        const float along = (groundHeight(p + d * 3.0f) - groundHeight(p - d * 3.0f)) / 6;
+        const float across = (groundHeight(p + r * 3.0f) - groundHeight(p - r * 3.0f)) / 6;
+        const Vec3 f = Vec3{d.x, along, d.y}.normalized();
+        const Vec3 up = f.cross(Vec3{r.x, across, r.y}.normalized()).normalized();
+        const Vec3 e = Quat::lookRotation(f, up).eulerAngles();
+        auto sd = [](float v) { return round3(v > 180 ? v - 360 : v); };
+        return Vec3{sd(e.x), sd(e.y), sd(e.z)};
+    };
 
     // The truck starts in the lane, facing the job board fifty metres on.
     LaneSpot spawn = spotOnStreet(c, 0, 1, 1, 1, 30);
     add("SpawnPoints" + cs, spawn.point, 0.8f, facing(spawn.direction));
     LaneSpot board = spotOnStreet(c, 0, 1, 1, 1, 80);
-    add("JobBoard" + cs, board.point, 0, facing(board.direction));
+    add("JobBoard" + cs, board.point, 0, lying(board.point, board.direction));
 
     // The pick-up yard: the trailer waits on the pavement with its nose by
     // the lane; the hitch point covers the lane beside the nose.
     LaneSpot pick = spotOnStreet(c, 2, 1, 2, 2, 55);
     Vec2 trailer = pick.point + rightOf(pick.direction) * 4.5f;
-    add("PlayerTrailer" + cs, trailer, 0, facing(pick.direction));
-    add("PickPoints" + cs, trailer, 0, facing(pick.direction));
+    add("PlayerTrailer" + cs, trailer, 0, lying(trailer, pick.direction));
+    add("PickPoints" + cs, trailer, 0, lying(trailer, pick.direction));
     LaneSpot hitch = spotOnStreet(c, 2, 1, 2, 2, 59);
     add("HitchPoint" + cs, hitch.point, 0, facing(hitch.direction));
 
@@ -392,8 +545,10 @@ void WorldLayout::buildAnchors(int c) {
         float radius = 34, height = 9 + 2.5f * static_cast<float>(k);
         Vec2 p = at + Vec2{std::sin(ang), std::cos(ang)} * radius;
         Vec2 look = at - p;
-        float pitch = std::atan2(height - 1, look.length()) * 180.0f / kPi;
-        add("T" + std::to_string(c + 1) + std::to_string(k), p, height,
+        // As high over the spawn point's ground as the point is far above it.
+        float rise = height + groundHeight(at) - groundHeight(p);
+        float pitch = std::atan2(rise - 1, look.length()) * 180.0f / kPi;
+        add("T" + std::to_string(c + 1) + std::to_string(k), p, rise,
             Vec3{round3(pitch), round3(yawOf(look)), 0});
     }
 }
@@ -410,14 +565,15 @@ void WorldLayout::buildSigns() {
         pole.name = name + "Pole";
         pole.group = group;
         pole.shape = "Cylinder";
-        pole.center = {round3(p.x), 1.3f, round3(p.y)};
+        const float g = groundHeight(p);
+        pole.center = {round3(p.x), round3(g + 1.3f), round3(p.y)};
         pole.size = {0.12f, 2.6f, 0.12f};
         pole.color = "#8c8c8c";
         pieces_.push_back(pole);
         Piece ring = pole;
         ring.name = name;
         ring.shape = "Cylinder";
-        ring.center.y = 2.9f;
+        ring.center.y = round3(g + 2.9f);
         ring.size = {0.9f, 0.06f, 0.9f};
         ring.color = limit > settings_.townLimit ? "#2a5db0" : "#d22b2b";
         ring.yaw = yaw;
@@ -454,8 +610,6 @@ const WorldLayout::Anchor* WorldLayout::anchor(const std::string& name) const {
     return nullptr;
 }
 
-float WorldLayout::groundHeight(Vec2 /*p*/) const {
-    return 0;  // flat for now
-}
+float WorldLayout::groundHeight(Vec2 p) const { return terrain_->height(p); }
 
 }  // namespace hl

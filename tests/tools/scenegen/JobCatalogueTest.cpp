@@ -137,7 +137,8 @@ TEST(JobCatalogue, TimeLimitsGrowWithTheDriveInWholeHalfMinutes) {
     Fixture f;
     const JobCatalogue::Places p = GameScenes::placesOf(f.world);
     for (const auto& j : f.jobs.jobs())
-        EXPECT_EQ(j.timers, JobCatalogue::timeLimitFor(JobCatalogue::routeMetres(p, j.city, j.index)));
+        EXPECT_EQ(j.timers, JobCatalogue::timeLimitFor(JobCatalogue::routeMetres(p, j.city, j.index),
+                                                       JobCatalogue::routeClimb(p, j.city, j.index)));
 }
 
 }  // namespace
