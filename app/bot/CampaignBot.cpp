@@ -50,7 +50,7 @@ constexpr double kCornerMin = 1.3, kCornerMax = 1.6;
 // A job is taken only with a truck that climbs that grade with the job's
 // load at least this fast.
 constexpr float kSteepestGrade = 0.06f;
-constexpr float kHillPace = 20;  // km/h
+constexpr float kHillPace = 35;  // km/h
 
 struct Stuck : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -672,7 +672,7 @@ void CampaignBot::playFleet(int truck) {
             const JobResult j = playJob(city, job);
             out_ << std::fixed << std::setprecision(1) << "fleet truck " << truck << " city " << city << " job " << job
                  << " cargo " << std::setprecision(0) << mass << " kg seconds " << std::setprecision(1) << j.seconds
-                 << " limit " << std::setprecision(0) << j.limit << "\n";
+                 << " limit " << std::setprecision(0) << j.limit << " hill " << hillPace(truck, city, job) << "\n";
             out_.flush();
         }
     }

@@ -77,7 +77,7 @@ constexpr double kEngineTorque = 600, kEngineTorquePerPull = 400;  // N m at its
 constexpr double kGovernedRpm = 2100;
 constexpr double kGearStep = 1.32;     // between neighbouring road gears
 constexpr double kCrawlerRatio = 9;    // first gear, against the top gear, at least
-int gearCount(int speedBar) { return 14 - 2 * speedBar; }
+int gearCount(int speedBar) { return 13 - 2 * speedBar; }
 constexpr double kTruckBrake = 32000, kTruckBrakePerHandling = 1500;  // N
 constexpr double kTrailerBrake = 3.0;  // m/s^2 of its own mass
 struct Look {

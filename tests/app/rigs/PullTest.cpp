@@ -82,7 +82,7 @@ struct Case {
 const Case kCases[] = {
     {3, 22500, 0.0f, Expect::Holds},   // on the flat every truck keeps its pace
     {2, 22500, 0.0f, Expect::Holds},
-    {3, 8000, 0.06f, Expect::Holds},   // a light load up the hill: fine
+    {3, 8000, 0.06f, Expect::Slows},   // a light load up the hill: it keeps its second
     {0, 22500, 0.06f, Expect::Holds},  // the strong one holds speed heavy
     {1, 22500, 0.06f, Expect::Slows},  // the same torque as the starter, but a gear for the hill
     {2, 22500, 0.06f, Expect::Slows},  // the weakest torque, still a gear for it
