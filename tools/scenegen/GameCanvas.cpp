@@ -35,7 +35,7 @@ std::vector<Call> reward(int rewardCase) { return {ads("BShowRewarded", rewardCa
 
 // The most a double claim adds: about a minute of driving's pay
 // (docs/economy.md), so an advert never pays a whole heavy job again.
-constexpr int kDoubleRewardCap = 2500;
+constexpr int kDoubleRewardCap = 1500;
 const std::string kDoubleCap = std::to_string(kDoubleRewardCap);
 
 // A card in the middle of the screen with a title.
