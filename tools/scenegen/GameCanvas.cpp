@@ -34,6 +34,11 @@ Call ui(const std::string& op) { return {GameCanvas::kUi, "NewUIManager." + op};
 // shown; the reward comes when the advert has been watched to its end.
 std::vector<Call> reward(int rewardCase) { return {ads("BShowRewarded", rewardCase)}; }
 
+// The most a double claim adds: about a minute of driving's pay
+// (docs/economy.md), so an advert never pays a whole heavy job again.
+constexpr int kDoubleRewardCap = 1500;
+const std::string kDoubleCap = std::to_string(kDoubleRewardCap);
+
 // A card in the middle of the screen with a title.
 void card(SceneDoc& doc, const std::string& parent, const std::string& id, Rect r, const std::string& title) {
     doc.image(id, parent, r, "", kCard);
@@ -312,7 +317,7 @@ void buildPrompts(SceneDoc& doc) {
 
     doc.panel("DoublePrompt", "Canvas", kFull, kDim);
     card(doc, "DoublePrompt", "DoubleCard", {390, 200, 500, 300}, "双倍奖励 Double pay");
-    doc.label("DoubleText", "DoublePrompt", {410, 270, 460, 60}, "看广告, 本单收入翻倍\nWatch an advert to double it", 22);
+    doc.label("DoubleText", "DoublePrompt", {410, 270, 460, 60}, "看广告, 本单收入翻倍 (最多 +" + kDoubleCap + ")\nWatch an advert: x2, up to +" + kDoubleCap, 22);
     doc.button("DoubleWatchButton", "DoublePrompt", {410, 410, 220, 64}, "看广告 x2", reward(reward::DoubleAndGo), kGold);
     doc.button("DoubleSkipButton", "DoublePrompt", {650, 410, 220, 64}, "不用 No thanks", {pm("DoublePromptActive", false)});
 
@@ -563,7 +568,7 @@ void buildComplete(SceneDoc& doc, bool play) {
     doc.add("FinishScreen", "FinishScreen", "LevelComplete");
     json& loading = doc.panel("UILoading", "LevelComplete", {540, 300, 200, 60}, "#000000c0");
     (void)loading;
-    doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 Double", reward(reward::DoubleLevel), kGold);
+    doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 (+" + kDoubleCap + " max)", reward(reward::DoubleLevel), kGold);
     // Both ways off the page first offer the double pay (while this job's is
     // unclaimed); the prompt then goes on the way chosen here: 2 back to
     // driving, 1 home.
@@ -641,7 +646,7 @@ void GameCanvas::build(SceneDoc& doc, Kind kind, const JobCatalogue& jobs) {
               {"ModeSelectPage", {"ModeSelectPage0"}}};
     doc.component(menusObj, "UIAnimation", f, kMenus);
     json& adverts = doc.add("Adverts", "Adverts");
-    doc.component(adverts, "AdsExample", json::object(), kAds);
+    doc.component(adverts, "AdsExample", {{"_doubleRewardCap", kDoubleRewardCap}}, kAds);
     doc.component(adverts, "TheBigThreeControlAdvertising", json::object(), "ServicePages");
 }
 

@@ -55,8 +55,13 @@ constexpr float kExp[JobCatalogue::kJobsPerCity] = {250, 300, 600, 950, 1300};
 constexpr int kTrailer[JobCatalogue::kJobsPerCity] = {1, 2, 0, 1, 0};
 // The load in kilograms: the later jobs of a city haul more (fish and milk
 // first, steel, containers and machines last), the cities a little apart.
-constexpr float kCargo[JobCatalogue::kJobsPerCity] = {8000, 11000, 14000, 17000, 21000};
+constexpr float kCargo[JobCatalogue::kJobsPerCity] = {8000, 11000, 14000, 24000, 28000};
 constexpr float kCargoPerCity = 500;
+// The heavy hauls' limits, set against the fleet's drives (scripts/truck-
+// table): the strongest puller makes them with about a third to a half of
+// the clock to spare, the starter, crawling up the hills with such a load,
+// does not. By city, jobs 3 and 4.
+constexpr float kHaulLimit[JobCatalogue::kCities][2] = {{330, 450}, {210, 360}, {210, 420}, {240, 420}};
 
 float manhattan(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]);
@@ -120,7 +125,8 @@ JobCatalogue::JobCatalogue(const Places& places) {
             j.keyIndex = 10 * (c + 1) + k;
             j.expPoints = kExp[k];
             j.cashPoints = kCash[k];
-            j.timers = timeLimitFor(routeMetres(places, c, k), routeClimb(places, c, k));
+            j.timers = k >= kFirstHaul ? kHaulLimit[c][k - kFirstHaul]
+                                       : timeLimitFor(routeMetres(places, c, k), routeClimb(places, c, k));
             // The drive itself, board by the trailer to the drop along the
             // roads, on the HUD's scale in the route guide's steps: what the
             // guide counts down once the job is taken.

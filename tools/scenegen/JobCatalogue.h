@@ -62,6 +62,9 @@ public:
     // The time the limit allows for a route: a careful driver's pace with
     // the corners, then the margin the game promises.
     static float timeLimitFor(float metres, float climb = 0);
+    // The first of a city's heavy hauls: from it on the limit is the
+    // hauler's, not a careful driver's (docs/economy.md).
+    static constexpr int kFirstHaul = 3;
 
     // The catalogue as the scene's NewGameManager takes it.
     nlohmann::json missionLevels() const;

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace hl {
 
 namespace {
@@ -65,8 +68,16 @@ constexpr double kTrailerFront = 1.2;  // the box reaches this far ahead of the 
 // body by the full moment of the cornering force, which a truck shows.
 constexpr double kTruckGrip = 0.58, kTrailerGrip = 0.5, kRollInfluence = 0.9, kTrailerRollInfluence = 0.3;
 constexpr double kTruckSprings = 20, kTruckTravel = 0.35, kTruckAntiRoll = 0, kTrailerAntiRoll = 0, kTruckComHeight = 1.2;
-constexpr double kEngineForce = 24000, kEngineForcePerPull = 1100;  // N
-constexpr double kEnginePower = 380000, kEnginePowerPerSpeed = 10000;  // W
+// Pull is the engine's torque; speed is the gearing. A truck geared for
+// speed has a short box of tall gears: quick on the flat, but with a heavy
+// load on a grade it runs out of pull in its second gear and drops to the
+// crawler first. The haulers' long boxes of close gears always have one
+// that keeps the engine pulling.
+constexpr double kEngineTorque = 600, kEngineTorquePerPull = 400;  // N m at its peak
+constexpr double kGovernedRpm = 2100;
+constexpr double kGearStep = 1.32;     // between neighbouring road gears
+constexpr double kCrawlerRatio = 9;    // first gear, against the top gear, at least
+int gearCount(int speedBar) { return 13 - 2 * speedBar; }
 constexpr double kTruckBrake = 32000, kTruckBrakePerHandling = 1500;  // N
 constexpr double kTrailerBrake = 3.0;  // m/s^2 of its own mass
 struct Look {
@@ -85,6 +96,21 @@ json& wheel(SceneDoc& doc, const std::string& id, const std::string& parent, dou
     json& tyre = part(doc, id + "Tyre", id + "Tyre", id, "Cylinder", "#1e1e1e", {0, 0, 0}, {radius * 2, 0.35, radius * 2});
     tyre["transform"]["rotation"] = {0, 0, 90};
     return pivot;
+}
+
+// The overall ratios (engine turns per wheel turn), first gear first: the
+// top gear reaches the truck's top speed at the governed engine speed.
+json gearRatios(int speedBar, double topSpeedKmh) {
+    const double wheelRadPerSecond = topSpeedKmh / 3.6 / rig::kTruckWheelRadius;
+    const double top = rig::kGovernedRpm * 2 * 3.14159265358979 / 60 / wheelRadPerSecond;
+    const int n = rig::gearCount(speedBar);
+    json out = json::array();
+    for (int g = 0; g < n; ++g) {
+        double r = top * std::pow(rig::kGearStep, n - 1 - g);
+        if (g == 0) r = std::max(r, top * rig::kCrawlerRatio);
+        out.push_back(std::round(r * 1000) / 1000);
+    }
+    return out;
 }
 
 json wheelSpec(const std::string& model, double x, double z, double radius, bool steered, bool driven) {
@@ -234,8 +260,8 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
                    {"suspension", {{"stiffness", rig::kTruckSprings}, {"maxTravel", rig::kTruckTravel}, {"compressionDamping", 3.6},
                                    {"relaxationDamping", 4.6}, {"friction", rig::kTruckGrip},
                                    {"rollInfluence", rig::kRollInfluence}, {"antiRoll", rig::kTruckAntiRoll}}},
-                   {"maxEngineForce", rig::kEngineForce + rig::kEngineForcePerPull * b.pull},
-                   {"enginePower", rig::kEnginePower + rig::kEnginePowerPerSpeed * b.speed},
+                   {"engineTorque", rig::kEngineTorque + rig::kEngineTorquePerPull * b.pull},
+                   {"gearRatios", gearRatios(b.speed, 80 + 8 * b.speed)},
                    {"topSpeed", 80 + 8 * b.speed},
                    {"brakeForce", rig::kTruckBrake + rig::kTruckBrakePerHandling * b.handling},
                    {"maxSteerAngle", 34 + b.handling},
