@@ -16,8 +16,8 @@ class ShaderProgram;
 // Needs a current GL context for its whole life.
 class ShadowPass {
 public:
-    static constexpr int kMapSize = 1024;
-    static constexpr float kHalfWidth = 48;    // metres either side of the focus
+    static constexpr int kMapSize = 512;
+    static constexpr float kHalfWidth = 40;    // metres either side of the focus
     static constexpr float kDepthRange = 260;  // metres along the sun's rays
 
     ShadowPass();
