@@ -4,6 +4,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "game/CameraTimerStartupTypes.h"
+#include "game/flow/CityDaylight.h"
 #include "game/flow/GameScene.h"
 #include "game/flow/LightManager.h"
 #include "game/flow/ManagerOnTruck.h"
@@ -61,6 +62,7 @@ void registerGameTypes() {
 
     r.record<Missions>("Missions");
     r.record<GameLevels>("GameLevels");
+    r.record<CityDay>("CityDay");
 
     r.component<PlayManager, Behaviour>("PlayManager");
     r.component<NewUIManager, Behaviour>("NewUIManager");
@@ -69,6 +71,7 @@ void registerGameTypes() {
     r.component<SoundManager, Behaviour>("SoundManager");
     r.component<MiniMapManager, Behaviour>("MiniMapManager");
     r.component<GameScene, Behaviour>("GameScene");
+    r.component<CityDaylight, Behaviour>("CityDaylight");
     r.component<PauseKeys, Behaviour>("PauseKeys");
     r.component<RoadLimitSign, Behaviour>("RoadLimitSign");
     r.component<ReversingAid, Behaviour>("ReversingAid");

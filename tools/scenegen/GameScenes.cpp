@@ -32,7 +32,23 @@ std::string s(int i) { return std::to_string(i); }
 void sun(SceneDoc& doc) {
     json& o = doc.add("Sun", "Sun");
     o["transform"] = {{"position", {0, 200, 0}}, {"rotation", {50, -30, 0}}};
-    doc.component(o, "Light", {{"color", "#fff4e0"}, {"intensity", 1.1}});
+    doc.component(o, "Light", {{"type", "Directional"}, {"color", "#fff4e0"}, {"intensity", 1.1}});
+}
+
+// Each city's day, by city number: a hazy harbour morning, a clear noon in
+// the hills, a golden afternoon on the plain, a bright day on the coast.
+void cityDays(SceneDoc& doc) {
+    auto day = [](const char* sun, double intensity, json angles, const char* sky, const char* horizon, const char* skyAmbient,
+                  const char* groundAmbient) {
+        return json{{"sunColor", sun},       {"sunIntensity", intensity}, {"sunAngles", std::move(angles)},
+                    {"skyColor", sky},       {"horizonColor", horizon},   {"skyAmbient", skyAmbient},
+                    {"groundAmbient", groundAmbient}};
+    };
+    json days = json::array({day("#ffe4c0", 1.0, {34, 60, 0}, "#6d93bf", "#d9dee2", "#737a82", "#413d38"),
+                             day("#fff8ec", 1.15, {62, -20, 0}, "#2f6fd0", "#b9d5ef", "#68738a", "#393a30"),
+                             day("#ffd9a4", 1.05, {38, -125, 0}, "#4a7fc0", "#efd9b4", "#736e68", "#463c2e"),
+                             day("#fffaf0", 1.1, {55, 150, 0}, "#3a8ad8", "#c9e6f4", "#707d8f", "#3f3f3d")});
+    doc.component(doc.add("CityDaylight", "CityDaylight"), "CityDaylight", {{"Sun", "Sun"}, {"Days", days}});
 }
 
 // Clears the service layer's loading panel and log canvas when the scene
@@ -316,6 +332,7 @@ std::string GameScenes::play() const {
                    {"RemainText", "RouteRemainText"},
                    {"Map", "MiniMapComponent"}});
     sun(doc);
+    cityDays(doc);
 
     json& catalogue = doc.add("Catalogue", "Catalogue");
     doc.component(catalogue, "NewGameManager",
