@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/worldgen/Footing.h"
 #include "tools/worldgen/Terrain.h"
 #include "tools/worldgen/WorldLayout.h"
 
@@ -150,18 +151,16 @@ TEST_F(Ground, EveryPlaceStandsOnTheGround) {
         ++seen;
     }
     EXPECT_EQ(seen, 4 * 5 + 20);
-    // Buildings are footed in the ground all round; sign poles stand on it.
+    // Buildings are footed in the ground all round, under the whole of their
+    // turned footprint; sign poles stand on it.
     for (const auto& p : w.pieces()) {
         if (p.name.rfind("Building", 0) == 0) {
             const float bottom = p.center.y - p.size.y / 2;
-            for (float sx : {-0.5f, 0.5f})
-                for (float sz : {-0.5f, 0.5f}) {
-                    ASSERT_LT(bottom, w.groundHeight({p.center.x + sx * p.size.x, p.center.z + sz * p.size.z}))
-                        << p.name;
-                }
+            EXPECT_LT(bottom, footing::groundUnder(w, p).first) << p.name;
         }
         if (p.name.rfind("SpeedLimit", 0) == 0 && p.name.find("Pole") != std::string::npos) {
-            EXPECT_NEAR(p.center.y - p.size.y / 2, w.groundHeight({p.center.x, p.center.z}), 0.002f) << p.name;
+            // On the lowest ground of its footprint, like everything else.
+            EXPECT_NEAR(p.center.y - p.size.y / 2, footing::groundUnder(w, p).first, 0.002f) << p.name;
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "engine/physics/CylinderCollider.h"
 #include "engine/render/FacadeKind.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/tools/worldgen/Footing.h"
 #include "tools/worldgen/TownDressing.h"
 #include "tools/worldgen/WorldLayout.h"
 #include "tools/worldgen/WorldScene.h"
@@ -279,15 +280,21 @@ TEST_F(TownDressingTest, EveryTownHasItsOwnBuildingsAndCharacter) {
 }
 
 TEST_F(TownDressingTest, BuildingsStandOnTheGroundOfTheirFootprint) {
+    // A building's foot is under the ground everywhere in its footprint and
+    // only a little under its lowest point; on a slope the uphill walls reach
+    // into the ground, and their roof line still clears it by the building's
+    // height (no building is lower than a beach hut).
+    int sloped = 0;
     for (const auto& p : world.pieces()) {
         if (p.facade == 0) continue;
         const float bottom = p.center.y - p.size.y / 2;
-        for (Vec2 c : corners(p)) {
-            const float g = world.groundHeight(c);
-            EXPECT_LE(bottom, g) << p.name << " floats";
-            EXPECT_GE(bottom, g - 1.0f) << p.name << " is buried";
-        }
+        const auto [lo, hi] = footing::groundUnder(world, p);
+        EXPECT_LT(bottom, lo) << p.name << " floats";
+        EXPECT_GE(bottom, lo - WorldLayout::kFootSink - 0.01f) << p.name << " is buried";
+        EXPECT_GT(p.center.y + p.size.y / 2 - hi, 2.5f) << p.name << " is buried uphill";  // a beach hut's height
+        if (hi - lo > 1) ++sloped;
     }
+    EXPECT_GT(sloped, 20) << "Hillside's buildings stand on its slope";
 }
 
 }  // namespace
