@@ -563,7 +563,6 @@ float WorldLayout::groundHeight(Vec2 p) const {
                         : h11 + (1 - fu) * (h01 - h11) + (1 - fv) * (h10 - h11);
 }
 
-
 std::pair<float, float> WorldLayout::groundRange(Vec2 centre, float yaw, float sx, float sz) const {
     const float a = yaw * kPi / 180.0f;
     const Vec2 ax{std::cos(a), -std::sin(a)}, az{std::sin(a), std::cos(a)};

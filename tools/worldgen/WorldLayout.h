@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vec2.h"
