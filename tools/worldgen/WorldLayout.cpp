@@ -563,4 +563,47 @@ float WorldLayout::groundHeight(Vec2 p) const {
                         : h11 + (1 - fu) * (h01 - h11) + (1 - fv) * (h10 - h11);
 }
 
+std::pair<float, float> WorldLayout::groundRange(Vec2 centre, float yaw, float sx, float sz) const {
+    const float a = yaw * kPi / 180.0f;
+    const Vec2 ax{std::cos(a), -std::sin(a)}, az{std::sin(a), std::cos(a)};
+    const Vec2 corner[4] = {centre + ax * (sx / 2) + az * (sz / 2), centre + ax * (sx / 2) - az * (sz / 2),
+                            centre - ax * (sx / 2) - az * (sz / 2), centre - ax * (sx / 2) + az * (sz / 2)};
+    float lo = groundHeight(centre), hi = lo;
+    auto take = [&](Vec2 p) {
+        const float h = groundHeight(p);
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    };
+    for (Vec2 c : corner) take(c);
+    const GroundGrid& g = ground_;
+    if (g.heights.empty()) return {lo, hi};
+    // The ground is flat within each triangle of its grid, so its lowest and
+    // highest points over the footprint lie where the footprint's edges cross
+    // the grid's lines (across, along and the diagonals), or on a grid point
+    // inside it.
+    auto grid = [&](Vec2 p) { return (p - g.origin) * (1.0f / g.cell); };
+    for (int e = 0; e < 4; ++e) {
+        const Vec2 p = corner[e], q = corner[(e + 1) % 4];
+        const Vec2 gp = grid(p), gq = grid(q);
+        for (int k = 0; k < 3; ++k) {
+            const float f0 = k == 0 ? gp.x : k == 1 ? gp.y : gp.x + gp.y;
+            const float f1 = k == 0 ? gq.x : k == 1 ? gq.y : gq.x + gq.y;
+            if (std::fabs(f1 - f0) < 1e-6f) continue;
+            for (float n = std::ceil(std::min(f0, f1)); n <= std::max(f0, f1); n += 1)
+                take(p + (q - p) * ((n - f0) / (f1 - f0)));
+        }
+    }
+    float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+    for (Vec2 c : corner) {
+        const Vec2 gc = grid(c);
+        u0 = std::min(u0, gc.x), u1 = std::max(u1, gc.x), v0 = std::min(v0, gc.y), v1 = std::max(v1, gc.y);
+    }
+    for (float j = std::ceil(v0); j <= v1; j += 1)
+        for (float i = std::ceil(u0); i <= u1; i += 1) {
+            const Vec2 p = g.origin + Vec2{i, j} * g.cell, d = p - centre;
+            if (std::fabs(d.x * ax.x + d.y * ax.y) <= sx / 2 && std::fabs(d.x * az.x + d.y * az.y) <= sz / 2) take(p);
+        }
+    return {lo, hi};
+}
+
 }  // namespace hl

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vec2.h"
@@ -140,6 +141,15 @@ public:
     // Height of the ground at a point of the map. Everything the world puts
     // down (roads, buildings, props, anchors) stands on this.
     float groundHeight(Vec2 p) const;
+    // The lowest and the highest ground under a footprint `sx` wide and `sz`
+    // deep about `centre`, turned by `yaw` degrees: read at every corner the
+    // ground's triangles make inside it, so no dip or crest between its
+    // corners is missed.
+    std::pair<float, float> groundRange(Vec2 centre, float yaw, float sx, float sz) const;
+    // Whatever stands on the ground has its foot at the lowest ground of its
+    // footprint, so it floats nowhere; a building goes this far deeper, so
+    // no gap shows under its walls.
+    static constexpr float kFootSink = 0.15f;
 
     float roadHalfWidth() const { return settings_.laneWidth; }
     float laneOffset() const { return settings_.laneWidth * 0.5f; }
