@@ -21,44 +21,44 @@ constexpr float kRadToDeg = 57.2957795f;
 // times in s, pedals from 0 to 1.
 struct Tuning {
     // Arriving.
-    float cabReach = 3.2f;          // from the truck's origin to the front of the cab
+    float cabReach = 3.2f;  // from the truck's origin to the front of the cab
     float cabHalfWidth = 1.2f;
-    float noseSlack = 2.0f;         // the truck's contact box reaches this far past the cab
-    float standingSpeed = 1.0f;     // slower counts as standing in the target
-    float arriveHold = 0.2f;        // held still in the target this long is arrived
-    float arriveBrake = 0.8f;       // the pedal that stops it in the target
+    float noseSlack = 2.0f;      // the truck's contact box reaches this far past the cab
+    float standingSpeed = 1.0f;  // slower counts as standing in the target
+    float arriveHold = 0.2f;     // held still in the target this long is arrived
+    float arriveBrake = 0.8f;    // the pedal that stops it in the target
     // Backing out of a jam.
-    float reverseBrake = 0.7f;      // the brake pedal, which drives backwards
+    float reverseBrake = 0.7f;  // the brake pedal, which drives backwards
     // Following the line.
-    float projectWindow = 30;       // m of path searched for the truck each step
-    float reactionSeconds = 0.8f;   // the speed is read this far ahead of the truck
-    float nearAhead = 2.0f;         // m: the plan's speed just ahead caps it too
-    float offLineHeading = 0.85f;   // below this, heading against aim: well off the line
+    float projectWindow = 30;      // m of path searched for the truck each step
+    float reactionSeconds = 0.8f;  // the speed is read this far ahead of the truck
+    float nearAhead = 2.0f;        // m: the plan's speed just ahead caps it too
+    float offLineHeading = 0.85f;  // below this, heading against aim: well off the line
     float offLineSpeed = 10;
-    float creepSpeed = 6;           // never plan to stand short of the goal
+    float creepSpeed = 6;  // never plan to stand short of the goal
     // The speed hold: a proportional pedal plus an integral part.
     float rollingBackSpeed = 1.0f;  // rolling back faster: the accelerator brakes first
     float rollingBackThrottle = 0.8f;
-    float brakeBand = 1.5f;         // over the wanted speed by more: brake instead
+    float brakeBand = 1.5f;  // over the wanted speed by more: brake instead
     float holdGain = 0.02f;
     float holdMax = 0.4f;
-    float holdDecay = 0.2f;         // per s while braking
+    float holdDecay = 0.2f;  // per s while braking
     float throttleBase = 0.08f;
     float throttleGain = 0.06f;
     float overSpeedThrottle = 0.08f;  // at most, when faster than wanted
-    float brakeFromSpeed = 2.0f;    // the brake at a standstill would reverse
+    float brakeFromSpeed = 2.0f;      // the brake at a standstill would reverse
     float brakeGain = 0.06f;
     float brakeMin = 0.1f;
-    float capMargin = 1.0f;         // off the accelerator this close under the cap
-    float capBrake = 0.4f;          // over the cap
+    float capMargin = 1.0f;  // off the accelerator this close under the cap
+    float capBrake = 0.4f;   // over the cap
     // Stuck: pushing and not moving.
     float stuckThrottle = 0.3f;
     float stuckSpeed = 0.8f;
     // Planning.
-    float leavingMargin = 2.0f;     // a trigger the truck is this close to is being left
-    float laneSampleStep = 2.0f;    // m between the points of a lane tested against triggers
-    float avoidMargin = 2.5f;       // around a trigger the route keeps off
-    float aimSnap = 3.0f;           // a road this close to the aim ends at the aim
+    float leavingMargin = 2.0f;   // a trigger the truck is this close to is being left
+    float laneSampleStep = 2.0f;  // m between the points of a lane tested against triggers
+    float avoidMargin = 2.5f;     // around a trigger the route keeps off
+    float aimSnap = 3.0f;         // a road this close to the aim ends at the aim
 };
 constexpr Tuning kTune{};
 
@@ -161,7 +161,8 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
         if (!b->isTrigger || !b->enabled()) continue;
         if (truck && within(b->transform(), truck->transform())) continue;
         if (goal && within(b->transform(), goal->transform())) continue;
-        if (truck && insideBox(*b, truck->transform().position(), kTune.leavingMargin)) continue;  // on the way out of it
+        if (truck && insideBox(*b, truck->transform().position(), kTune.leavingMargin))
+            continue;  // on the way out of it
         const Transform& t = b->transform();
         Avoid a{b, t.position().y, std::fabs(t.up().y) > 0.9999f, {}, {}};
         if (a.bounded) {

@@ -98,7 +98,8 @@ WorldLayout::Settings WorldLayout::testDistrict() {
 
 WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(settings.seed ? settings.seed : 1) {
     if (settings_.lines < 2) throw std::invalid_argument("a city needs at least two street lines each way");
-    if (!(settings_.groundCell > 0.5f)) throw std::invalid_argument("the ground needs a cell of more than half a metre");
+    if (!(settings_.groundCell > 0.5f))
+        throw std::invalid_argument("the ground needs a cell of more than half a metre");
     Terrain::Options t;
     const float half = 0.5f * static_cast<float>(settings_.lines - 1) * settings_.spacing + frontage();
     for (const CitySettings& c : settings_.cities) t.towns.push_back({c.centre, half, c.height, c.grade});
@@ -155,8 +156,8 @@ void WorldLayout::sampleGround() {
     g.heights.resize(static_cast<size_t>(g.columns) * static_cast<size_t>(g.rows));
     for (int j = 0; j < g.rows; ++j)
         for (int i = 0; i < g.columns; ++i)
-            g.heights[static_cast<size_t>(j * g.columns + i)] =
-                round3(terrain_->height(g.origin + Vec2{static_cast<float>(i), static_cast<float>(j)} * cell));
+            g.heights[static_cast<size_t>(j * g.columns + i)] = round3(
+                terrain_->height(g.origin + Vec2{static_cast<float>(i), static_cast<float>(j)} * cell));
 }
 
 void WorldLayout::buildGround() {
@@ -394,10 +395,9 @@ void WorldLayout::buildCity(int c) {
         addTwoWay(a, b, settings_.townLimit, centre);
         addStrip(centre, 2 * half, 0.02f, 0.02f, "#3b3d40", roads, name, half, half);
         addStrip(centre, 0.2f, 0.026f, 0.02f, "#e8c547", roads, name + "Line", -walk - 2, -walk - 2);
-        addStrip(offsetRight(centre, half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads, name + "Edge",
+        addStrip(offsetRight(centre, half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads, name + "Edge", -walk, -walk);
+        addStrip(offsetRight(reversed(centre), half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads, name + "Edge",
                  -walk, -walk);
-        addStrip(offsetRight(reversed(centre), half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads,
-                 name + "Edge", -walk, -walk);
         // Kerbs along both edges, dropped round the corners where a
         // trailer's wheels cut across the pavement.
         const float open = walk + 8;
@@ -529,8 +529,7 @@ void WorldLayout::buildAnchors(int c) {
         // As high over the spawn point's ground as the point is far above it.
         float rise = height + groundHeight(at) - groundHeight(p);
         float pitch = std::atan2(rise - 1, look.length()) * 180.0f / kPi;
-        add("T" + std::to_string(c + 1) + std::to_string(k), p, rise,
-            Vec3{round3(pitch), round3(yawOf(look)), 0});
+        add("T" + std::to_string(c + 1) + std::to_string(k), p, rise, Vec3{round3(pitch), round3(yawOf(look)), 0});
     }
 }
 

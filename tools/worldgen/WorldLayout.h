@@ -40,41 +40,41 @@ public:
     struct Settings {
         std::vector<CitySettings> cities;
         std::vector<HighwaySettings> highways;
-        int lines = 4;             // street lines each way per city
-        float spacing = 110;       // metres between street lines
-        float laneWidth = 4;       // one lane; streets have one each way
+        int lines = 4;        // street lines each way per city
+        float spacing = 110;  // metres between street lines
+        float laneWidth = 4;  // one lane; streets have one each way
         float sidewalk = 5;
-        float cornerClear = 26;    // no building nearer a junction than this, along the street
-        float townLimit = 50;      // km/h posted in the cities
-        float highwayLimit = 60;   // km/h posted between them
+        float cornerClear = 26;   // no building nearer a junction than this, along the street
+        float townLimit = 50;     // km/h posted in the cities
+        float highwayLimit = 60;  // km/h posted between them
         // The limits the speeding fine prints, in town and out of it: the
         // play scene's manager takes them from here, and the roadside signs
         // show them.
         float finedInTown = 60;
         float finedOutOfTown = 80;
-        bool anchors = true;       // spawn, board, pick-up, drops, cameras
-        float hillHeight = 0;      // rolling ground between the towns; 0 keeps it flat
-        bool sea = false;          // water west of the shore
-        float shoreX = 0;          // the shore's mean line
+        bool anchors = true;   // spawn, board, pick-up, drops, cameras
+        float hillHeight = 0;  // rolling ground between the towns; 0 keeps it flat
+        bool sea = false;      // water west of the shore
+        float shoreX = 0;      // the shore's mean line
         float waterLevel = 0;
-        float groundCell = 16;     // metres between the ground's height samples
+        float groundCell = 16;  // metres between the ground's height samples
         uint32_t seed = 20240601;
     };
 
     // A solid or painted box (or another primitive) of the static world.
     struct Piece {
         std::string name;
-        std::string group;       // the parent object it hangs under
+        std::string group;  // the parent object it hangs under
         std::string shape = "Box";
         Vec3 center;
         Vec3 size{1, 1, 1};
-        float yaw = 0;           // degrees, positive from north to east
-        float pitch = 0;         // degrees, nose down; with roll, to lie on a slope
+        float yaw = 0;    // degrees, positive from north to east
+        float pitch = 0;  // degrees, nose down; with roll, to lie on a slope
         float roll = 0;
-        std::string color;       // "#rrggbb"
-        bool solid = false;      // a static collider
+        std::string color;   // "#rrggbb"
+        bool solid = false;  // a static collider
         bool emissive = false;
-        int facade = 0;          // a building's front (FacadeKind), drawn by the app
+        int facade = 0;  // a building's front (FacadeKind), drawn by the app
         // The collider's shape when solid: "Box", or "Cylinder" for posts,
         // trunks and silos, so it matches what is drawn.
         std::string collider = "Box";
@@ -84,7 +84,7 @@ public:
         std::string name;
         int city = -1;
         Vec3 position;
-        Vec3 euler;              // degrees
+        Vec3 euler;  // degrees
     };
     struct Node {
         Vec2 position;

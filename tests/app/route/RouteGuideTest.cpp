@@ -211,7 +211,8 @@ TEST_F(RouteOnContent, TheTallyPaysWhatThePanelPromisedAtTheAutopilotsPace) {
     for (int k : {0, 1, 3, 4}) {
         SCOPED_TRACE("job " + std::to_string(k));
         std::string prefs = kOpen;
-        if (k >= 3) prefs.replace(prefs.find("\"SpawnPoint\": 0"), 15, "\"SpawnPoint\": 0, \"Truck0\": 0, \"ThisTruck\": 0");
+        if (k >= 3)
+            prefs.replace(prefs.find("\"SpawnPoint\": 0"), 15, "\"SpawnPoint\": 0, \"Truck0\": 0, \"ThisTruck\": 0");
         playScene(prefs);
         steps(R"([{"drive_to": "JobBoard0", "timeout": 40}, {"until": {"active:JobPanel": true}, "timeout": 1}])");
         const std::string preview = text("PreviewText" + std::to_string(k));
