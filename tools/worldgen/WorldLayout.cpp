@@ -417,16 +417,16 @@ void WorldLayout::buildCity(int c) {
             street(gridNode(c, i, j), gridNode(c, i, j + 1), "StreetNS" + std::to_string(i) + "_" + std::to_string(j));
 }
 
+Vec2 WorldLayout::outward(int city, Vec2 p) const {
+    const Vec2 d = p - settings_.cities[static_cast<size_t>(city)].centre;
+    return std::fabs(d.x) > std::fabs(d.y) ? Vec2{d.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, d.y > 0 ? 1.0f : -1.0f};
+}
+
 std::vector<Vec2> WorldLayout::highwayLine(const HighwaySettings& h) const {
     int a = gridNode(h.cityA, h.nodeA % settings_.lines, h.nodeA / settings_.lines);
     int b = gridNode(h.cityB, h.nodeB % settings_.lines, h.nodeB / settings_.lines);
     Vec2 pa = nodes_[static_cast<size_t>(a)].position, pb = nodes_[static_cast<size_t>(b)].position;
     // Leave each city straight out of its grid, square to the edge street.
-    auto outward = [&](int city, Vec2 p) {
-        Vec2 c = settings_.cities[static_cast<size_t>(city)].centre;
-        Vec2 d = p - c;
-        return std::fabs(d.x) > std::fabs(d.y) ? Vec2{d.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, d.y > 0 ? 1.0f : -1.0f};
-    };
     const float straight = 60;
     std::vector<Vec2> ctrl{pa + outward(h.cityA, pa) * straight};
     for (Vec2 v : h.via) ctrl.push_back(v);
@@ -443,11 +443,6 @@ void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
     int a = gridNode(h.cityA, h.nodeA % settings_.lines, h.nodeA / settings_.lines);
     int b = gridNode(h.cityB, h.nodeB % settings_.lines, h.nodeB / settings_.lines);
     Vec2 pa = nodes_[static_cast<size_t>(a)].position, pb = nodes_[static_cast<size_t>(b)].position;
-    auto outward = [&](int city, Vec2 p) {
-        Vec2 c = settings_.cities[static_cast<size_t>(city)].centre;
-        Vec2 d = p - c;
-        return std::fabs(d.x) > std::fabs(d.y) ? Vec2{d.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, d.y > 0 ? 1.0f : -1.0f};
-    };
     const std::vector<Vec2>& rounded = highwayLines_[static_cast<size_t>(index)];
     addTwoWay(a, b, settings_.highwayLimit, rounded);
 

@@ -160,6 +160,8 @@ private:
     friend class TownDressing;
     void buildCity(int c);
     std::vector<Vec2> highwayLine(const HighwaySettings& h) const;
+    // The way out of a city's grid at edge node p: square to its edge street.
+    Vec2 outward(int city, Vec2 p) const;
     void buildHighway(const HighwaySettings& h, int index);
     void sampleGround();
     void buildGround();
