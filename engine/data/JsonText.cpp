@@ -31,6 +31,89 @@ size_t jsonTextDepth(std::string_view text, size_t stopAt) {
     return deepest;
 }
 
+namespace {
+
+bool jsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+size_t skipSpace(std::string_view t, size_t i) {
+    while (i < t.size() && jsonSpace(t[i])) ++i;
+    return i;
+}
+
+// Past the string opening at i (valid JSON: it is closed).
+size_t skipString(std::string_view t, size_t i) {
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == '\\')
+            ++i;
+        else if (t[i] == '"')
+            return i + 1;
+    }
+    return t.size();
+}
+
+// Past the value starting at i (valid JSON).
+size_t skipValue(std::string_view t, size_t i) {
+    if (i >= t.size()) return i;
+    if (t[i] == '"') return skipString(t, i);
+    if (t[i] != '{' && t[i] != '[') {
+        while (i < t.size() && !jsonSpace(t[i]) && t[i] != ',' && t[i] != ']' && t[i] != '}') ++i;
+        return i;
+    }
+    size_t depth = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '"') {
+            i = skipString(t, i);
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0) return i + 1;
+        }
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+bool jsonListEntries(std::string_view t, std::string_view key, std::vector<std::string_view>& entries) {
+    entries.clear();
+    size_t i = skipSpace(t, 0);
+    if (i >= t.size() || t[i] != '{') return false;
+    i = skipSpace(t, i + 1);
+    if (i >= t.size() || t[i] != '"') return false;
+    const size_t keyEnd = skipString(t, i);
+    const std::string_view k = t.substr(i + 1, keyEnd - i - 2);
+    if (k != key) return false;  // another key, or this one written with escapes
+    i = skipSpace(t, keyEnd);
+    if (i >= t.size() || t[i] != ':') return false;
+    i = skipSpace(t, i + 1);
+    if (i >= t.size() || t[i] != '[') return false;
+    i = skipSpace(t, i + 1);
+    if (i < t.size() && t[i] == ']') {
+        i = skipSpace(t, i + 1);
+    } else {
+        while (i < t.size()) {
+            const size_t end = skipValue(t, i);
+            entries.push_back(t.substr(i, end - i));
+            i = skipSpace(t, end);
+            if (i < t.size() && t[i] == ',') {
+                i = skipSpace(t, i + 1);
+                continue;
+            }
+            if (i >= t.size() || t[i] != ']') return false;
+            i = skipSpace(t, i + 1);
+            break;
+        }
+    }
+    // One key only: a second (another key, or this one again) is the whole
+    // parser's business.
+    if (i >= t.size() || t[i] != '}') return false;
+    return skipSpace(t, i + 1) == t.size();
+}
+
 size_t jsonDepth(const json& v, size_t stopAt) {
     if (!v.is_structured()) return 0;
     // Each entry is a container and how deep it sits.

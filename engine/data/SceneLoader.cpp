@@ -1,5 +1,6 @@
 #include "engine/data/SceneLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -44,14 +45,18 @@ struct Where {
 
 struct Node {
     GameObject* object = nullptr;
-    const json* spec = nullptr;
+    bool hasParent = false;  // the file gives "parent"
     std::string where;
     std::string parentId;                // from "parent"
     GameObject* nestedParent = nullptr;  // from being listed under "children"
     struct Comp {
         Component* component = nullptr;
         const TypeInfo* type = nullptr;
+        // Its "fields": in the parsed file, or (a file read an object at a
+        // time) as compact text, parsed again when the fields are set.
         const json* fields = nullptr;
+        std::string fieldsText;
+        std::vector<const FieldInfo*> given;  // the fields it set
         std::string where;
     };
     std::vector<Comp> components;
@@ -86,6 +91,25 @@ public:
             fail({}, "nests deeper than " + std::to_string(SceneLoader::kMaxFileDepth) +
                          " levels (objects nest at most " + std::to_string(SceneLoader::kMaxChildDepth) +
                          " levels under \"children\", values " + std::to_string(SceneLoader::kMaxValueDepth) + ")");
+        // A well-formed file of the usual shape is parsed an object at a
+        // time: the whole tree of a large scene at once weighs some ten
+        // times its text. Anything else (a fault, a file of another shape)
+        // goes through the whole parser, which names the fault.
+        std::vector<std::string_view> entries;
+        if (json::accept(text) && jsonListEntries(text, "objects", entries)) {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const size_t first = nodes_.size();
+                const json spec = json::parse(entries[i].begin(), entries[i].end());
+                buildObject(spec, "objects[" + std::to_string(i) + "]", nullptr, 0);
+                for (size_t k = first; k < nodes_.size(); ++k)
+                    for (Node::Comp& c : nodes_[k].components)
+                        if (c.fields) {
+                            c.fieldsText = c.fields->dump();
+                            c.fields = nullptr;
+                        }
+            }
+            return finish();
+        }
         json root;
         try {
             root = json::parse(text);
@@ -103,6 +127,11 @@ public:
 
         for (size_t i = 0; i < objects.size(); ++i)
             buildObject(objects[i], "objects[" + std::to_string(i) + "]", nullptr, 0);
+        return finish();
+    }
+
+private:
+    SceneList::Commit finish() {
         resolveParents();
         setFields();
         checkLimits();
@@ -117,7 +146,6 @@ public:
         };
     }
 
-private:
     [[noreturn]] void fail(const Where& w, const std::string& what) const {
         std::string place = w.text();
         throw ConfigError(file_ + ": " + (place.empty() ? "" : place + ": ") + what);
@@ -191,7 +219,7 @@ private:
 
         Node node;
         node.object = &o;
-        node.spec = &spec;
+        node.hasParent = spec.contains("parent");
         node.where = w.object;
         node.nestedParent = nestedParent;
         if (spec.contains("parent")) {
@@ -252,13 +280,18 @@ private:
             if (!fields->is_object())
                 fail({cw.object, cw.component, "fields"}, "expected an object, got " + jsonShort(*fields));
         }
-        return {&c, info, fields, cw.component};
+        Node::Comp out;
+        out.component = &c;
+        out.type = info;
+        out.fields = fields;
+        out.where = cw.component;
+        return out;
     }
 
     void resolveParents() {
         for (Node& n : nodes_) {
             GameObject* parent = n.nestedParent;
-            if (n.spec->contains("parent")) {
+            if (n.hasParent) {
                 Where pw{n.where, {}, "parent"};
                 auto it = refs_.ids.find(n.parentId);
                 if (it == refs_.ids.end()) fail(pw, "no object of this file has the id \"" + n.parentId + "\"");
@@ -281,7 +314,7 @@ private:
             size_t depth = 0;
             for (Transform* t = n.object->transform().parent(); t; t = t->parent())
                 if (++depth > SceneLoader::kMaxChildDepth)
-                    fail({n.where, {}, n.spec->contains("parent") ? "parent" : ""},
+                    fail({n.where, {}, n.hasParent ? "parent" : ""},
                          "hangs deeper than " + std::to_string(SceneLoader::kMaxChildDepth) + " levels");
         }
     }
@@ -289,8 +322,15 @@ private:
     void setFields() {
         for (Node& n : nodes_)
             for (Node::Comp& c : n.components) {
-                if (!c.fields) continue;
-                for (auto it = c.fields->begin(); it != c.fields->end(); ++it) {
+                json parsed;
+                const json* fields = c.fields;
+                if (!c.fieldsText.empty()) {
+                    parsed = json::parse(c.fieldsText);
+                    std::string().swap(c.fieldsText);
+                    fields = &parsed;
+                }
+                if (!fields) continue;
+                for (auto it = fields->begin(); it != fields->end(); ++it) {
                     Where fw{n.where, c.where, it.key()};
                     const TypeInfo* owner = nullptr;
                     const FieldInfo* f = c.type->field(it.key(), &owner);
@@ -303,6 +343,7 @@ private:
                     } catch (const std::exception& e) {
                         fail(fw, e.what());
                     }
+                    c.given.push_back(f);
                 }
             }
     }
@@ -333,7 +374,8 @@ private:
             for (const Node::Comp& c : n.components) {
                 control = control || c.type->foundByName;
                 for (const FieldInfo* f : c.type->allFields()) {
-                    const bool inFile = c.fields && c.fields->contains(f->name);
+                    const bool inFile = std::any_of(c.given.begin(), c.given.end(),
+                                                    [f](const FieldInfo* g) { return g->name == f->name; });
                     if (f->rules.empty() || (!inFile && !f->required)) continue;
                     const TypeInfo* owner = nullptr;
                     c.type->field(f->name, &owner);

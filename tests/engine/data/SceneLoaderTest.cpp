@@ -345,6 +345,56 @@ TEST_F(SceneLoaderTest, FieldsAndReferencesAreInPlaceWhenObjectsWake) {
     EXPECT_TRUE(r.stops[1].markers.empty());
 }
 
+// A file of the usual shape is read an object at a time; one whose root is
+// written any other way (here the same key with an escape in it) goes
+// through the whole parser. Both must build the same scene and refuse the
+// same faults with the same words.
+TEST_F(SceneLoaderTest, AFileReadAnObjectAtATimeLoadsAsTheWholeFileDoes) {
+    auto wholeParser = [](std::string text) {
+        const size_t key = text.find("\"objects\"");
+        return key == std::string::npos ? text : text.replace(key, 9, "\"obj\\u0065cts\"");
+    };
+    const std::string faults[] = {
+        R"({"objects": [{"id": "yard", "name": "Yard", "components":
+              [{"type": "LoaderCargo", "fields": {"crates": 2, "crate": 3}}]}]})",
+        R"({"objects": [{"id": "r", "components": [{"type": "LoaderRoute", "fields": {"points": ["a", "b"]}}]}]})",
+        R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
+        R"({"objects": [{"id": "s", "components": [{"type": "LoaderShelf", "fields": {"slots": [1], "pick": 4}}]}]})",
+        R"({"objects": [{"id": "s", "components": [{"type": "LoaderShelf", "fields": {"slots": [1]}}]}]})",
+        R"({"objects": [{"id": "yard"}, {"id": "yard"}]})",
+        R"({"objects": [3]})",
+        R"({"objects": []})",
+    };
+    for (const std::string& text : faults) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(messageOf(text), messageOf(wholeParser(text)));
+    }
+
+    const std::string good = R"( {"objects" : [
+      {"id": "a", "name": "A", "components": [{"type": "LoaderCargo", "id": "cargoA",
+         "fields": {"crates": 7, "weight": 0.1, "label": "st\"e\u00e9l\n", "fragile": true, "offset": [1e-7, -2, 3.25],
+                    "peer": "b"}}], "children": [{"name": "Lid", "transform": {"position": [0, 1.5, 0]}}]},
+      {"id": "b", "name": "B", "parent": "a", "components": [{"type": "LoaderCargo", "fields": {"label": "[{,}]"}}]}
+    ] } )";
+    for (const std::string& text : {good, wholeParser(good)}) {
+        SCOPED_TRACE(text);
+        World w;
+        load(w, text);
+        Cargo& a = on<Cargo>(w, "A");
+        EXPECT_EQ(a.crates, 7);
+        EXPECT_EQ(a.weight, 0.1f);
+        EXPECT_EQ(a.label, "st\"e\u00e9l\n");
+        EXPECT_TRUE(a.fragile);
+        EXPECT_EQ(a.offset.x, 1e-7f);
+        EXPECT_EQ(a.offset.z, 3.25f);
+        EXPECT_EQ(a.peerLabelAtCreate, "[{,}]");
+        ASSERT_NE(w.findAnyByName("B"), nullptr);
+        EXPECT_EQ(w.findAnyByName("B")->transform().parent(), &w.findAnyByName("A")->transform());
+        ASSERT_NE(w.findAnyByName("Lid"), nullptr);
+        EXPECT_EQ(w.findAnyByName("Lid")->transform().localPosition().y, 1.5f);
+    }
+}
+
 TEST_F(SceneLoaderTest, NestedChildrenAndParentIdsBuildTheSameTree) {
     const char* nested = R"({"objects": [
       {"id": "root", "name": "Root", "tag": "Player", "layer": 3,
