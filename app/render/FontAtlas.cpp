@@ -11,6 +11,7 @@
 #include <climits>
 #include <optional>
 
+#include "app/render/Gl.h"
 #include "engine/core/Log.h"
 
 namespace hl {
@@ -131,15 +132,52 @@ size_t FontAtlas::bakedCount() const {
 
 bool FontAtlas::rebuildIfNeeded() {
     if (!dirty_) return false;
-    build();
-    // The backend makes its objects (and a font texture) on its first new
-    // frame; made now, nothing later asks the atlas for the pixels that are
-    // let go of below once they are on the GL side.
+    // The backend makes its objects (and a font texture of its own, from
+    // whatever the atlas holds) on its first new frame: let it do so now,
+    // while the atlas is still empty, and drop that texture for ours.
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+    build();
+    upload();
+    // On the GL side now: nothing later asks the atlas for its pixels.
     ImGui::GetIO().Fonts->ClearTexData();
     return true;
+}
+
+FontAtlas::~FontAtlas() {
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void FontAtlas::upload() {
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (texture_) glDeleteTextures(1, &texture_);
+    texture_ = 0;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+#ifdef __EMSCRIPTEN__
+    // WebGL has no texture swizzle: the browser takes the white-and-alpha
+    // pixels whole.
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+#else
+    // Every pixel of the atlas is white but for its alpha: one byte a pixel
+    // on both sides, read back as (1, 1, 1, a), instead of four. A quarter
+    // of the memory, the same samples.
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 void FontAtlas::build() {
@@ -183,12 +221,20 @@ void FontAtlas::build() {
         }
     }
     ranges_.push_back(0);
-    cfg.FontDataOwnedByAtlas = false;  // ours, freed when this bake is done
+    // Bytes the atlas does not own it copies whole (megabytes of the CJK
+    // font, every bake); owned, it reads them where they are mapped. It is
+    // told they are not its own again before it would free them.
+    cfg.FontDataOwnedByAtlas = true;
     cfg.FontNo = 0;
     // ImGui takes the bytes as writable but only reads them.
     font_ = atlas.AddFontFromMemoryTTF(fontFile->data(), static_cast<int>(fontFile->size()), kBakeSize, &cfg,
                                        reinterpret_cast<const ImWchar*>(ranges_.data()));
     const bool built = font_ && atlas.Build();
+    for (ImFontConfig& c : atlas.ConfigData)
+        if (c.FontData == fontFile->data()) {
+            c.FontData = nullptr;
+            c.FontDataOwnedByAtlas = false;
+        }
     // The atlas's inputs point at the bytes about to go; the baked glyphs
     // and pixels stay.
     atlas.ClearInputData();

@@ -18,6 +18,9 @@ public:
     static constexpr float kBakeSize = 40;  // pixels; texts are scaled from it
 
     explicit FontAtlas(std::string fontFile);
+    ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
     // The font the build was configured with.
     static const char* defaultFile();
 
@@ -38,6 +41,9 @@ public:
 
 private:
     void build();
+    // The atlas's pixels into a texture of ours (the backend's is four
+    // bytes a pixel); the old one goes.
+    void upload();
 
     std::string file_;
     bool fallback_ = false;
@@ -46,6 +52,7 @@ private:
     bool dirty_ = true;
     std::vector<uint16_t> ranges_;
     ImFont* font_ = nullptr;
+    unsigned texture_ = 0;  // GL name
 };
 
 }  // namespace hl
