@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "app/render/Screenshot.h"
@@ -108,6 +109,9 @@ const Screen kScreens[] = {
     {"terrain-highway", 1280, 720, "terrain-highway"},
     {"terrain-highway", 2340, 1080, "terrain-highway-phone"},
 };
+
+// Named by its picture in the runner's listing.
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.reference << " at " << s.width << "x" << s.height; }
 
 class GameScreen : public ::testing::TestWithParam<Screen> {};
 
