@@ -26,10 +26,11 @@ size_t jsonTextDepth(std::string_view text, size_t stopAt);
 // The same for a parsed value, walked without recursion.
 size_t jsonDepth(const json& v, size_t stopAt);
 
-// For text already known to be valid JSON whose root is an object with the
-// one key `key` (spelt without escapes) holding a list: the text of each
-// entry of that list, in order, so a large file can be parsed an entry at a
-// time. False for a root of any other shape.
+// For text whose root is an object with the one key `key` (spelt without
+// escapes) holding a list: the text of each entry of that list, in order, so
+// a large file can be parsed an entry at a time. False for a root of any
+// other shape. The entries are only cut where the brackets balance, not
+// checked: the text is valid JSON exactly when each entry parses.
 bool jsonListEntries(std::string_view text, std::string_view key, std::vector<std::string_view>& entries);
 
 // The longest start of `s` no longer than `maxBytes` that ends between two

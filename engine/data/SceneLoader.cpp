@@ -91,24 +91,23 @@ public:
             fail({}, "nests deeper than " + std::to_string(SceneLoader::kMaxFileDepth) +
                          " levels (objects nest at most " + std::to_string(SceneLoader::kMaxChildDepth) +
                          " levels under \"children\", values " + std::to_string(SceneLoader::kMaxValueDepth) + ")");
-        // A well-formed file of the usual shape is parsed an object at a
-        // time: the whole tree of a large scene at once weighs some ten
-        // times its text. Anything else (a fault, a file of another shape)
-        // goes through the whole parser, which names the fault.
+        // A file of the usual shape is parsed an object at a time: the whole
+        // tree of a large scene at once weighs some ten times its text. A
+        // file of any other shape, or with a fault in its text, goes through
+        // the whole parser, which names the fault; a fault in what the text
+        // says is reported as found, once the text is known to be sound.
         std::vector<std::string_view> entries;
-        if (json::accept(text) && jsonListEntries(text, "objects", entries)) {
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const size_t first = nodes_.size();
-                const json spec = json::parse(entries[i].begin(), entries[i].end());
-                buildObject(spec, "objects[" + std::to_string(i) + "]", nullptr, 0);
-                for (size_t k = first; k < nodes_.size(); ++k)
-                    for (Node::Comp& c : nodes_[k].components)
-                        if (c.fields) {
-                            c.fieldsText = c.fields->dump();
-                            c.fields = nullptr;
-                        }
+        if (jsonListEntries(text, "objects", entries)) {
+            try {
+                return loadEntries(entries);
+            } catch (const json::exception&) {
+            } catch (const ConfigError&) {
+                if (json::accept(text)) throw;
             }
-            return finish();
+            built_ = std::make_shared<Built>();
+            nodes_.clear();
+            refs_.ids.clear();
+            refs_.back.clear();
         }
         json root;
         try {
@@ -131,6 +130,21 @@ public:
     }
 
 private:
+    SceneList::Commit loadEntries(const std::vector<std::string_view>& entries) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const size_t first = nodes_.size();
+            const json spec = json::parse(entries[i].begin(), entries[i].end());
+            buildObject(spec, "objects[" + std::to_string(i) + "]", nullptr, 0);
+            for (size_t k = first; k < nodes_.size(); ++k)
+                for (Node::Comp& c : nodes_[k].components)
+                    if (c.fields) {
+                        c.fieldsText = c.fields->dump();
+                        c.fields = nullptr;
+                    }
+        }
+        return finish();
+    }
+
     SceneList::Commit finish() {
         resolveParents();
         setFields();

@@ -369,6 +369,28 @@ TEST_F(SceneLoaderTest, AFileReadAnObjectAtATimeLoadsAsTheWholeFileDoes) {
         SCOPED_TRACE(text);
         EXPECT_EQ(messageOf(text), messageOf(wholeParser(text)));
     }
+    // A fault in the text is named as the whole parser names it, before any
+    // fault in what an earlier object says.
+    const std::string textFaults[] = {
+        R"({"objects": [{"id": "a", "layer": "top"}, {"id": "b" ]})",
+        R"({"objects": [{"id": "a", "layer": "top"}, {"layer": 1e999}]})",
+        R"({"objects": [{"id": "a"} {"id": "b"}]})",
+        R"({"objects": [{"id": "a"}, ]})",
+        R"({"objects": [{"id": "a"}]} {})",
+        R"({"objects": [{"id": "a", "name": "unclosed}]})",
+    };
+    for (const std::string& text : textFaults) {
+        SCOPED_TRACE(text);
+        std::string parser;
+        try {
+            const json parsed = json::parse(text);
+            parser = "(parsed: " + parsed.dump() + ")";
+        } catch (const json::exception& e) {
+            parser = e.what();
+        }
+        ASSERT_FALSE(parser.empty());
+        EXPECT_EQ(messageOf(text), "depot.json: not valid JSON: " + parser);
+    }
 
     const std::string good = R"( {"objects" : [
       {"id": "a", "name": "A", "components": [{"type": "LoaderCargo", "id": "cargoA",
