@@ -52,6 +52,12 @@ private:
     std::vector<RoadNode> nodes_;
     std::vector<Lane> lanes_;
     std::vector<std::vector<int>> out_;
+    // Each lane's bounds on the map, so nearest() passes over lanes that
+    // cannot come closer than the best found so far.
+    struct Bounds {
+        Vec2 lo, hi;
+    };
+    std::vector<Bounds> bounds_;
 };
 
 }  // namespace hl

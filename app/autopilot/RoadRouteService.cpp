@@ -15,12 +15,6 @@
 namespace hl {
 namespace {
 
-const RoadGraph* graphOf(World& world) {
-    RoadNetwork* net = world.findFirst<RoadNetwork>(true);
-    if (!net) return nullptr;
-    return &net->graph();
-}
-
 void addPoint(GuideRoute& out, Vec2 p) {
     if (!out.points.empty()) {
         float d = plane::distance(out.points.back(), p);
@@ -33,6 +27,19 @@ void addPoint(GuideRoute& out, Vec2 p) {
 }
 
 }  // namespace
+
+const RoadGraph* RoadRouteService::graphOf(World& world) {
+    // The guide plans again every few frames while the truck is off its
+    // line: a search of every object for the network would cost far more
+    // than the plan. The network found stays the first one until it goes.
+    RoadNetwork* net = network_.get();
+    if (!net || networkWorld_ != &world) {
+        net = world.findFirst<RoadNetwork>(true);
+        network_ = net;
+        networkWorld_ = &world;
+    }
+    return net ? &net->graph() : nullptr;
+}
 
 RoadRouteService& RoadRouteService::shared() {
     static RoadRouteService s;
