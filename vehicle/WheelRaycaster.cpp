@@ -1,5 +1,6 @@
 #include "vehicle/WheelRaycaster.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -111,9 +112,59 @@ struct Candidates : btBroadphaseRayCallback {
 
 }  // namespace
 
+WheelRaycaster::WheelRaycaster(btCollisionWorld& world, uint32_t layerMask)
+    : world_(world), layerMask_(layerMask), trees_(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) {}
+
+WheelRaycaster::~WheelRaycaster() = default;
+
+void WheelRaycaster::walk(const btDbvt& tree, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& c) {
+    // The broadphase's own walk of one tree, node for node and leaf for leaf
+    // in its order, with a cheap test in front of its ray test: a node that
+    // does not even meet the ray's bounds (with room for rounding) cannot
+    // pass it. A wheel's ray is short and most nodes on the way fail, so this
+    // is most of the ray's cost saved, and the answer is the same.
+    if (!tree.m_root) return;
+    constexpr btScalar kSlack = 0.01f;
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    const btVector3 lo = btVector3(std::fmin(from.x(), to.x()), std::fmin(from.y(), to.y()),
+                                   std::fmin(from.z(), to.z())) -
+                         slack;
+    const btVector3 hi = btVector3(std::fmax(from.x(), to.x()), std::fmax(from.y(), to.y()),
+                                   std::fmax(from.z(), to.z())) +
+                         slack;
+    stack_.clear();
+    stack_.push_back(tree.m_root);
+    btVector3 bounds[2];
+    while (!stack_.empty()) {
+        const btDbvtNode* node = stack_.back();
+        stack_.pop_back();
+        const btVector3& mi = node->volume.Mins();
+        const btVector3& mx = node->volume.Maxs();
+        if (mx.x() < lo.x() || mi.x() > hi.x() || mx.y() < lo.y() || mi.y() > hi.y() || mx.z() < lo.z() ||
+            mi.z() > hi.z())
+            continue;
+        bounds[0] = mi;
+        bounds[1] = mx;
+        btScalar tmin = 1;
+        if (!btRayAabb2(from, c.m_rayDirectionInverse, c.m_signs, bounds, tmin, 0, c.m_lambda_max)) continue;
+        if (node->isinternal()) {
+            stack_.push_back(node->childs[0]);
+            stack_.push_back(node->childs[1]);
+        } else {
+            c.process(static_cast<const btBroadphaseProxy*>(node->data));
+        }
+    }
+}
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     Candidates c(from, to, *this, layerMask_);
-    world_.getBroadphase()->rayTest(from, to, c);
+    if (trees_) {
+        // Moving tree first, then the scenery's, as the broadphase walks them.
+        walk(trees_->m_sets[0], from, to, c);
+        walk(trees_->m_sets[1], from, to, c);
+    } else {
+        world_.getBroadphase()->rayTest(from, to, c);
+    }
     if (!c.hit) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, c.fraction);
     result.m_hitNormalInWorld = c.normal.normalized();

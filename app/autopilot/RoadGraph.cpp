@@ -14,6 +14,8 @@ bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 RoadGraph::RoadGraph(const std::vector<RoadNode>& nodes, const std::vector<RoadLane>& lanes)
     : nodes_(nodes), out_(nodes.size()) {
+    static uint64_t made = 0;
+    serial_ = ++made;
     for (size_t i = 0; i < nodes_.size(); ++i)
         if (!finite(nodes_[i].position))
             throw ConfigError("road node " + std::to_string(i) + ": position is not a number");

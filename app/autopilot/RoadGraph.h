@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -47,6 +48,10 @@ public:
     // the lane it drives in rather than the opposite one or a crossing street.
     Position nearest(Vec2 p, Vec2 heading = {}) const;
 
+    // Different for every graph made in a run, so that what was worked out
+    // on one graph is never taken for another's.
+    uint64_t serial() const { return serial_; }
+
 private:
     int segmentAt(const Lane& l, float s) const;
     std::vector<RoadNode> nodes_;
@@ -58,6 +63,7 @@ private:
         Vec2 lo, hi;
     };
     std::vector<Bounds> bounds_;
+    uint64_t serial_ = 0;
 };
 
 }  // namespace hl

@@ -50,8 +50,16 @@ bool RoadRouteService::plan(World& world, Vec2 from, Vec2 heading, Vec2 to, Guid
     out.clear();
     const RoadGraph* g = graphOf(world);
     if (!g || g->laneCount() == 0) return false;
+    // The guide plans to the same target again and again as the truck moves:
+    // the target's lane place is worked out once per target and network.
+    if (!goalKnown_ || goalGraph_ != g->serial() || !(goalFor_.x == to.x && goalFor_.y == to.y)) {
+        goal_ = g->nearest(to);
+        goalFor_ = to;
+        goalGraph_ = g->serial();
+        goalKnown_ = true;
+    }
     RoutePlanner planner(*g);
-    Route r = planner.plan(from, heading, to);
+    Route r = planner.plan(g->nearest(from, heading), goal_);
     if (!r.found || r.lanes.empty()) return false;
 
     const float cosTurn = std::cos(turnAngleDegrees * 0.017453292f);

@@ -1,11 +1,11 @@
 #pragma once
+#include "app/autopilot/RoadGraph.h"
 #include "app/autopilot/RoutePath.h"
 #include "engine/core/Object.h"
 #include "game/missions/RouteService.h"
 
 namespace hl {
 
-class RoadGraph;
 class RoadNetwork;
 
 // The game's route guidance and pay preview over the scene's road network:
@@ -46,6 +46,11 @@ private:
 
     World* networkWorld_ = nullptr;
     Ref<RoadNetwork> network_;
+    // The last target planned to, and its nearest lane place.
+    bool goalKnown_ = false;
+    uint64_t goalGraph_ = 0;  // the graph's serial
+    Vec2 goalFor_;
+    RoadGraph::Position goal_;
 };
 
 }  // namespace hl

@@ -86,6 +86,20 @@ GameObject* RouteGuide::truck() {
     return truck_.get();
 }
 
+const RouteGuide::TargetRole& RouteGuide::targetRole() {
+    // Asked every frame; what the target is changes only with the target.
+    GameObject* t = target_.get();
+    if (!t || role_.of.get() != t) {
+        role_ = {};
+        if (!t) return role_;
+        role_.of = t;
+        role_.board = t->getComponent<MissionSelectTrigger>();
+        role_.hitch = t->getComponent<SelectTrailerTriggerScript>() != nullptr;
+        role_.drop = t->getComponent<DropPoinTrigger>() != nullptr;
+    }
+    return role_;
+}
+
 GameObject* RouteGuide::findTarget() {
     PlayManager* pm = PlayManager::instance.get();
     if (!pm || freeDrive_) return nullptr;
@@ -95,9 +109,8 @@ GameObject* RouteGuide::findTarget() {
         // The chosen city's board; it may be hidden a while after a decline
         // and still is where the jobs are.
         const int city = SaveKeys::readInt("SpawnPoint");
-        if (target_)
-            if (auto* b = target_->getComponent<MissionSelectTrigger>(); b && b->_currentCityIndex == city)
-                return target_.get();
+        if (const MissionSelectTrigger* b = targetRole().board.get(); b && b->_currentCityIndex == city)
+            return target_.get();
         for (MissionSelectTrigger* b : world().findAll<MissionSelectTrigger>(true))
             if (b->_currentCityIndex == city) return &b->gameObject();
         return nullptr;
@@ -106,13 +119,13 @@ GameObject* RouteGuide::findTarget() {
     if (city >= 0 && static_cast<size_t>(city) < pm->PlayerTrailer.size()) {
         const Ref<GameObject>& waiting = pm->PlayerTrailer[static_cast<size_t>(city)];
         if (waiting && waiting->activeInHierarchy()) {
-            if (target_ && target_->getComponent<SelectTrailerTriggerScript>()) return target_.get();
+            if (targetRole().hitch) return target_.get();
             if (auto* hitch = waiting->getComponentInChildren<SelectTrailerTriggerScript>())
                 return &hitch->gameObject();
             return nullptr;
         }
     }
-    if (target_ && target_->getComponent<DropPoinTrigger>() && target_->activeInHierarchy()) return target_.get();
+    if (targetRole().drop && target_->activeInHierarchy()) return target_.get();
     if (NewDropPoint* drop = NewDropPoint::instance.get())
         if (auto* trigger = drop->gameObject().getComponentInChildren<DropPoinTrigger>()) return &trigger->gameObject();
     return nullptr;

@@ -10,6 +10,7 @@ namespace hl {
 
 class Image;
 class MiniMapComponent;
+class MissionSelectTrigger;
 class Text;
 
 // The way to the next place a job needs, along the roads: to the chosen
@@ -54,6 +55,14 @@ protected:
     void onFrame() override;
 
 private:
+    // What kind of place the current target is (a job board, a hitch point,
+    // a drop point), found once per target.
+    struct TargetRole {
+        Ref<GameObject> of;
+        Ref<MissionSelectTrigger> board;
+        bool hitch = false, drop = false;
+    };
+    const TargetRole& targetRole();
     GameObject* findTarget();
     GameObject* truck();
     void replan(GameObject& truck, GameObject& target);
@@ -64,6 +73,7 @@ private:
     bool freeDrive_ = false;
     Ref<GameObject> truck_;
     Ref<GameObject> target_;
+    TargetRole role_;
     Vec2 targetAt_;
     GuideRoute route_;
     size_t segment_ = 0;
