@@ -118,11 +118,14 @@ WheelRaycaster::WheelRaycaster(btCollisionWorld& world, uint32_t layerMask)
 WheelRaycaster::~WheelRaycaster() = default;
 
 void WheelRaycaster::walk(const btDbvt& tree, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& c) {
-    // The broadphase's own walk of one tree, node for node and leaf for leaf
-    // in its order, with a cheap test in front of its ray test: a node that
-    // does not even meet the ray's bounds (with room for rounding) cannot
-    // pass it. A wheel's ray is short and most nodes on the way fail, so this
-    // is most of the ray's cost saved, and the answer is the same.
+    // The broadphase's own walk of one tree, leaf for leaf in its order, for
+    // less. A node's box holds its children's, and the ray test can only
+    // fail a box inside one it failed (its figures only narrow), so a leaf
+    // the broadphase hands on is one that passes the ray test itself: the
+    // walk down needs no ray test, only a bounds test that never fails a box
+    // the ray reaches (the ray's bounds with room for rounding), and the ray
+    // test is made at the leaves. The same leaves come in the same order, so
+    // every answer is the one the broadphase gave.
     if (!tree.m_root) return;
     constexpr btScalar kSlack = 0.01f;
     const btVector3 slack(kSlack, kSlack, kSlack);
@@ -132,28 +135,29 @@ void WheelRaycaster::walk(const btDbvt& tree, const btVector3& from, const btVec
     const btVector3 hi = btVector3(std::fmax(from.x(), to.x()), std::fmax(from.y(), to.y()),
                                    std::fmax(from.z(), to.z())) +
                          slack;
-    stack_.clear();
-    stack_.push_back(tree.m_root);
+    if (stack_.size() < 64) stack_.resize(64);
+    size_t depth = 0;
+    stack_[depth++] = tree.m_root;
     btVector3 bounds[2];
-    while (!stack_.empty()) {
-        const btDbvtNode* node = stack_.back();
-        stack_.pop_back();
+    do {
+        const btDbvtNode* node = stack_[--depth];
         const btVector3& mi = node->volume.Mins();
         const btVector3& mx = node->volume.Maxs();
         if (mx.x() < lo.x() || mi.x() > hi.x() || mx.y() < lo.y() || mi.y() > hi.y() || mx.z() < lo.z() ||
             mi.z() > hi.z())
             continue;
+        if (node->isinternal()) {
+            if (depth + 2 > stack_.size()) stack_.resize(stack_.size() * 2);
+            stack_[depth++] = node->childs[0];
+            stack_[depth++] = node->childs[1];
+            continue;
+        }
         bounds[0] = mi;
         bounds[1] = mx;
         btScalar tmin = 1;
-        if (!btRayAabb2(from, c.m_rayDirectionInverse, c.m_signs, bounds, tmin, 0, c.m_lambda_max)) continue;
-        if (node->isinternal()) {
-            stack_.push_back(node->childs[0]);
-            stack_.push_back(node->childs[1]);
-        } else {
+        if (btRayAabb2(from, c.m_rayDirectionInverse, c.m_signs, bounds, tmin, 0, c.m_lambda_max))
             c.process(static_cast<const btBroadphaseProxy*>(node->data));
-        }
-    }
+    } while (depth > 0);
 }
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
