@@ -1,5 +1,6 @@
 #include "game/missions/RouteGuide.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -137,6 +138,7 @@ void RouteGuide::clearRoute() {
     segment_ = turn_ = 0;
     progress_ = 0;
     offFor_ = 0;
+    offPlans_ = 0;
     if (MiniMapComponent* m = Map.get()) {
         m->route.clear();
         m->routeFrom = 0;
@@ -196,6 +198,7 @@ void RouteGuide::follow(Vec2 at) {
         return;
     }
     offFor_ = 0;
+    offPlans_ = 0;
     segment_ = bestSeg;
     progress_ = std::max(progress_, bestS);
     while (turn_ < route_.turns.size() && route_.turns[turn_].s < progress_) ++turn_;
@@ -237,7 +240,14 @@ void RouteGuide::onFrame() {
     } else {
         follow(ground(t->transform().position()));
         // Off the line: plan again from here, soon but not every frame.
-        if (offFor_ > 0 && sincePlan_ >= replanSeconds) replan(*t, *goal);
+        // Away from every road a fresh plan still starts at the nearest one,
+        // and the truck stays off its line: each plan after the first waits
+        // twice as long as the one before, up to a few seconds, until the
+        // truck is back on a line.
+        if (offFor_ > 0 && sincePlan_ >= replanSeconds * static_cast<float>(1 << std::min(offPlans_, 3))) {
+            ++offPlans_;
+            replan(*t, *goal);
+        }
     }
     if (!route_.found) {
         // No way found (off the roads): try again now and then.
