@@ -95,9 +95,9 @@ RoadGraph::Position RoadGraph::nearest(Vec2 p, Vec2 heading) const {
     // (by more than rounding) cannot win, nor tie, and is passed over.
     constexpr float kRounding = 1e-3f;
     for (size_t i = 0; i < lanes_.size(); ++i) {
-        const Bounds& b = bounds_[i];
-        const float dx = std::max({0.0f, b.lo.x - p.x, p.x - b.hi.x});
-        const float dy = std::max({0.0f, b.lo.y - p.y, p.y - b.hi.y});
+        const Bounds& box = bounds_[i];
+        const float dx = std::max({0.0f, box.lo.x - p.x, p.x - box.hi.x});
+        const float dy = std::max({0.0f, box.lo.y - p.y, p.y - box.hi.y});
         const float reach = bestScore + kRounding;
         if (dx * dx + dy * dy > reach * reach) continue;
         const Lane& l = lanes_[i];
