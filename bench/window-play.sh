@@ -45,7 +45,7 @@ summary() {
             return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
         }
         /^median frame/ { ++n; f[n] = $3; s[n] = $10; m[n] = $16 }
-        /^screen / {
+        /^screen / && !/ phases:/ {
             name = $2; sub(":", "", name)
             if (!(name in count)) order[++screens] = name
             k = ++count[name]; mid[name, k] = $4; p95[name, k] = $7; frames[name] += $13

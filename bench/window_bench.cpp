@@ -75,6 +75,10 @@ void BM_WindowFramePlayScene(benchmark::State& state) {
         }
         state.counters["draw_calls"] = frame.scene().stats().drawCalls;
         state.counters["static_builds"] = static_cast<double>(frame.scene().stats().staticBuilds);
+        state.counters["triangles"] = static_cast<double>(frame.scene().stats().triangles);
+        state.counters["shadow_triangles"] = static_cast<double>(frame.scene().stats().shadowTriangles);
+        state.counters["chunks_drawn"] = frame.scene().stats().staticChunksDrawn;
+        state.counters["chunks"] = frame.scene().stats().staticChunks;
     }
     Prefs::close();
     Log::setEcho(true);

@@ -5,6 +5,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "app/render/Gl.h"
 #include "engine/core/World.h"
@@ -92,6 +93,24 @@ uint64_t drawDataDigest(const ImDrawData& data, uint64_t seed) {
 }  // namespace
 
 namespace {
+// The pixels the draw lists cover, counted once per triangle over them.
+double drawnArea(const ImDrawData& data) {
+    double area = 0;
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& l = *data.CmdLists[i];
+        for (const ImDrawCmd& c : l.CmdBuffer) {
+            if (c.UserCallback) continue;
+            for (unsigned k = c.IdxOffset; k + 2 < c.IdxOffset + c.ElemCount; k += 3) {
+                const ImVec2 a = l.VtxBuffer[static_cast<int>(c.VtxOffset + l.IdxBuffer[static_cast<int>(k)])].pos;
+                const ImVec2 b = l.VtxBuffer[static_cast<int>(c.VtxOffset + l.IdxBuffer[static_cast<int>(k + 1)])].pos;
+                const ImVec2 d = l.VtxBuffer[static_cast<int>(c.VtxOffset + l.IdxBuffer[static_cast<int>(k + 2)])].pos;
+                area += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5;
+            }
+        }
+    }
+    return area;
+}
+
 const char* kLayerVertex = R"(
 void main() {
     // One triangle over the whole screen.
@@ -141,7 +160,7 @@ void FrameRenderer::draw(World& world, int width, int height) {
 
     // The UI's draw lists first (they cost no drawing yet), so that a frame
     // the same as the last can be told before anything is drawn.
-    const uint64_t sceneDigest = scene_.signature(world, width, height);
+    const uint64_t liveScene = scene_.signature(world, width, height);
     ui_.prepare(world, width, height);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -154,6 +173,27 @@ void FrameRenderer::draw(World& world, int width, int height) {
     ImGui::Render();
     ImDrawData& drawData = *ImGui::GetDrawData();
     const uint64_t uiOnly = drawDataDigest(drawData, mix(0, fonts_.bakedCount()));
+    uint64_t sceneDigest = liveScene;
+    // Behind panels that let through only a little of it, the world is not
+    // drawn afresh: the picture of it from when they closed over it stays
+    // until they open again. Behind a screen with next to nothing showing
+    // through, it is not drawn at all, and what is kept from before is let
+    // go: the world may have changed under the dark (a fade to black over a
+    // cut), so a fade in from it starts from a fresh picture.
+    const float seeThrough = ui_.cover().seeThrough(static_cast<float>(width), static_cast<float>(height));
+    const bool hidden = seeThrough < kHiddenBelow;
+    if (hidden) {
+        sceneDigest = mix(kHiddenScene, mix(static_cast<uint64_t>(width), static_cast<uint64_t>(height)));
+        frozen_ = false;
+    } else if (seeThrough <= kFreezeBelow) {
+        if (!frozen_) frozenDigest_ = liveScene;
+        frozen_ = true;
+        sceneDigest = frozenDigest_;
+    } else {
+        frozen_ = false;
+    }
+    reuse_.frozen = frozen_;
+    reuse_.hidden = hidden;
     const uint64_t frameDigest = mix(sceneDigest, uiOnly);
 
     using Kind = KeptPicture::Kind;
@@ -178,10 +218,19 @@ void FrameRenderer::draw(World& world, int width, int height) {
         kept_.restore();
         reuse_.scene = true;
     } else {
-        scene_.render(world, width, height);
+        if (hidden) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            scene_.render(world, width, height);
+        }
         // The second frame in a row with the same 3D picture keeps it,
-        // unless the whole frame is about to be kept instead.
-        if (sceneStill && !frameStill) {
+        // unless the whole frame is about to be kept instead; a frozen
+        // world is kept at once.
+        if ((sceneStill || frozen_) && !frameStill) {
             kept_.keep(width, height);
             kept_.mark(Kind::Scene, sceneDigest);
         }
@@ -197,7 +246,7 @@ void FrameRenderer::draw(World& world, int width, int height) {
         // A still UI over a moving world (the menus over the showroom).
         layUi(width, height);
         reuse_.ui = true;
-    } else if (uiStill && !sceneStill) {
+    } else if (uiStill && !sceneStill && !frozen_ && drawnArea(drawData) >= kLayAbove * width * height) {
         kept_.drawInto(width, height);
         uiPass_.draw(drawData);
         kept_.mark(Kind::Ui, uiOnly);

@@ -38,10 +38,21 @@ public:
     // How the last frame was made: each pass drawn afresh, or copied from
     // the picture kept of an earlier frame that would have drawn the same.
     struct Reuse {
-        bool scene = false;  // the 3D pass
-        bool ui = false;     // the UI, laid over the 3D pass in one go
-        bool whole = false;  // the whole frame, UI included
+        bool scene = false;   // the 3D pass
+        bool ui = false;      // the UI, laid over the 3D pass in one go
+        bool whole = false;   // the whole frame, UI included
+        bool frozen = false;  // the 3D pass held still behind the UI's panels
+        bool hidden = false;  // the 3D pass left out behind them
     };
+    // The world is held still behind panels that let through no more than
+    // this share of it (see UiCover), and not drawn at all behind panels
+    // that let through less than kHiddenBelow.
+    static constexpr float kFreezeBelow = 0.25f;
+    static constexpr float kHiddenBelow = 0.01f;
+    // A still UI over a moving world is kept as a picture and laid on in one
+    // go only when it covers at least this share of the screen: laying it
+    // costs a blend over every pixel, drawing a few buttons far less.
+    static constexpr float kLayAbove = 0.6f;
     const Reuse& lastReuse() const { return reuse_; }
 
     SceneRenderer& scene() { return scene_; }
@@ -93,6 +104,9 @@ private:
     Reuse reuse_;
     KeptPicture kept_;
     uint64_t lastScene_ = 0, lastFrame_ = 0, lastUi_ = 0;
+    bool frozen_ = false;
+    static constexpr uint64_t kHiddenScene = 0x68696464656e5f5full;
+    uint64_t frozenDigest_ = 0;
     std::unique_ptr<ShaderProgram> layer_;
     unsigned layerVao_ = 0;
 };

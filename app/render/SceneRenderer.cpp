@@ -690,6 +690,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
         glDrawElements(GL_TRIANGLES, c->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         ++stats_.staticChunksDrawn;
+        stats_.triangles += c->count / 3;
     }
 
     // Moving renderers, one instanced draw per shape and handedness.
@@ -725,6 +726,7 @@ bool SceneRenderer::drawShadows(World& world, const Camera& camera) {
         glDrawElements(GL_TRIANGLES, c.casterCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         ++stats_.shadowDrawCalls;
+        stats_.shadowTriangles += c.casterCount / 3;
     }
     gatherInstances(world, [&](const Vec3& c, float radius) {
         const Vec3 r{radius, radius, radius};
@@ -820,6 +822,9 @@ void SceneRenderer::drawInstances(InstancePass pass) {
         glFrontFace(instances_[start].mirrored ? GL_CCW : GL_CW);
         glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
         ++stats_.drawCalls;
+        (pass == InstancePass::Shadow
+             ? stats_.shadowTriangles
+             : stats_.triangles) += static_cast<int64_t>(s.count / 3) * static_cast<int64_t>(end - start);
         start = end;
     }
     glDisable(GL_BLEND);

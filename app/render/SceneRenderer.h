@@ -39,8 +39,10 @@ public:
         int staticChunks = 0;
         int dynamicRenderers = 0;
         int camerasDrawn = 0;
-        int shadowDrawCalls = 0;    // of drawCalls, those into the sun's depth map
-        uint64_t staticBuilds = 0;  // how often the chunks were rebuilt
+        int shadowDrawCalls = 0;      // of drawCalls, those into the sun's depth map
+        int64_t triangles = 0;        // sent to be drawn on screen, moving renderers included
+        int64_t shadowTriangles = 0;  // sent into the sun's depth map
+        uint64_t staticBuilds = 0;    // how often the chunks were rebuilt
     };
 
     SceneRenderer();

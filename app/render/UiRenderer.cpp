@@ -167,6 +167,7 @@ void UiRenderer::drawText(ImDrawList& list, const Rect& r, const std::string& te
 
 void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
     height_ = height;
+    cover_.clear();
     scroller_.beginFrame(world.sceneSerial());
     const float H = static_cast<float>(height);
     auto tl = [&](const Rect& r) { return ImVec2(r.x, H - r.yMax()); };
@@ -215,6 +216,7 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
                     c = look({image->color.r * t.r, image->color.g * t.g, image->color.b * t.b, image->color.a});
                 }
                 list.AddRectFilled(tl(r), br(r), rgba(c, n.alpha), radius);
+                cover_.add(r, c.a * n.alpha);
                 if (!sprite.empty())
                     list.AddRect(tl(r), br(r), rgba(scaled(c, 0.7f), n.alpha), radius, 0, std::max(1.0f, unit));
             }
@@ -223,6 +225,7 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
             Color face = look({0.92f, 0.92f, 0.92f, 1});
             list.AddRectFilled(tl(r), br(r), rgba(face, n.alpha), radius);
             list.AddRect(tl(r), br(r), rgba(scaled(face, 0.6f), n.alpha), radius, 0, std::max(1.0f, unit));
+            cover_.add(r, face.a * n.alpha);
         }
 
         TouchWheel* wheel = liveComponent<TouchWheel>(o);
@@ -314,6 +317,7 @@ void UiRenderer::drawMinimap(World& world, ImDrawList& list, const MiniMapCompon
     // Full screen covers the HUD, so it is opaque; the small map lets the
     // world show through a little.
     list.AddRectFilled(a, b, rgba({0.16f, 0.22f, 0.17f, d.fullScreen ? 1.0f : 0.88f}), radius);
+    cover_.add(r, d.fullScreen ? 1.0f : 0.88f);
     list.PushClipRect(a, b, true);
     float kx = r.width / (2 * d.view.halfSize.x), kz = r.height / (2 * d.view.halfSize.y);
     // The full-screen map keeps the ground's proportions (a square world on a
@@ -400,6 +404,7 @@ void UiRenderer::drawServices(World& world, ImDrawList& list, int width, int hei
     }
     if (ps->loadingPanelShown()) {
         list.AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba({0, 0, 0, 0.45f}));
+        cover_.add({0, 0, W, H}, 0.45f);
         Rect box{W * 0.5f - 18 * u, H * 0.5f - 6 * u, 36 * u, 12 * u};
         list.AddRectFilled(ImVec2(box.x, H - box.yMax()), ImVec2(box.xMax(), H - box.y),
                            rgba({0.12f, 0.12f, 0.14f, 0.95f}), 2 * u);
@@ -408,6 +413,7 @@ void UiRenderer::drawServices(World& world, ImDrawList& list, int width, int hei
     const AdvertCard& card = ps->card();
     if (card.shown) {
         list.AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba({0.02f, 0.03f, 0.05f, 0.92f}));
+        cover_.add({0, 0, W, H}, 0.92f);
         Rect box{W * 0.15f, H * 0.15f, W * 0.7f, H * 0.7f};
         list.AddRectFilled(ImVec2(box.x, H - box.yMax()), ImVec2(box.xMax(), H - box.y), rgba({0.95f, 0.62f, 0.16f, 1}),
                            3 * u);

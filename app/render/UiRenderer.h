@@ -4,6 +4,7 @@
 
 #include "app/render/SpriteArt.h"
 #include "app/render/TextScroller.h"
+#include "app/render/UiCover.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Rect.h"
 
@@ -57,6 +58,8 @@ public:
     // Where the texts too long for their rectangles are and how far each is
     // scrolled; the input router scrolls them.
     TextScroller& scroller() { return scroller_; }
+    // The flat panels the last draw() laid over the world.
+    const UiCover& cover() const { return cover_; }
 
 private:
     // Wrapped to the rectangle's width and kept inside it; a text with a
@@ -68,6 +71,7 @@ private:
 
     FontAtlas& fonts_;
     TextScroller scroller_;
+    UiCover cover_;
     SpriteArt sprites_;
     uint64_t scannedScene_ = 0;
     int height_ = 0;

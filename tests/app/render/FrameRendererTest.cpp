@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/app/render/WindowTestSupport.h"
@@ -157,12 +158,21 @@ TEST_F(FrameRendererTest, StillFramesAreCopiedAndChangesDrawnAfresh) {
     window->swap();
 }
 
-// A still UI over a moving world (the menus over the turning showroom
-// truck) is drawn once into the kept picture and laid over each new 3D
-// pass in one blend; the frame looks as if drawn layer by layer.
+// A still UI that covers the screen over a moving world (a menu on a faint
+// shade over the turning showroom truck) is drawn once into the kept
+// picture and laid over each new 3D pass in one blend; the frame looks as
+// if drawn layer by layer.
 TEST_F(FrameRendererTest, AStillUiOverAMovingWorldIsLaidOnInOneGo) {
     World w;
     FixtureScene::yard(w);
+    GameObject& canvas = w.createObject("Shade canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& shade = w.createObject("Shade", &canvas);
+    auto& rt = shade.addComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    shade.addComponent<Image>().color = {0, 0, 0, 0.3f};
     FixtureScene::menu(w);
     GameObject& box = w.createObject("Box");
     box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
@@ -182,6 +192,94 @@ TEST_F(FrameRendererTest, AStillUiOverAMovingWorldIsLaidOnInOneGo) {
     window->swap();
     EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
     EXPECT_LE(d.maxChannelDelta, 2);
+}
+
+// A still UI of a few small buttons over a moving world is drawn as it is
+// each frame: laying a kept picture of it would blend every pixel of the
+// screen for the sake of a few.
+TEST_F(FrameRendererTest, ASmallStillUiIsDrawnAsItIs) {
+    World w;
+    FixtureScene::yard(w);
+    GameObject& canvas = w.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& button = w.createObject("Button", &canvas);
+    auto& rt = button.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.anchoredPosition = {80, 40};
+    rt.sizeDelta = {120, 50};
+    button.addComponent<Image>().color = {0.2f, 0.4f, 0.8f, 1};
+    GameObject& box = w.createObject("Box");
+    box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
+    for (int i = 0; i < 5; ++i) {
+        box.transform().setPosition({0.3f * static_cast<float>(i), 1, 0});
+        w.tick(1.0 / 60);
+        shoot(w);
+        EXPECT_FALSE(frame->lastReuse().ui) << "frame " << i;
+        EXPECT_FALSE(frame->lastReuse().frozen) << "frame " << i;
+    }
+}
+
+// Behind a shade that lets little of it through (the city map, the job
+// board's card) the moving world is held still: the first picture under it
+// stays until it goes, and then the world is drawn as it is now. Behind an
+// opaque one it is not drawn at all, and a shade coming back from there
+// starts from a fresh picture, not the one from before the dark.
+TEST_F(FrameRendererTest, TheWorldHoldsStillBehindAShadeAndIsLeftOutBehindAnOpaqueOne) {
+    World w;
+    FixtureScene::yard(w);
+    GameObject& canvas = w.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& shade = w.createObject("Shade", &canvas);
+    auto& rt = shade.addComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    Image& look = shade.addComponent<Image>();
+    look.color = {0, 0, 0, 0.85f};
+    GameObject& box = w.createObject("Box");
+    box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
+    auto moveTo = [&](float x) {
+        box.transform().setPosition({x, 1, 0});
+        w.tick(1.0 / 60);
+    };
+    // What a renderer that keeps nothing draws of the world as it is now.
+    auto drawnAfresh = [&] {
+        auto fresh = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
+        fresh->draw(w, window->width(), window->height());
+        Screenshot::Image img = Screenshot::capture(window->width(), window->height());
+        window->swap();
+        return img;
+    };
+    moveTo(0);
+    const Screenshot::Image held = shoot(w);
+    EXPECT_TRUE(frame->lastReuse().frozen);
+    for (int i = 1; i <= 3; ++i) {
+        moveTo(0.5f * static_cast<float>(i));
+        EXPECT_EQ(shoot(w).rgba, held.rgba) << "frame " << i;
+        EXPECT_TRUE(frame->lastReuse().scene) << "frame " << i;
+    }
+
+    look.color.a = 1;
+    moveTo(2.5f);
+    shoot(w);
+    EXPECT_TRUE(frame->lastReuse().hidden);
+    EXPECT_FALSE(frame->lastReuse().frozen);
+
+    look.color.a = 0.85f;
+    moveTo(3);
+    const Screenshot::Image after = shoot(w);
+    EXPECT_TRUE(frame->lastReuse().frozen);
+    EXPECT_NE(after.rgba, held.rgba) << "the world as it was before the dark";
+    Screenshot::Difference d = Screenshot::compare(after, drawnAfresh(), 2);
+    EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
+
+    shade.setActive(false);
+    moveTo(-1);
+    const Screenshot::Image open = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().frozen);
+    EXPECT_FALSE(frame->lastReuse().scene);
+    d = Screenshot::compare(open, drawnAfresh(), 2);
+    EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
 }
 
 // The colour at a button's centre in its three looks.
