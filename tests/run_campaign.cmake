@@ -19,6 +19,16 @@ foreach(run 1 2 3)
   if(NOT out${run} MATCHES "campaign done: 20 deliveries")
     message(FATAL_ERROR "campaign run ${run} did not deliver every job:\n${out${run}}")
   endif()
+  # The campaign is driven through traffic, and never into it.
+  if(NOT out${run} MATCHES "traffic: ([0-9]+) vehicles at most, ([0-9]+) collisions with the truck")
+    message(FATAL_ERROR "campaign run ${run} reported no traffic:\n${out${run}}")
+  endif()
+  if(CMAKE_MATCH_1 LESS 10)
+    message(FATAL_ERROR "campaign run ${run} met only ${CMAKE_MATCH_1} traffic vehicles at a time:\n${out${run}}")
+  endif()
+  if(NOT CMAKE_MATCH_2 EQUAL 0)
+    message(FATAL_ERROR "the truck collided with traffic ${CMAKE_MATCH_2} times in campaign run ${run}:\n${out${run}}")
+  endif()
   # Every time limit leaves a careful driver half as long again as the
   # autopilot took.
   if(NOT out${run} MATCHES "tightest time limit: ([0-9.]+) x")

@@ -4,6 +4,8 @@
 #include "app/autopilot/RoadLane.h"
 #include "app/autopilot/RoadNetwork.h"
 #include "app/autopilot/RoadNode.h"
+#include "app/traffic/Traffic.h"
+#include "app/traffic/TrafficCar.h"
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
 
@@ -19,6 +21,8 @@ void registerAutopilotTypes() {
     r.record<RoadLane>("RoadLane");
     r.component<RoadNetwork, Component>("RoadNetwork");
     r.component<Autopilot, Behaviour>("Autopilot");
+    r.component<Traffic, Behaviour>("Traffic");
+    r.component<TrafficCar, Behaviour>("TrafficCar");
 }
 
 }  // namespace hl

@@ -65,6 +65,10 @@ public:
         int firstInReach = -1;         // deliveries until the purse first reached the cheapest truck
         int allInReach = -1;           // deliveries until the pay could have bought all three
         int topStep = 0;               // the most levels one delivery climbed
+        int trafficMost = 0;           // the most traffic vehicles on the road at the end of a drive
+        int trafficCollisions = 0;     // the truck's collisions with traffic
+        int trafficParked = 0;         // traffic vehicles pulled in or taken away for being stuck
+        double trafficWait = 0;        // s the autopilot stood or slowed for traffic
     };
 
     // Whether the arguments ask for a bot (they hold "--bot").
@@ -118,6 +122,7 @@ private:
     void progress(const JobResult& r);
     void say(const std::string& line);
     std::string cityName(int city) const;
+    void countTraffic();
 
     Runner& r_;
     std::ostream& out_;
@@ -134,6 +139,9 @@ private:
     float paceMargin_ = -1; // km/h kept under the posted limit this job; negative: the autopilot's own
     float paceTop_ = -1;    // km/h on open road this job
     float paceCorner_ = -1; // m/s^2 sideways in the corners this job
+    const void* trafficScene_ = nullptr;  // the traffic counted last, and what it had counted
+    uint64_t trafficSerial_ = 0;
+    int trafficHits_ = 0, trafficParks_ = 0;
 };
 
 }  // namespace hl

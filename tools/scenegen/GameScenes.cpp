@@ -163,6 +163,9 @@ std::string GameScenes::play() const {
         kept.push_back(o);
     }
     doc.append(kept);
+    // Cars and vans on the lanes round the truck; their vehicles are made
+    // when the scene starts.
+    doc.component(doc.add("Traffic", "Traffic"), "Traffic");
 
     for (int c = 0; c < kCities; ++c) {
         doc.component(doc.object("JobBoard" + s(c)), "MissionSelectTrigger", {{"_currentCityIndex", c}});

@@ -1,0 +1,888 @@
+#include "app/traffic/Traffic.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "app/autopilot/PlaneMath.h"
+#include "app/autopilot/RoadNetwork.h"
+#include "app/autopilot/RoutePath.h"
+#include "app/traffic/TrafficCar.h"
+#include "engine/core/ConfigError.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace hl {
+namespace {
+
+// How the traffic drives: distances in m, speeds in m/s, times in s.
+struct Tuning {
+    // The curve through a junction starts this far before the lane's end,
+    // which is where a car waits its turn: far enough back that a truck
+    // turning with its trailer sweeps past it.
+    float cut = 13;
+    float accel = 2.5f;          // pulling away
+    float comfortBrake = 2.5f;   // slowing for a junction or the one ahead
+    float hardBrake = 8;         // the most a car ever brakes
+    float sideGrip = 2.5f;       // m/s^2 sideways in a turn
+    float minTurnSpeed = 3;
+    float junctionClear = 7;     // a mover this near a junction's middle is in it
+    float closingSpeed = 1;      // m/s: a mover coming in faster is about to be
+    float junctionKeep = 10;     // m short of a junction's middle (less the driver's own gap and reach) to wait while a car has it
+    float junctionOnPath = 6;    // m: a route this near a junction's middle goes through it
+    float committed = 3;         // m past the waiting place: too late to wait
+    float queueReach = 22;       // m: a mover this near a junction, facing into it, waits to go through
+    float facingIn = 0.8f;       // cosine of the angle it may face off the junction's middle
+    float junctionLookTime = 8;  // or this many seconds from it, heading in: the truck goes first
+    float sameStreet = 5;        // m sideways: a mover behind this close is in the same street
+    float askMargin = 6;         // asks for a junction this far beyond its braking distance
+    float lookMin = 10;          // looks this far ahead at least
+    float lookTime = 2.5f;       // plus this many seconds of travel
+    float sampleStep = 1;        // m between the points tested against movers
+    float moverMargin = 0.5f;    // kept clear round the truck, sideways
+    float moverGap = 2.5f;       // stops this far short of it
+    float standingSpeed = 0.3f;
+    float kerbOffset = 3.0f;     // pulled in this far right of the lane's centre
+    float kerbSpeed = 1.5f;      // sideways, while pulling in
+    float cornerKeep = 30;       // never parks this near a lane's end (the trailer cuts the corners)
+    float waitBack = 24;         // m before a lane's end where a car waits for the junction
+    float spawnEndKeep = 6;      // nor appears this near the curve
+    float spawnSpacing = 14;     // nor this near another car in the lane
+    float spawnMargin = 6;       // out of the view by this much
+    float widestAspect = 2.2f;   // the widest screen drawn (a phone held sideways)
+    int spawnsPerStep = 4;
+    int refreshSteps = 25;       // the truck, its trailer and the camera looked up again
+    float minMoverMass = 100;    // kg: lighter dynamic bodies are not worth stopping for
+};
+constexpr Tuning kTune{};
+
+constexpr float kRadToDeg = 57.2957795f;
+
+Vec2 bezier(const Vec2& a, const Vec2& b, const Vec2& c, float t) {
+    const float u = 1 - t;
+    return a * (u * u) + b * (2 * u * t) + c * (t * t);
+}
+Vec2 bezierDir(const Vec2& a, const Vec2& b, const Vec2& c, float t) {
+    return plane::normalized((b - a) * (2 * (1 - t)) + (c - b) * (2 * t));
+}
+
+const char* const kCarColours[] = {"#b8322c", "#2d5fa8", "#e9e9e4", "#9ea4aa", "#2b2d30", "#d9a82b", "#3f7a4a"};
+const char* const kVanColours[] = {"#f2f2ee", "#b9bec4", "#3a6fb0", "#d8702a"};
+
+Color colourOf(const std::string& hex) {
+    auto byte = [&](size_t i) { return static_cast<float>(std::stoi(hex.substr(i, 2), nullptr, 16)) / 255.0f; };
+    return {byte(1), byte(3), byte(5), 1};
+}
+
+void part(World& w, GameObject& parent, const char* name, PrimitiveShape shape, Vec3 at, Vec3 size,
+          const std::string& colour, Vec3 euler = {}) {
+    GameObject& o = w.createObject(name, &parent);
+    o.transform().setLocalPosition(at);
+    o.transform().setLocalScale(size);
+    if (euler.x != 0 || euler.y != 0 || euler.z != 0) o.transform().setLocalEulerAngles(euler);
+    MeshRenderer& r = o.addComponent<MeshRenderer>();
+    r.shape = shape;
+    r.color = colourOf(colour);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ set-up
+
+const RoadGraph* Traffic::graph() {
+    if (graphCache_) return graphCache_;
+    RoadNetwork* net = network.get();
+    if (!net) net = world().findFirst<RoadNetwork>();
+    if (!net) return nullptr;
+    graphCache_ = &net->graph();
+    return graphCache_;
+}
+
+uint32_t Traffic::roll() {
+    // xorshift32: the traffic's own, so the game's draws are untouched.
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return rng_;
+}
+
+float Traffic::unit() { return static_cast<float>(roll() >> 8) * (1.0f / 16777216.0f); }
+
+void Traffic::onStart() { build(); }
+
+void Traffic::build() {
+    if (built_) return;
+    const RoadGraph* g = graph();
+    if (!g) return;
+    built_ = true;
+    rng_ = static_cast<uint32_t>(seed) * 2654435761u + 1u;
+    if (rng_ == 0) rng_ = 1;
+    towns_ = 0;
+    for (size_t n = 0; n < g->nodeCount(); ++n) towns_ = std::max(towns_, g->node(static_cast<int>(n)).city + 1);
+    const size_t lanes = g->laneCount();
+    laneKind_.assign(lanes, towns_);
+    regionLanes_.assign(static_cast<size_t>(towns_) + 1, {});
+    townLo_.assign(static_cast<size_t>(towns_), Vec2{1e9f, 1e9f});
+    townHi_.assign(static_cast<size_t>(towns_), Vec2{-1e9f, -1e9f});
+    for (size_t n = 0; n < g->nodeCount(); ++n) {
+        const RoadNode& node = g->node(static_cast<int>(n));
+        if (node.city < 0) continue;
+        Vec2& lo = townLo_[static_cast<size_t>(node.city)];
+        Vec2& hi = townHi_[static_cast<size_t>(node.city)];
+        lo = {std::min(lo.x, node.position.x), std::min(lo.y, node.position.y)};
+        hi = {std::max(hi.x, node.position.x), std::max(hi.y, node.position.y)};
+    }
+    for (size_t i = 0; i < lanes; ++i) {
+        const RoadGraph::Lane& l = g->lane(static_cast<int>(i));
+        const int a = g->node(l.from).city, b = g->node(l.to).city;
+        const int kind = a == b && a >= 0 ? a : towns_;
+        laneKind_[i] = kind;
+        if (l.length > 2 * (kTune.cut + kTune.spawnEndKeep) + 4) regionLanes_[static_cast<size_t>(kind)].push_back(static_cast<int>(i));
+    }
+    junctions_.assign(g->nodeCount(), Junction{});
+    bucketStart_.assign(lanes + 1, 0);
+    bucketFill_.assign(lanes, 0);
+
+    const int total = std::max(0, perTown) * towns_ + std::max(0, perHighway);
+    cars_.assign(static_cast<size_t>(total), Car{});
+    order_.assign(cars_.size(), -1);
+    slot_.assign(cars_.size(), -1);
+    size_t i = 0;
+    for (int r = 0; r <= towns_; ++r) {
+        const int count = r < towns_ ? perTown : perHighway;
+        for (int k = 0; k < count; ++k, ++i) {
+            cars_[i].region = r;
+            makeCar(i, unit() < vanProbability);
+        }
+    }
+    refreshIn_ = 0;
+}
+
+void Traffic::makeCar(size_t i, bool van) {
+    World& w = world();
+    Car& c = cars_[i];
+    c.van = van;
+    c.length = van ? 5.0f : 4.3f;
+    c.width = van ? 2.0f : 1.8f;
+    c.topFactor = 0.92f + 0.08f * unit();
+    const std::string colour = van ? kVanColours[roll() % std::size(kVanColours)]
+                                   : kCarColours[roll() % std::size(kCarColours)];
+    GameObject& o = w.createObject((van ? "TrafficVan" : "TrafficCar") + std::to_string(i), &gameObject());
+    o.setActive(false);
+    c.object = &o;
+    const float height = van ? 2.3f : 1.55f;
+    Rigidbody& rb = o.addComponent<Rigidbody>();
+    rb.isKinematic = true;
+    rb.useGravity = false;
+    rb.mass = van ? 2000 : 1300;
+    c.body = &rb;
+    BoxCollider& box = o.addComponent<BoxCollider>();
+    box.size = {c.width, height - 0.25f, c.length};
+    box.center = {0, 0.25f + (height - 0.25f) * 0.5f, 0};
+    o.addComponent<TrafficCar>().owner = this;
+
+    const float hl = c.length * 0.5f, hw = c.width * 0.5f;
+    const std::string glass = "#27323d", tyre = "#1b1b1b", lamp = "#f4e9c8", tail = "#b01e1e";
+    if (van) {
+        // A box van: the load space behind, a lower cab with a sloping
+        // windscreen in front.
+        part(w, o, "Body", PrimitiveShape::Box, {0, 1.4f, -0.55f}, {c.width, 1.9f, c.length - 1.1f}, colour);
+        part(w, o, "Cab", PrimitiveShape::Box, {0, 0.95f, hl - 0.6f}, {c.width, 1.0f, 1.2f}, colour);
+        part(w, o, "Windscreen", PrimitiveShape::Wedge, {0, 1.8f, hl - 0.65f}, {c.width - 0.1f, 0.7f, 1.1f}, glass,
+             {0, 180, 0});
+        part(w, o, "SideWindowL", PrimitiveShape::Box, {-hw - 0.01f, 1.75f, hl - 1.45f}, {0.02f, 0.5f, 0.6f}, glass);
+        part(w, o, "SideWindowR", PrimitiveShape::Box, {hw + 0.01f, 1.75f, hl - 1.45f}, {0.02f, 0.5f, 0.6f}, glass);
+    } else {
+        // A saloon: the body low and long, the glasshouse set back on it.
+        part(w, o, "Body", PrimitiveShape::Box, {0, 0.72f, 0}, {c.width, 0.62f, c.length}, colour);
+        part(w, o, "Cabin", PrimitiveShape::Box, {0, 1.28f, -0.25f}, {c.width - 0.2f, 0.52f, 2.1f}, glass);
+        part(w, o, "Roof", PrimitiveShape::Box, {0, 1.56f, -0.3f}, {c.width - 0.24f, 0.06f, 1.8f}, colour);
+        part(w, o, "Bonnet", PrimitiveShape::Wedge, {0, 1.1f, 1.15f}, {c.width - 0.2f, 0.16f, 0.5f}, glass,
+             {0, 180, 0});
+    }
+    const float wheelY = 0.34f, axle = van ? hl - 0.85f : hl - 0.85f, rear = van ? -hl + 0.95f : -hl + 0.85f;
+    const char* wheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    for (int k = 0; k < 4; ++k) {
+        const float x = (k % 2 ? 1.0f : -1.0f) * (hw - 0.12f);
+        const float z = k < 2 ? axle : rear;
+        part(w, o, wheels[k], PrimitiveShape::Cylinder, {x, wheelY, z}, {0.68f, 0.26f, 0.68f}, tyre, {0, 0, 90});
+    }
+    part(w, o, "LampL", PrimitiveShape::Box, {-hw + 0.3f, van ? 0.8f : 0.78f, hl + 0.01f}, {0.35f, 0.14f, 0.02f}, lamp);
+    part(w, o, "LampR", PrimitiveShape::Box, {hw - 0.3f, van ? 0.8f : 0.78f, hl + 0.01f}, {0.35f, 0.14f, 0.02f}, lamp);
+    part(w, o, "TailL", PrimitiveShape::Box, {-hw + 0.25f, van ? 0.9f : 0.85f, -hl - 0.01f}, {0.3f, 0.16f, 0.02f}, tail);
+    part(w, o, "TailR", PrimitiveShape::Box, {hw - 0.25f, van ? 0.9f : 0.85f, -hl - 0.01f}, {0.3f, 0.16f, 0.02f}, tail);
+}
+
+void Traffic::onDestroy() {
+    for (Car& c : cars_) c.body = nullptr;
+}
+
+// ------------------------------------------------------------ movers
+
+void Traffic::refreshObstacles() {
+    obstacles_.clear();
+    for (const auto& o : world().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        Rigidbody* rb = o->getComponent<Rigidbody>();
+        if (!rb || rb->isKinematic || rb->mass < kTune.minMoverMass || !rb->isActiveAndEnabled()) continue;
+        btRigidBody* b = rb->bulletBody();
+        if (!b || !b->getCollisionShape()) continue;
+        Obstacle ob;
+        ob.body = rb;
+        obstacles_.push_back(ob);
+    }
+    Ref<GameObject> player = world().findWithTag("Player");
+    player_ = player;
+    camera_ = Camera::main(world());
+    updateObstacles();
+}
+
+void Traffic::updateObstacles() {
+    for (Obstacle& ob : obstacles_) {
+        Rigidbody* rb = ob.body.get();
+        btRigidBody* b = rb ? rb->bulletBody() : nullptr;
+        if (!b) {
+            ob.radius = -1;
+            continue;
+        }
+        btVector3 lo, hi;
+        b->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        const btTransform& xf = b->getWorldTransform();
+        const btVector3 mid = xf * ((lo + hi) * btScalar(0.5));
+        const btVector3 ax = xf.getBasis().getColumn(0), az = xf.getBasis().getColumn(2);
+        ob.centre = {static_cast<float>(mid.x()), static_cast<float>(mid.z())};
+        ob.axisX = plane::normalized({static_cast<float>(ax.x()), static_cast<float>(ax.z())});
+        ob.axisZ = plane::normalized({static_cast<float>(az.x()), static_cast<float>(az.z())});
+        ob.halfX = static_cast<float>(hi.x() - lo.x()) * 0.5f;
+        ob.halfZ = static_cast<float>(hi.z() - lo.z()) * 0.5f;
+        ob.radius = std::sqrt(ob.halfX * ob.halfX + ob.halfZ * ob.halfZ);
+        const btVector3& v = b->getLinearVelocity();
+        ob.velocity = {static_cast<float>(v.x()), static_cast<float>(v.z())};
+    }
+}
+
+bool Traffic::nearPlayer(Vec2 p, float distance) const {
+    for (const Obstacle& ob : obstacles_)
+        if (ob.radius >= 0 && plane::distance(p, ob.centre) - ob.radius < distance) return true;
+    if (GameObject* pl = player_.get())
+        if (plane::distance(p, plane::ground(pl->transform().position())) < distance) return true;
+    return false;
+}
+
+bool Traffic::visible(Vec2 p, float margin) const {
+    const Camera* cam = camera_.get();
+    if (!cam || !cam->isActiveAndEnabled()) return false;
+    const Transform& t = cam->transform();
+    const Vec3 eye = t.position();
+    const Vec3 f = t.forward();
+    Vec2 fwd = plane::normalized({f.x, f.z});
+    if (fwd.length() < 0.5f) return plane::distance(p, plane::ground(eye)) < cam->drawnFarPlane();  // looking down
+    const Vec2 d = p - plane::ground(eye);
+    const float z = plane::dot(d, fwd);
+    if (z < -margin || d.length() > cam->drawnFarPlane() + margin) return false;
+    const float tanHalf = std::tan(cam->drawnFieldOfView() * 0.5f / kRadToDeg) * kTune.widestAspect;
+    return std::fabs(plane::dot(d, plane::rightOf(fwd))) <= std::max(0.0f, z) * tanHalf + margin;
+}
+
+bool Traffic::regionLive(int region) const {
+    if (region >= towns_) return true;
+    GameObject* pl = player_.get();
+    if (!pl) return true;
+    const Vec2 p = plane::ground(pl->transform().position());
+    const Vec2 lo = townLo_[static_cast<size_t>(region)], hi = townHi_[static_cast<size_t>(region)];
+    const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dz = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    return std::sqrt(dx * dx + dz * dz) < townRadius;
+}
+
+// ------------------------------------------------------------ lanes
+
+float Traffic::key(const Car& c) const { return c.phase == Phase::Turning ? kTune.cut - (c.turn.length - c.turnS) : c.s; }
+
+int Traffic::bucketLane(const Car& c) const {
+    if (!c.active) return -1;
+    if (c.phase == Phase::Driving) return c.lane;
+    if (c.phase == Phase::Turning) return c.next;
+    return -1;
+}
+
+void Traffic::rebuildBuckets() {
+    // A counting sort by lane, then by place along it: the cars hardly move
+    // between steps, so this is a handful of passes over flat arrays.
+    std::fill(bucketFill_.begin(), bucketFill_.end(), 0);
+    for (const Car& c : cars_)
+        if (int b = bucketLane(c); b >= 0) ++bucketFill_[static_cast<size_t>(b)];
+    int at = 0;
+    for (size_t l = 0; l < bucketFill_.size(); ++l) {
+        bucketStart_[l] = at;
+        at += bucketFill_[l];
+        bucketFill_[l] = bucketStart_[l];
+    }
+    bucketStart_[bucketFill_.size()] = at;
+    for (size_t i = 0; i < cars_.size(); ++i) {
+        slot_[i] = -1;
+        if (int b = bucketLane(cars_[i]); b >= 0) order_[static_cast<size_t>(bucketFill_[static_cast<size_t>(b)]++)] = static_cast<int>(i);
+    }
+    for (size_t l = 0; l + 1 < bucketStart_.size(); ++l) {
+        const int lo = bucketStart_[l], hi = bucketStart_[l + 1];
+        for (int k = lo + 1; k < hi; ++k) {
+            const int car = order_[static_cast<size_t>(k)];
+            const float kk = key(cars_[static_cast<size_t>(car)]);
+            int m = k - 1;
+            while (m >= lo && key(cars_[static_cast<size_t>(order_[static_cast<size_t>(m)])]) > kk) {
+                order_[static_cast<size_t>(m + 1)] = order_[static_cast<size_t>(m)];
+                --m;
+            }
+            order_[static_cast<size_t>(m + 1)] = car;
+        }
+        for (int k = lo; k < hi; ++k) slot_[static_cast<size_t>(order_[static_cast<size_t>(k)])] = k;
+    }
+}
+
+void Traffic::chooseNext(Car& c) {
+    const RoadGraph& g = *graphCache_;
+    const RoadGraph::Lane& l = g.lane(c.lane);
+    const std::vector<int>& out = g.outgoing(l.to);
+    c.next = -1;
+    if (out.empty()) return;
+    int choices = 0;
+    for (int o : out)
+        if (o != l.reverse) ++choices;
+    if (choices == 0) {
+        c.next = out.front();  // a dead end: turn back
+    } else {
+        int pick = static_cast<int>(roll() % static_cast<uint32_t>(choices));
+        for (int o : out)
+            if (o != l.reverse && pick-- == 0) {
+                c.next = o;
+                break;
+            }
+    }
+    // The curve from this lane into the next, through the junction.
+    const RoadGraph::Lane& n = g.lane(c.next);
+    const float cutIn = std::min(kTune.cut, l.length * 0.4f), cutOut = std::min(kTune.cut, n.length * 0.4f);
+    Turn& t = c.turn;
+    t.p0 = g.pointAt(c.lane, l.length - cutIn);
+    t.p2 = g.pointAt(c.next, cutOut);
+    const Vec2 da = g.directionAt(c.lane, l.length), db = g.directionAt(c.next, 0);
+    const float cr = plane::cross(da, db);
+    if (std::fabs(cr) < 0.15f) {
+        t.p1 = (t.p0 + t.p2) * 0.5f;
+    } else {
+        const float along = std::clamp(plane::cross(t.p2 - t.p0, db) / cr, 0.0f, cutIn + cutOut);
+        t.p1 = t.p0 + da * along;
+    }
+    t.length = 0;
+    Vec2 prev = t.p0;
+    for (int k = 1; k <= 8; ++k) {
+        const Vec2 q = bezier(t.p0, t.p1, t.p2, static_cast<float>(k) / 8);
+        t.length += plane::distance(prev, q);
+        prev = q;
+    }
+    t.length = std::max(t.length, 0.5f);
+    const float straight = plane::dot(da, db);
+    const float limit = std::min(l.speedLimit, n.speedLimit) / 3.6f;
+    t.speed = straight > 0.95f ? limit
+                               : std::clamp(std::sqrt(kTune.sideGrip * kTune.cut * std::max(0.3f, 1 + straight)),
+                                            kTune.minTurnSpeed, limit);
+}
+
+Vec2 Traffic::pointAhead(const Car& c, float d, Vec2* dir) const {
+    const RoadGraph& g = *graphCache_;
+    float rest;
+    if (c.phase == Phase::Turning) {
+        rest = c.turnS + d;
+    } else {
+        const RoadGraph::Lane& l = g.lane(c.lane);
+        const float stop = l.length - std::min(kTune.cut, l.length * 0.4f);
+        const float at = c.s + d;
+        if (at <= stop || c.next < 0) {
+            if (dir) *dir = g.directionAt(c.lane, at);
+            return g.pointAt(c.lane, at);
+        }
+        rest = at - stop;
+    }
+    if (rest <= c.turn.length) {
+        const float t = rest / c.turn.length;
+        if (dir) *dir = bezierDir(c.turn.p0, c.turn.p1, c.turn.p2, t);
+        return bezier(c.turn.p0, c.turn.p1, c.turn.p2, t);
+    }
+    const float on = std::min(kTune.cut, g.lane(c.next).length * 0.4f) + rest - c.turn.length;
+    if (dir) *dir = g.directionAt(c.next, on);
+    return g.pointAt(c.next, on);
+}
+
+void Traffic::pose(Car& c) {
+    Vec2 dir;
+    Vec2 p;
+    if (c.phase == Phase::Turning) {
+        const float t = std::clamp(c.turnS / c.turn.length, 0.0f, 1.0f);
+        p = bezier(c.turn.p0, c.turn.p1, c.turn.p2, t);
+        dir = bezierDir(c.turn.p0, c.turn.p1, c.turn.p2, t);
+    } else {
+        p = graphCache_->pointAt(c.lane, c.s);
+        dir = graphCache_->directionAt(c.lane, c.s);
+    }
+    if (c.kerb > 0) p = p + plane::rightOf(dir) * c.kerb;
+    c.pos = p;
+    c.dir = dir;
+    if (GameObject* o = c.object.get())
+        o->transform().setPositionAndRotation({p.x, 0, p.y}, Quat::euler(0, std::atan2(dir.x, dir.y) * kRadToDeg, 0));
+}
+
+float Traffic::leaderGap(size_t i, float range, float* leaderSpeed) const {
+    const Car& c = cars_[i];
+    const int b = bucketLane(c);
+    const int slot = slot_[i];
+    *leaderSpeed = 0;
+    if (b < 0 || slot < 0) return INFINITY;
+    if (slot + 1 < bucketStart_[static_cast<size_t>(b) + 1]) {
+        const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(slot + 1)])];
+        *leaderSpeed = o.speed;
+        return key(o) - key(c) - (c.length + o.length) * 0.5f;
+    }
+    if (c.phase != Phase::Driving || c.next < 0) return INFINITY;
+    const RoadGraph::Lane& l = graphCache_->lane(c.lane);
+    const float toTurn = l.length - std::min(kTune.cut, l.length * 0.4f) - c.s;
+    if (toTurn > range) return INFINITY;
+    const int lo = bucketStart_[static_cast<size_t>(c.next)], hi = bucketStart_[static_cast<size_t>(c.next) + 1];
+    if (lo >= hi) return INFINITY;
+    const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(lo)])];
+    *leaderSpeed = o.speed;
+    const float cutOut = std::min(kTune.cut, graphCache_->lane(c.next).length * 0.4f);
+    return toTurn + c.turn.length + (key(o) - cutOut) - (c.length + o.length) * 0.5f;
+}
+
+float Traffic::obstacleAhead(const Car& c, float range) const {
+    float best = INFINITY;
+    for (const Obstacle& ob : obstacles_) {
+        if (ob.radius < 0) continue;
+        if (plane::distance(c.pos, ob.centre) > range + ob.radius + c.length) continue;
+        const float reach = c.width * 0.5f + kTune.moverMargin;
+        for (float d = 0; d <= range && d < best; d += kTune.sampleStep) {
+            const Vec2 p = pointAhead(c, d + c.length * 0.5f, nullptr) - ob.centre;
+            if (std::fabs(plane::dot(p, ob.axisX)) <= ob.halfX + reach &&
+                std::fabs(plane::dot(p, ob.axisZ)) <= ob.halfZ + reach) {
+                best = d;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+bool Traffic::junctionBusy(int node, int self) const {
+    const Vec2 at = graphCache_->node(node).position;
+    const Car& c = cars_[static_cast<size_t>(self)];
+    for (const Obstacle& ob : obstacles_) {
+        if (ob.radius < 0) continue;
+        // The truck queueing behind this car waits for it, not it for the truck.
+        const Vec2 rel = ob.centre - c.pos;
+        if (plane::dot(rel, c.dir) < -c.length * 0.5f && std::fabs(plane::cross(c.dir, rel)) < kTune.sameStreet)
+            continue;
+        // How far the junction's middle is from the mover's outline.
+        const Vec2 to = at - ob.centre;
+        const float ex = std::max(0.0f, std::fabs(plane::dot(to, ob.axisX)) - ob.halfX);
+        const float ez = std::max(0.0f, std::fabs(plane::dot(to, ob.axisZ)) - ob.halfZ);
+        const float d = std::sqrt(ex * ex + ez * ez);
+        if (d < kTune.junctionClear) return true;
+        const float closing = plane::dot(ob.velocity, plane::normalized(to));
+        if (closing > kTune.closingSpeed && d < kTune.junctionClear + closing * kTune.junctionLookTime) return true;
+        // Waiting at it, facing in: the truck's turn is next.
+        if (d < kTune.queueReach && plane::dot(plane::normalized(to), ob.axisZ) > kTune.facingIn) return true;
+    }
+    // Room on the far side: a car that cannot get clear of the junction
+    // waits short of it rather than stand in the middle.
+    if (c.next >= 0) {
+        const int lo = bucketStart_[static_cast<size_t>(c.next)], hi = bucketStart_[static_cast<size_t>(c.next) + 1];
+        const float cutOut = std::min(kTune.cut, graphCache_->lane(c.next).length * 0.4f);
+        for (int k = lo; k < hi; ++k) {
+            const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(k)])];
+            if (&o == &c) continue;
+            if (key(o) - o.length * 0.5f < cutOut + c.length + standingGap) return true;
+            break;
+        }
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ the step
+
+void Traffic::release(size_t i) {
+    Car& c = cars_[i];
+    const int me = static_cast<int>(i);
+    if (c.holds >= 0 && junctions_[static_cast<size_t>(c.holds)].holder == me)
+        junctions_[static_cast<size_t>(c.holds)].holder = -1;
+    if (c.lane >= 0 && graphCache_) {
+        Junction& ahead = junctions_[static_cast<size_t>(graphCache_->lane(c.lane).to)];
+        if (ahead.candidate == me) ahead.candidate = -1;
+    }
+    c.holds = -1;
+    c.granted = false;
+    c.requestedAt = -1;
+}
+
+void Traffic::retire(size_t i) {
+    release(i);
+    Car& c = cars_[i];
+    c.active = false;
+    c.phase = Phase::Off;
+    c.kerb = 0;
+    c.speed = 0;
+    c.blockedFor = 0;
+    if (GameObject* o = c.object.get()) o->setActive(false);
+}
+
+void Traffic::step(size_t i, float dt) {
+    Car& c = cars_[i];
+    const RoadGraph& g = *graphCache_;
+    if (c.phase == Phase::Parked) {
+        // Pulled in for good only so long: a parked car in a driver's way
+        // (beside a drop point, on a tight turn) must not hold it for ever.
+        c.blockedFor += dt;
+        if (c.blockedFor > 3 * parkAfter) {
+            ++parkings_;
+            retire(i);
+            return;
+        }
+        // Sideways only while nothing that moves is beside it.
+        if (c.kerb < kTune.kerbOffset && !moverNear(c.pos + plane::rightOf(c.dir) * 0.5f, c.length * 0.5f + 1))
+            c.kerb = std::min(kTune.kerbOffset, c.kerb + kTune.kerbSpeed * dt);
+        pose(c);
+        return;
+    }
+    const RoadGraph::Lane& l = g.lane(c.lane);
+    const float cutIn = std::min(kTune.cut, l.length * 0.4f);
+    const float stopLine = l.length - cutIn;  // where the curve begins
+    // Where it waits its turn: further back than the curve, out of the
+    // sweep of a trailer turning through the junction.
+    const float waitLine = std::min(stopLine, l.length - std::min(kTune.waitBack, l.length * 0.45f));
+    const int node = l.to;
+    const float v = c.speed;
+    auto stopWithin = [](float d) { return std::sqrt(2 * kTune.comfortBrake * std::max(0.0f, d)); };
+
+    float limit = (c.phase == Phase::Turning ? std::min(l.speedLimit, g.lane(c.next).speedLimit) : l.speedLimit) /
+                  3.6f * c.topFactor;
+    float want = limit;
+    bool waitingAtJunction = false;
+    if (c.phase == Phase::Turning) {
+        want = std::min(want, c.turn.speed);
+    } else {
+        if (c.next < 0) chooseNext(c);
+        const float toStop = stopLine - c.s, toWait = waitLine - c.s;
+        want = std::min(want, std::sqrt(c.turn.speed * c.turn.speed + 2 * kTune.comfortBrake * std::max(0.0f, toStop)));
+        Junction& j = junctions_[static_cast<size_t>(node)];
+        if (!c.granted && toWait < v * v / (2 * kTune.comfortBrake) + kTune.askMargin) {
+            // First come, first served: the earliest asker gets the junction
+            // once it is empty and nobody is about to come through.
+            if (c.requestedAt < 0) c.requestedAt = world().time();
+            const int me = static_cast<int>(i);
+            if (j.candidate < 0 || j.candidate == me) {
+                j.candidate = me;
+            } else {
+                const Car& other = cars_[static_cast<size_t>(j.candidate)];
+                const bool stillAsking = other.active && other.phase == Phase::Driving && other.requestedAt >= 0 &&
+                                         !other.granted && g.lane(other.lane).to == node;
+                if (!stillAsking || other.requestedAt > c.requestedAt) j.candidate = me;
+            }
+            // The first asker goes first, unless it cannot go for a reason
+            // of its own (no room where it is heading): then the next may.
+            const bool myTurn = j.candidate == me || junctionBusy(node, j.candidate);
+            if (j.holder < 0 && myTurn && !junctionBusy(node, me)) {
+                j.holder = me;
+                if (j.candidate == me) j.candidate = -1;
+                c.holds = node;
+                c.granted = true;
+                c.requestedAt = -1;
+            }
+        }
+        // Granted, it still waits at the line while the truck comes through.
+        const bool go = c.granted && (c.s > waitLine - 0.5f || !junctionBusy(node, static_cast<int>(i)) ||
+                                      c.s + v * v / (2 * kTune.hardBrake) > waitLine);
+        if (!go) {
+            want = std::min(want, stopWithin(toWait - 0.3f));
+            waitingAtJunction = true;
+        }
+    }
+    const float range = kTune.lookMin + v * kTune.lookTime;
+    float leaderSpeed = 0;
+    const float gap = leaderGap(i, range + 10, &leaderSpeed);
+    if (gap < INFINITY) {
+        const float room = gap - standingGap;
+        want = std::min(want, std::max(0.0f, std::min(room / std::max(0.1f, followTime) + leaderSpeed * 0.5f,
+                                                      std::sqrt(leaderSpeed * leaderSpeed + 2 * kTune.comfortBrake * std::max(0.0f, room)))));
+        if (room <= 0) want = 0;
+    }
+    const float mover = obstacleAhead(c, range);
+    if (mover < INFINITY) want = std::min(want, stopWithin(mover - kTune.moverGap));
+
+    if (want > v)
+        c.speed = std::min(want, v + kTune.accel * dt);
+    else
+        c.speed = std::max(want, v - kTune.hardBrake * dt);
+
+    // Stuck: standing with somewhere it wants to go.
+    if (c.speed < kTune.standingSpeed)
+        c.blockedFor += dt;
+    else
+        c.blockedFor = 0;
+
+    if (c.phase == Phase::Turning) {
+        c.turnS += c.speed * dt;
+        if (c.turnS >= c.turn.length) {
+            const float over = c.turnS - c.turn.length;
+            c.lane = c.next;
+            c.s = std::min(kTune.cut, g.lane(c.lane).length * 0.4f) + over;
+            c.next = -1;
+            c.phase = Phase::Driving;
+        }
+    } else {
+        c.s += c.speed * dt;
+        if (waitingAtJunction && c.s > waitLine) {
+            c.s = waitLine;
+            c.speed = 0;
+        }
+        if (c.s >= stopLine) {
+            if (c.granted && !waitingAtJunction) {
+                c.phase = Phase::Turning;
+                c.turnS = c.s - stopLine;
+                c.granted = false;
+            } else {
+                c.s = stopLine;
+                c.speed = 0;
+            }
+        }
+    }
+    // Out of the junction: the next may have it.
+    if (c.phase == Phase::Driving && c.holds >= 0 && !c.granted) {
+        const float cutOut = std::min(kTune.cut, g.lane(c.lane).length * 0.4f);
+        if (c.s > cutOut + c.length) {
+            Junction& j = junctions_[static_cast<size_t>(c.holds)];
+            if (j.holder == static_cast<int>(i)) j.holder = -1;
+            c.holds = -1;
+        }
+    }
+    pose(c);
+
+    if (c.blockedFor > parkAfter && c.phase == Phase::Driving) {
+        const bool inCorner = c.s < kTune.cornerKeep || c.s > l.length - kTune.cornerKeep;
+        if (!visible(c.pos, kTune.spawnMargin)) {
+            ++parkings_;
+            retire(i);
+        } else if (!inCorner && !kerbTaken(c)) {
+            ++parkings_;
+            release(i);
+            c.phase = Phase::Parked;
+            c.speed = 0;
+        } else if (c.blockedFor > 2 * parkAfter) {
+            // Nowhere to pull in and still stuck: taken away even in sight,
+            // so that a jam never locks the roads for good.
+            ++parkings_;
+            retire(i);
+        }
+    }
+}
+
+bool Traffic::kerbTaken(const Car& c) const {
+    const Vec2 spot = c.pos + plane::rightOf(c.dir) * kTune.kerbOffset;
+    for (const Car& o : cars_)
+        if (&o != &c && o.active && o.phase == Phase::Parked &&
+            plane::distance(o.pos + plane::rightOf(o.dir) * (kTune.kerbOffset - o.kerb), spot) < (c.length + o.length) * 0.5f + 1)
+            return true;
+    return false;
+}
+
+bool Traffic::trySpawn(size_t i) {
+    Car& c = cars_[i];
+    const std::vector<int>& lanes = regionLanes_[static_cast<size_t>(c.region)];
+    if (lanes.empty()) return false;
+    const int lane = lanes[roll() % lanes.size()];
+    const RoadGraph::Lane& l = graphCache_->lane(lane);
+    const float lo = kTune.cut + kTune.spawnEndKeep, hi = l.length - kTune.cut - kTune.spawnEndKeep;
+    const float s = lo + (hi - lo) * unit();
+    const Vec2 p = graphCache_->pointAt(lane, s);
+    if (nearPlayer(p, spawnMinDistance)) return false;
+    if (c.region >= towns_ && player_ && !nearPlayer(p, highwayRadius)) return false;
+    if (visible(p, kTune.spawnMargin)) return false;
+    for (const Car& o : cars_)
+        if (o.active && plane::distance(o.pos, p) < kTune.spawnSpacing) return false;
+    return place(i, lane, s, l.speedLimit / 3.6f * 0.6f);
+}
+
+void Traffic::spawnSome() {
+    int tries = 0;
+    for (size_t i = 0; i < cars_.size(); ++i) {
+        Car& c = cars_[i];
+        if (c.active) {
+            // Left behind out of sight: taken away, to come back nearer.
+            const bool gone = c.region < towns_ ? !regionLive(c.region)
+                                                : player_ && !nearPlayer(c.pos, highwayRadius + 50);
+            if ((gone || c.phase == Phase::Parked) && !visible(c.pos, kTune.spawnMargin)) {
+                if (c.phase == Phase::Parked) ++parkings_;
+                retire(i);
+            }
+            continue;
+        }
+        if (!autoSpawn || tries >= kTune.spawnsPerStep || !regionLive(c.region)) continue;
+        ++tries;
+        trySpawn(i);
+    }
+}
+
+void Traffic::onFixedStep() {
+    if (!built_) build();
+    if (!graphCache_ || cars_.empty()) return;
+    const float dt = world().deltaTime();
+    if (dt <= 0) return;
+    if (refreshIn_-- <= 0) {
+        refreshObstacles();
+        refreshIn_ = kTune.refreshSteps;
+    } else {
+        updateObstacles();
+    }
+    spawnSome();
+    rebuildBuckets();
+    for (size_t i = 0; i < cars_.size(); ++i)
+        if (cars_[i].active) step(i, dt);
+}
+
+// ------------------------------------------------------------ queries
+
+bool Traffic::place(size_t i, int lane, float s, float speed) {
+    if (!built_) build();
+    if (i >= cars_.size() || !graphCache_ || lane < 0 || lane >= static_cast<int>(graphCache_->laneCount())) return false;
+    release(i);
+    Car& c = cars_[i];
+    c.active = true;
+    c.phase = Phase::Driving;
+    c.lane = lane;
+    c.s = std::clamp(s, 0.0f, graphCache_->lane(lane).length);
+    c.speed = std::max(0.0f, speed);
+    c.kerb = 0;
+    c.blockedFor = 0;
+    chooseNext(c);
+    if (GameObject* o = c.object.get()) o->setActive(true);
+    pose(c);
+    return true;
+}
+
+void Traffic::clear() {
+    for (size_t i = 0; i < cars_.size(); ++i)
+        if (cars_[i].active) retire(i);
+}
+
+Traffic::VehicleState Traffic::vehicle(size_t i) const {
+    VehicleState v;
+    if (i >= cars_.size()) return v;
+    const Car& c = cars_[i];
+    v.active = c.active;
+    v.van = c.van;
+    v.phase = c.active ? c.phase : Phase::Off;
+    v.lane = c.phase == Phase::Turning ? c.next : c.lane;
+    v.s = key(c);
+    v.speed = c.speed;
+    v.length = c.length;
+    v.width = c.width;
+    v.position = c.pos;
+    v.heading = c.dir;
+    v.blockedFor = c.blockedFor;
+    return v;
+}
+
+GameObject* Traffic::vehicleObject(size_t i) const { return i < cars_.size() ? cars_[i].object.get() : nullptr; }
+
+int Traffic::activeCount() const {
+    int n = 0;
+    for (const Car& c : cars_) n += c.active ? 1 : 0;
+    return n;
+}
+
+void Traffic::vehicleHit(const Rigidbody*) { ++collisions_; }
+
+bool Traffic::committed(const Car& c) const {
+    if (c.phase != Phase::Driving) return c.phase == Phase::Turning;
+    if (c.holds < 0 || graphCache_->lane(c.lane).to != c.holds) return true;  // through, and leaving it
+    const float len = graphCache_->lane(c.lane).length;
+    return c.s > len - std::min(kTune.waitBack, len * 0.45f) + 0.5f;
+}
+
+bool Traffic::standsBehind(Vec2 from, Vec2 back, float range, float halfWidth) const {
+    for (const Car& c : cars_) {
+        if (!c.active) continue;
+        const Vec2 rel = c.pos - from;
+        const float along = plane::dot(rel, back);
+        if (along < -c.length || along > range + c.length) continue;
+        if (std::fabs(plane::cross(back, rel)) < halfWidth + c.length * 0.5f) return true;
+    }
+    return false;
+}
+
+bool Traffic::moverNear(Vec2 p, float distance) const {
+    for (const Obstacle& ob : obstacles_) {
+        if (ob.radius < 0) continue;
+        const Vec2 to = p - ob.centre;
+        const float ex = std::max(0.0f, std::fabs(plane::dot(to, ob.axisX)) - ob.halfX);
+        const float ez = std::max(0.0f, std::fabs(plane::dot(to, ob.axisZ)) - ob.halfZ);
+        if (ex * ex + ez * ez < distance * distance) return true;
+    }
+    return false;
+}
+
+float Traffic::clearAhead(const RoutePath& path, float along, float range, float halfWidth) const {
+    if (path.empty()) return INFINITY;
+    const Vec2 here = path.pointAt(along);
+    float best = INFINITY;
+    for (const Car& c : cars_) {
+        if (!c.active) continue;
+        if (plane::distance(here, c.pos) > range + c.length) continue;
+        const float s = path.project(c.pos, along, range);
+        if (s <= along) continue;
+        const Vec2 p = path.pointAt(s);
+        const Vec2 dir = plane::normalized(path.pointAt(s + 0.5f) - path.pointAt(s - 0.5f));
+        const Vec2 side = plane::rightOf(dir);
+        // The car's reach across the line and along it, whichever way it faces.
+        const float across = std::fabs(plane::dot(c.dir, side)) * c.length * 0.5f +
+                             std::fabs(plane::dot(c.dir, dir)) * c.width * 0.5f;
+        const float alongReach = std::fabs(plane::dot(c.dir, dir)) * c.length * 0.5f +
+                                 std::fabs(plane::dot(c.dir, side)) * c.width * 0.5f;
+        if (std::fabs(plane::dot(c.pos - p, side)) > halfWidth + across) continue;
+        best = std::min(best, s - along - alongReach);
+    }
+    // A junction on the way that a car has been given: wait short of it
+    // until that car is through, unless already in it.
+    for (const Car& c : cars_) {
+        // Only a car on its way through: one still at its waiting place
+        // waits for the truck instead.
+        if (!c.active || c.holds < 0 || !committed(c)) continue;
+        const Vec2 node = graphCache_->node(c.holds).position;
+        if (plane::distance(here, node) > range + kTune.junctionKeep) continue;
+        const float s = path.project(node, along, range + kTune.junctionKeep);
+        if (plane::distance(path.pointAt(s), node) > kTune.junctionOnPath) continue;
+        const float d = s - along - kTune.junctionKeep;
+        if (d < -kTune.committed) continue;
+        best = std::min(best, std::max(0.0f, d));
+    }
+    return best;
+}
+
+void Traffic::reflect(TypeBuilder<Traffic>& t) {
+    t.field("network", &Traffic::network)
+        .field("perTown", &Traffic::perTown, rules::range(0, 200))
+        .field("perHighway", &Traffic::perHighway, rules::range(0, 200))
+        .field("townRadius", &Traffic::townRadius, rules::range(0, 1e5))
+        .field("highwayRadius", &Traffic::highwayRadius, rules::range(0, 1e5))
+        .field("spawnMinDistance", &Traffic::spawnMinDistance, rules::range(0, 1e5))
+        .field("followTime", &Traffic::followTime, rules::range(0, 10))
+        .field("standingGap", &Traffic::standingGap, rules::range(0, 50))
+        .field("parkAfter", &Traffic::parkAfter, rules::range(0, 1e4))
+        .field("vanProbability", &Traffic::vanProbability, rules::range(0, 1))
+        .field("seed", &Traffic::seed)
+        .field("autoSpawn", &Traffic::autoSpawn);
+    t.method("Clear", &Traffic::clear);
+}
+
+}  // namespace hl
