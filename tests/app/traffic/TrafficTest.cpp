@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot/Autopilot.h"
 #include "app/autopilot/District.h"
 #include "app/autopilot/PlaneMath.h"
 #include "app/autopilot/RoadGraph.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "tools/worldgen/WorldLayout.h"
+#include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleBody.h"
 #include "vehicle/VehicleController.h"
 
@@ -298,6 +300,36 @@ TEST_F(TrafficTest, AppearsOutOfViewAndAwayFromTheTruckAndFollowsItFromTownToTow
     EXPECT_EQ(inTown(0), 0) << "left behind, out of sight";
     EXPECT_GE(inTown(1), 10);
     EXPECT_GT(appeared, inFirstTown);
+}
+
+TEST_F(TrafficTest, TheAutopilotDrivesAJobThroughTrafficWithoutTouchingIt) {
+    // The town full of traffic, one car just ahead of the truck in its lane.
+    world.destroyImmediate(traffic->gameObject());
+    traffic = &world.createObject("Traffic").addComponent<Traffic>();
+    world.tick(World::kFixedStep);
+    const Vec3 f = district.truck->transform().forward();
+    const RoadGraph::Position at = graph->nearest(plane::ground(district.truck->transform().position()), {f.x, f.z});
+    ASSERT_TRUE(traffic->place(0, at.lane, at.s + 25, 0));
+    test::District::placeDrop(world, "DropPosition1", "PlacedDrop");
+    Autopilot& pilot = world.createObject("Autopilot").addComponent<Autopilot>();
+    pilot.vehicle = district.truck;
+    float waited = 0;
+    for (const char* target : {"JobBoard0", "HitchPoint0", "PlacedDrop"}) {
+        SCOPED_TRACE(target);
+        if (std::string(target) == "PlacedDrop") {
+            district.trailer->setActive(true);
+            run(1.5f);
+            ASSERT_TRUE(district.trailer->getComponent<TrailerPhysics>()->attached());
+        }
+        pilot.driveTo(*world.findByName(target));
+        for (float t = 0; t < 300 && pilot.state() == Autopilot::State::Driving; t += World::kFixedStep)
+            world.tick(World::kFixedStep);
+        EXPECT_EQ(pilot.state(), Autopilot::State::Arrived) << pilot.failure();
+        waited += pilot.stats().trafficWait;
+    }
+    EXPECT_GE(traffic->activeCount(), 15);
+    EXPECT_EQ(traffic->collisions(), 0);
+    EXPECT_GT(waited, 0.0f) << "the drive never met the traffic";
 }
 
 }  // namespace
