@@ -81,6 +81,7 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"tilt-hud", 1280, 720, "tilt-hud"},             {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
         {"pause-keys", 1280, 720, "pause-keys"},         {"pause-keys", 2340, 1080, "pause-keys-phone"},
         {"speed-fine", 1280, 720, "speed-fine"},         {"speed-fine", 2340, 1080, "speed-fine-phone"},
+        {"traffic-street", 1280, 720, "traffic-street"}, {"traffic-street", 2340, 1080, "traffic-street-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
     for (const Screen& s : screens) {
