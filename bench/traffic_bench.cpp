@@ -33,12 +33,14 @@ struct PlayWithTraffic {
         runner = std::make_unique<Runner>(out);
         runner->loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
         runner->loadScene(3);
-        traffic = runner->world().findFirst<Traffic>();
-        if (traffic) {
-            // Set before the scene's first frame, when the traffic is made.
-            traffic->perTown = perTown;
-            traffic->perHighway = perHighway;
+        // The scene's own traffic makes way for one of the size asked for.
+        if (Traffic* own = runner->world().findFirst<Traffic>()) {
+            own->clear();
+            own->setEnabled(false);
         }
+        traffic = &runner->world().createObject("BenchTraffic").addComponent<Traffic>();
+        traffic->perTown = perTown;
+        traffic->perHighway = perHighway;
         runner->advanceSeconds(5.0);
     }
 };
