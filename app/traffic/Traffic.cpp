@@ -26,14 +26,15 @@ struct Tuning {
     // which is where a car waits its turn: far enough back that a truck
     // turning with its trailer sweeps past it.
     float cut = 13;
-    float accel = 2.5f;          // pulling away
-    float comfortBrake = 2.5f;   // slowing for a junction or the one ahead
-    float hardBrake = 8;         // the most a car ever brakes
-    float sideGrip = 2.5f;       // m/s^2 sideways in a turn
+    float accel = 2.5f;         // pulling away
+    float comfortBrake = 2.5f;  // slowing for a junction or the one ahead
+    float hardBrake = 8;        // the most a car ever brakes
+    float sideGrip = 2.5f;      // m/s^2 sideways in a turn
     float minTurnSpeed = 3;
-    float junctionClear = 7;     // a mover this near a junction's middle is in it
-    float closingSpeed = 1;      // m/s: a mover coming in faster is about to be
-    float junctionKeep = 10;     // m short of a junction's middle (less the driver's own gap and reach) to wait while a car has it
+    float junctionClear = 7;  // a mover this near a junction's middle is in it
+    float closingSpeed = 1;   // m/s: a mover coming in faster is about to be
+    float junctionKeep =
+        10;  // m short of a junction's middle (less the driver's own gap and reach) to wait while a car has it
     float junctionOnPath = 6;    // m: a route this near a junction's middle goes through it
     float committed = 3;         // m past the waiting place: too late to wait
     float queueReach = 22;       // m: a mover this near a junction, facing into it, waits to go through
@@ -47,17 +48,17 @@ struct Tuning {
     float moverMargin = 0.5f;    // kept clear round the truck, sideways
     float moverGap = 2.5f;       // stops this far short of it
     float standingSpeed = 0.3f;
-    float kerbOffset = 3.0f;     // pulled in this far right of the lane's centre
-    float kerbSpeed = 1.5f;      // sideways, while pulling in
-    float cornerKeep = 30;       // never parks this near a lane's end (the trailer cuts the corners)
-    float waitBack = 24;         // m before a lane's end where a car waits for the junction
-    float spawnEndKeep = 6;      // nor appears this near the curve
-    float spawnSpacing = 14;     // nor this near another car in the lane
-    float spawnMargin = 6;       // out of the view by this much
-    float widestAspect = 2.2f;   // the widest screen drawn (a phone held sideways)
+    float kerbOffset = 3.0f;    // pulled in this far right of the lane's centre
+    float kerbSpeed = 1.5f;     // sideways, while pulling in
+    float cornerKeep = 30;      // never parks this near a lane's end (the trailer cuts the corners)
+    float waitBack = 24;        // m before a lane's end where a car waits for the junction
+    float spawnEndKeep = 6;     // nor appears this near the curve
+    float spawnSpacing = 14;    // nor this near another car in the lane
+    float spawnMargin = 6;      // out of the view by this much
+    float widestAspect = 2.2f;  // the widest screen drawn (a phone held sideways)
     int spawnsPerStep = 4;
-    int refreshSteps = 25;       // the truck, its trailer and the camera looked up again
-    float minMoverMass = 100;    // kg: lighter dynamic bodies are not worth stopping for
+    int refreshSteps = 25;     // the truck, its trailer and the camera looked up again
+    float minMoverMass = 100;  // kg: lighter dynamic bodies are not worth stopping for
 };
 constexpr Tuning kTune{};
 
@@ -142,7 +143,8 @@ void Traffic::build() {
         const int a = g->node(l.from).city, b = g->node(l.to).city;
         const int kind = a == b && a >= 0 ? a : towns_;
         laneKind_[i] = kind;
-        if (l.length > 2 * (kTune.cut + kTune.spawnEndKeep) + 4) regionLanes_[static_cast<size_t>(kind)].push_back(static_cast<int>(i));
+        if (l.length > 2 * (kTune.cut + kTune.spawnEndKeep) + 4)
+            regionLanes_[static_cast<size_t>(kind)].push_back(static_cast<int>(i));
     }
     junctions_.assign(g->nodeCount(), Junction{});
     bucketStart_.assign(lanes + 1, 0);
@@ -214,7 +216,8 @@ void Traffic::makeCar(size_t i, bool van) {
     }
     part(w, o, "LampL", PrimitiveShape::Box, {-hw + 0.3f, van ? 0.8f : 0.78f, hl + 0.01f}, {0.35f, 0.14f, 0.02f}, lamp);
     part(w, o, "LampR", PrimitiveShape::Box, {hw - 0.3f, van ? 0.8f : 0.78f, hl + 0.01f}, {0.35f, 0.14f, 0.02f}, lamp);
-    part(w, o, "TailL", PrimitiveShape::Box, {-hw + 0.25f, van ? 0.9f : 0.85f, -hl - 0.01f}, {0.3f, 0.16f, 0.02f}, tail);
+    part(w, o, "TailL", PrimitiveShape::Box, {-hw + 0.25f, van ? 0.9f : 0.85f, -hl - 0.01f}, {0.3f, 0.16f, 0.02f},
+         tail);
     part(w, o, "TailR", PrimitiveShape::Box, {hw - 0.25f, van ? 0.9f : 0.85f, -hl - 0.01f}, {0.3f, 0.16f, 0.02f}, tail);
 }
 
@@ -301,7 +304,9 @@ bool Traffic::regionLive(int region) const {
 
 // ------------------------------------------------------------ lanes
 
-float Traffic::key(const Car& c) const { return c.phase == Phase::Turning ? kTune.cut - (c.turn.length - c.turnS) : c.s; }
+float Traffic::key(const Car& c) const {
+    return c.phase == Phase::Turning ? kTune.cut - (c.turn.length - c.turnS) : c.s;
+}
 
 int Traffic::bucketLane(const Car& c) const {
     if (!c.active) return -1;
@@ -325,7 +330,8 @@ void Traffic::rebuildBuckets() {
     bucketStart_[bucketFill_.size()] = at;
     for (size_t i = 0; i < cars_.size(); ++i) {
         slot_[i] = -1;
-        if (int b = bucketLane(cars_[i]); b >= 0) order_[static_cast<size_t>(bucketFill_[static_cast<size_t>(b)]++)] = static_cast<int>(i);
+        if (int b = bucketLane(cars_[i]); b >= 0)
+            order_[static_cast<size_t>(bucketFill_[static_cast<size_t>(b)]++)] = static_cast<int>(i);
     }
     for (size_t l = 0; l + 1 < bucketStart_.size(); ++l) {
         const int lo = bucketStart_[l], hi = bucketStart_[l + 1];
@@ -614,7 +620,8 @@ void Traffic::step(size_t i, float dt) {
     if (gap < INFINITY) {
         const float room = gap - standingGap;
         want = std::min(want, std::max(0.0f, std::min(room / std::max(0.1f, followTime) + leaderSpeed * 0.5f,
-                                                      std::sqrt(leaderSpeed * leaderSpeed + 2 * kTune.comfortBrake * std::max(0.0f, room)))));
+                                                      std::sqrt(leaderSpeed * leaderSpeed +
+                                                                2 * kTune.comfortBrake * std::max(0.0f, room)))));
         if (room <= 0) want = 0;
     }
     const float mover = obstacleAhead(c, range);
@@ -691,7 +698,8 @@ bool Traffic::kerbTaken(const Car& c) const {
     const Vec2 spot = c.pos + plane::rightOf(c.dir) * kTune.kerbOffset;
     for (const Car& o : cars_)
         if (&o != &c && o.active && o.phase == Phase::Parked &&
-            plane::distance(o.pos + plane::rightOf(o.dir) * (kTune.kerbOffset - o.kerb), spot) < (c.length + o.length) * 0.5f + 1)
+            plane::distance(o.pos + plane::rightOf(o.dir) * (kTune.kerbOffset - o.kerb), spot) <
+                (c.length + o.length) * 0.5f + 1)
             return true;
     return false;
 }
@@ -754,7 +762,8 @@ void Traffic::onFixedStep() {
 
 bool Traffic::place(size_t i, int lane, float s, float speed) {
     if (!built_) build();
-    if (i >= cars_.size() || !graphCache_ || lane < 0 || lane >= static_cast<int>(graphCache_->laneCount())) return false;
+    if (i >= cars_.size() || !graphCache_ || lane < 0 || lane >= static_cast<int>(graphCache_->laneCount()))
+        return false;
     release(i);
     Car& c = cars_[i];
     c.active = true;

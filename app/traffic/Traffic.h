@@ -31,17 +31,17 @@ class Rigidbody;
 // the per-step work is a walk over a few flat arrays (no allocation).
 class Traffic : public Behaviour {
 public:
-    Ref<RoadNetwork> network;    // empty: the first one in the world
-    int perTown = 20;            // vehicles in each town near the player
-    int perHighway = 20;         // vehicles on the highways around the player
-    float townRadius = 250;      // m from a town's streets within which it has traffic
-    float highwayRadius = 450;   // m from the player within which highway traffic drives
-    float spawnMinDistance = 70; // m from the player, at least, where one appears
-    float followTime = 1.5f;     // s of travel kept to the one ahead
-    float standingGap = 3;       // m kept to the one ahead when standing
-    float parkAfter = 12;        // s blocked before pulling in to the kerb
-    float vanProbability = 0.3f; // of the vehicles made, this share are vans
-    int seed = 1;                // the traffic's own dice: the game's draws stay the same
+    Ref<RoadNetwork> network;     // empty: the first one in the world
+    int perTown = 20;             // vehicles in each town near the player
+    int perHighway = 20;          // vehicles on the highways around the player
+    float townRadius = 250;       // m from a town's streets within which it has traffic
+    float highwayRadius = 450;    // m from the player within which highway traffic drives
+    float spawnMinDistance = 70;  // m from the player, at least, where one appears
+    float followTime = 1.5f;      // s of travel kept to the one ahead
+    float standingGap = 3;        // m kept to the one ahead when standing
+    float parkAfter = 12;         // s blocked before pulling in to the kerb
+    float vanProbability = 0.3f;  // of the vehicles made, this share are vans
+    int seed = 1;                 // the traffic's own dice: the game's draws stay the same
 
     // What the traffic is doing, for tests and reports.
     enum class Phase { Off, Driving, Turning, Parked };
@@ -50,10 +50,10 @@ public:
         bool van = false;
         Phase phase = Phase::Off;
         int lane = -1;
-        float s = 0;           // m along the lane (while turning: along the lane it turns into, negative)
-        float speed = 0;       // m/s
+        float s = 0;      // m along the lane (while turning: along the lane it turns into, negative)
+        float speed = 0;  // m/s
         float length = 0, width = 0;
-        Vec2 position;         // ground plane
+        Vec2 position;  // ground plane
         Vec2 heading;
         float blockedFor = 0;  // s standing with somewhere to go
     };
@@ -104,7 +104,7 @@ private:
     struct Car {
         Ref<GameObject> object;
         Rigidbody* body = nullptr;
-        int region = -1;    // town index, or the number of towns for the highways
+        int region = -1;  // town index, or the number of towns for the highways
         bool active = false;
         bool van = false;
         Phase phase = Phase::Off;
@@ -113,11 +113,11 @@ private:
         float length = 4.2f, width = 1.8f;
         Turn turn;
         float turnS = 0;
-        bool granted = false;    // may take the junction at the end of its lane
-        double requestedAt = -1; // game time it first asked for the junction, -1 not asking
+        bool granted = false;     // may take the junction at the end of its lane
+        double requestedAt = -1;  // game time it first asked for the junction, -1 not asking
         float blockedFor = 0;
-        float kerb = 0;          // m pulled in to the right, when parked
-        int holds = -1;          // the junction it has, -1 none
+        float kerb = 0;  // m pulled in to the right, when parked
+        int holds = -1;  // the junction it has, -1 none
         Vec2 pos, dir;
     };
     struct Obstacle {
@@ -163,7 +163,7 @@ private:
     bool built_ = false;
     int towns_ = 0;
     std::vector<Car> cars_;
-    std::vector<int> laneKind_;             // town index, or towns_ for a highway lane
+    std::vector<int> laneKind_;  // town index, or towns_ for a highway lane
     std::vector<std::vector<int>> regionLanes_;
     std::vector<Vec2> townLo_, townHi_;
     std::vector<Junction> junctions_;
@@ -171,7 +171,7 @@ private:
     // Cars by lane, sorted by their place along it: bucketStart_[lane] ..
     // bucketStart_[lane + 1] index order_.
     std::vector<int> bucketStart_, bucketFill_, order_;
-    std::vector<int> slot_;                 // each car's index in order_, -1 none
+    std::vector<int> slot_;  // each car's index in order_, -1 none
     Ref<Camera> camera_;
     Ref<GameObject> player_;
     int refreshIn_ = 0;

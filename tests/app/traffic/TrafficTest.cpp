@@ -180,7 +180,8 @@ TEST_F(TrafficTest, TwoCarsArrivingAtAJunctionTakeItInTurn) {
             ASSERT_TRUE(traffic->place(0, in[a], graph->lane(in[a]).length - 30, 9));
             ASSERT_TRUE(traffic->place(1, in[b], graph->lane(in[b]).length - 30, 9));
             bool overlapped = false;
-            run(20, [&] { overlapped = overlapped || overlap(boxOf(traffic->vehicle(0)), boxOf(traffic->vehicle(1))); });
+            run(20,
+                [&] { overlapped = overlapped || overlap(boxOf(traffic->vehicle(0)), boxOf(traffic->vehicle(1))); });
             EXPECT_FALSE(overlapped);
             // And both went through.
             EXPECT_NE(traffic->vehicle(0).lane, in[a]);
@@ -208,7 +209,8 @@ TEST_F(TrafficTest, StuckBehindTheTruckItPullsInOrGoesOutOfSight) {
             eye = &world.createObject("Eye");
             eye->tag = "MainCamera";
             const Vec2 p = graph->pointAt(lane, at - 70), d = graph->directionAt(lane, at - 70);
-            eye->transform().setPositionAndRotation({p.x, 3, p.y}, Quat::euler(0, std::atan2(d.x, d.y) * 57.2957795f, 0));
+            eye->transform().setPositionAndRotation({p.x, 3, p.y},
+                                                    Quat::euler(0, std::atan2(d.x, d.y) * 57.2957795f, 0));
             eye->addComponent<Camera>();
         }
         traffic->clear();
