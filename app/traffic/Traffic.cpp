@@ -39,6 +39,7 @@ struct Tuning {
     float committed = 3;         // m past the waiting place: too late to wait
     float queueReach = 22;       // m: a mover this near a junction, facing into it, waits to go through
     float facingIn = 0.8f;       // cosine of the angle it may face off the junction's middle
+    float queuedBehind = 14;     // m: a mover standing this close behind a car waits for it
     float junctionLookTime = 8;  // or this many seconds from it, heading in: the truck goes first
     float sameStreet = 5;        // m sideways: a mover behind this close is in the same street
     float askMargin = 6;         // asks for a junction this far beyond its braking distance
@@ -632,9 +633,10 @@ void Traffic::step(size_t i, float dt) {
     else
         c.speed = std::max(want, v - kTune.hardBrake * dt);
 
-    // Stuck: standing with somewhere it wants to go.
+    // Stuck: standing with somewhere it wants to go. Holding up the truck
+    // queued behind it, it gives up three times as fast.
     if (c.speed < kTune.standingSpeed)
-        c.blockedFor += dt;
+        c.blockedFor += moverQueued(c) ? 3 * dt : dt;
     else
         c.blockedFor = 0;
 
@@ -826,6 +828,18 @@ bool Traffic::standsBehind(Vec2 from, Vec2 back, float range, float halfWidth) c
         const float along = plane::dot(rel, back);
         if (along < -c.length || along > range + c.length) continue;
         if (std::fabs(plane::cross(back, rel)) < halfWidth + c.length * 0.5f) return true;
+    }
+    return false;
+}
+
+bool Traffic::moverQueued(const Car& c) const {
+    for (const Obstacle& ob : obstacles_) {
+        if (ob.radius < 0) continue;
+        const Vec2 rel = ob.centre - c.pos;
+        const float behind = -plane::dot(rel, c.dir);
+        if (behind > 0 && behind < kTune.queuedBehind + ob.radius && std::fabs(plane::cross(c.dir, rel)) < 2.5f &&
+            plane::dot(ob.velocity, c.dir) < kTune.closingSpeed)
+            return true;
     }
     return false;
 }

@@ -154,6 +154,7 @@ private:
     bool kerbTaken(const Car& c) const;
     bool moverNear(Vec2 p, float distance) const;
     bool committed(const Car& c) const;
+    bool moverQueued(const Car& c) const;
     float key(const Car& c) const;
     int bucketLane(const Car& c) const;
     uint32_t roll();
