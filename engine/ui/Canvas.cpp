@@ -27,6 +27,11 @@ float Canvas::scaleFor(float screenWidth, float screenHeight, float dpi) const {
     float k = std::exp2(lw + (lh - lw) * match);
     if (minTouchMillimetres > 0 && touchUnits > 0 && dpi > 0)
         k = std::max(k, minTouchMillimetres / kMillimetresPerInch * dpi / touchUnits);
+    // A screen narrower than the reference (a phone held upright, a 4:3
+    // tablet) still shows the reference width: a button past the edge cannot
+    // be tapped at all, which is worse than a small one.
+    if (screenWidth * referenceResolution.y < screenHeight * referenceResolution.x)
+        k = std::min(k, screenWidth / referenceResolution.x);
     return k;
 }
 

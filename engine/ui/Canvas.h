@@ -22,6 +22,9 @@ namespace hl {
 // millimetres tall. Only small, dense screens reach that floor; their layout
 // is then a little shorter than the reference, which layouts anchored to the
 // screen's edges absorb.
+//
+// A screen narrower than the reference's shape (a phone held upright) always
+// gets the whole reference width, floor or not: nothing lies off its edges.
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1280, 720};

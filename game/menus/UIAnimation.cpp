@@ -109,6 +109,12 @@ void UIAnimation::onAfterFrame() {
     PlayManager* pm = PlayManager::instance.get();
     static const std::string backKey = "back";
     if (pm && pm->SceneName == Kind::Garage && world().input().key(backKey)) exitMenuOpen();
+    // The exit page rests just below the layout while put away. A screen
+    // taller than the layout (a phone held upright) would show it there, its
+    // Quit button live, so at rest it is hidden until brought in again.
+    for (auto& t : ExitMenu)
+        if (TweenAnimation* x = t.get(); x && !x->isPlaying() && x->progress() <= 0 && objectOf(*x).activeSelf())
+            objectOf(*x).setActive(false);
 }
 
 void UIAnimation::onFrame() {

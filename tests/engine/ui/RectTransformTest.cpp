@@ -101,6 +101,10 @@ TEST_F(RectTransformTest, CanvasScaleModes) {
         {"match out of range is held to 0..1", true, 7, 1, 2340, 1080, 1.5f},
         {"minimised window", true, 1, 1, 0, 0, 1},
         {"constant pixel size", false, 1, 2, 2340, 1080, 2},
+        // Narrower than 16:9, the reference width stays on the screen.
+        {"upright phone shows the reference width", true, 1, 1, 1170, 2535, 1170.0f / 1280},
+        {"4:3 tablet shows the reference width", true, 1, 1, 1024, 768, 0.8f},
+        {"exactly 16:9 is not narrower", true, 1, 1, 1920, 1080, 1.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,6 +114,13 @@ TEST_F(RectTransformTest, CanvasScaleModes) {
         cv.scaleFactor = c.factor;
         EXPECT_NEAR(cv.scaleFor(c.screenW, c.screenH), c.expectedScale, 1e-4);
     }
+    // The touch floor gives way to the screen's width: an upright phone of
+    // 400 dpi would want 1.48 pixels a unit for 9 mm buttons, which would
+    // push a 1280-unit layout past both edges.
+    Canvas floor;
+    floor.minTouchMillimetres = 9;
+    EXPECT_NEAR(floor.scaleFor(1170, 2535, 400), 1170.0f / 1280, 1e-4);
+    EXPECT_NEAR(floor.scaleFor(2340, 1080, 400), 1.5f, 1e-4);  // landscape keeps its floor (below 1.5 here)
 }
 
 TEST_F(RectTransformTest, WithoutACanvasUnitsArePixels) {
