@@ -401,8 +401,8 @@ void Autopilot::onFixedStep() {
     if (const Traffic* tr = traffic_.get()) {
         const float d = tr->clearAhead(path_, along_, kTune.trafficLook, kTune.trafficHalfWidth);
         if (d < INFINITY) {
-            const float nose = kTune.cabReach + kTune.noseSlack - rearAxle;
-            const float room = d - nose - kTune.trafficGap;
+            const float reach = kTune.cabReach + kTune.noseSlack - rearAxle;
+            const float room = d - reach - kTune.trafficGap;
             trafficWant = std::sqrt(2 * kTune.trafficBrake * std::max(0.0f, room)) * 3.6f;
             want = std::min(want, trafficWant);
             holdForTraffic = room <= kTune.trafficHoldRoom;

@@ -1,7 +1,5 @@
 #include "app/traffic/Traffic.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -229,44 +227,78 @@ void Traffic::onDestroy() {
 // ------------------------------------------------------------ movers
 
 void Traffic::refreshObstacles() {
+    // Read through the transforms and colliders only: asking the physics
+    // for a body brings its settings up to date, which is not ours to time.
+    keep_.swap(obstacles_);
     obstacles_.clear();
     for (const auto& o : world().objects()) {
         if (!o->activeInHierarchy()) continue;
         Rigidbody* rb = o->getComponent<Rigidbody>();
         if (!rb || rb->isKinematic || rb->mass < kTune.minMoverMass || !rb->isActiveAndEnabled()) continue;
-        btRigidBody* b = rb->bulletBody();
-        if (!b || !b->getCollisionShape()) continue;
         Obstacle ob;
         ob.body = rb;
+        bool known = false;
+        for (const Obstacle& k : keep_)
+            if (k.body.get() == rb) {
+                ob = k;
+                known = true;
+                break;
+            }
+        if (!known) outline(ob);
         obstacles_.push_back(ob);
     }
+    keep_.clear();
     Ref<GameObject> player = world().findWithTag("Player");
     player_ = player;
     camera_ = Camera::main(world());
-    updateObstacles();
+    updateObstacles(0);
 }
 
-void Traffic::updateObstacles() {
+void Traffic::outline(Obstacle& ob) {
+    // The body's solid boxes (its own and its children's without a body of
+    // their own) as one box in the body's frame, seen from above.
+    const Transform& root = ob.body->transform();
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (BoxCollider* box : ob.body->gameObject().getComponentsInChildren<BoxCollider>()) {
+        if (box->isTrigger || !box->enabled()) continue;
+        if (Rigidbody* own = box->gameObject().getComponentInParent<Rigidbody>(); own && own != ob.body.get()) continue;
+        const Transform& t = box->transform();
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 c = box->center + Vec3{box->size.x * (k & 1 ? 0.5f : -0.5f), box->size.y * (k & 2 ? 0.5f : -0.5f),
+                                              box->size.z * (k & 4 ? 0.5f : -0.5f)};
+            const Vec3 l = root.inverseTransformPoint(t.transformPoint(c));
+            lo = {std::min(lo.x, l.x), std::min(lo.y, l.z)};
+            hi = {std::max(hi.x, l.x), std::max(hi.y, l.z)};
+        }
+    }
+    if (lo.x > hi.x) {  // no boxes: a truck's size
+        lo = {-1.25f, -4};
+        hi = {1.25f, 4};
+    }
+    ob.localMid = (lo + hi) * 0.5f;
+    ob.halfX = (hi.x - lo.x) * 0.5f;
+    ob.halfZ = (hi.y - lo.y) * 0.5f;
+    ob.radius = std::sqrt(ob.halfX * ob.halfX + ob.halfZ * ob.halfZ);
+    ob.seen = false;
+}
+
+void Traffic::updateObstacles(float dt) {
     for (Obstacle& ob : obstacles_) {
         Rigidbody* rb = ob.body.get();
-        btRigidBody* b = rb ? rb->bulletBody() : nullptr;
-        if (!b) {
+        if (!rb || !rb->isActiveAndEnabled()) {
             ob.radius = -1;
             continue;
         }
-        btVector3 lo, hi;
-        b->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
-        const btTransform& xf = b->getWorldTransform();
-        const btVector3 mid = xf * ((lo + hi) * btScalar(0.5));
-        const btVector3 ax = xf.getBasis().getColumn(0), az = xf.getBasis().getColumn(2);
-        ob.centre = {static_cast<float>(mid.x()), static_cast<float>(mid.z())};
-        ob.axisX = plane::normalized({static_cast<float>(ax.x()), static_cast<float>(ax.z())});
-        ob.axisZ = plane::normalized({static_cast<float>(az.x()), static_cast<float>(az.z())});
-        ob.halfX = static_cast<float>(hi.x() - lo.x()) * 0.5f;
-        ob.halfZ = static_cast<float>(hi.z() - lo.z()) * 0.5f;
-        ob.radius = std::sqrt(ob.halfX * ob.halfX + ob.halfZ * ob.halfZ);
-        const btVector3& v = b->getLinearVelocity();
-        ob.velocity = {static_cast<float>(v.x()), static_cast<float>(v.z())};
+        if (ob.radius < 0) outline(ob);
+        const Transform& t = rb->transform();
+        const Vec3 mid = t.transformPoint({ob.localMid.x, 0, ob.localMid.y});
+        const Vec3 ax = t.right(), az = t.forward();
+        const Vec2 centre{mid.x, mid.z};
+        ob.velocity = ob.seen && dt > 0 ? (centre - ob.centre) * (1.0f / dt) : Vec2{};
+        ob.seen = true;
+        ob.centre = centre;
+        ob.axisX = plane::normalized({ax.x, ax.z});
+        ob.axisZ = plane::normalized({az.x, az.z});
     }
 }
 
@@ -751,9 +783,8 @@ void Traffic::onFixedStep() {
     if (refreshIn_-- <= 0) {
         refreshObstacles();
         refreshIn_ = kTune.refreshSteps;
-    } else {
-        updateObstacles();
     }
+    updateObstacles(dt);
     spawnSome();
     rebuildBuckets();
     for (size_t i = 0; i < cars_.size(); ++i)

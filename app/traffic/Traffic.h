@@ -123,7 +123,9 @@ private:
     struct Obstacle {
         Ref<Rigidbody> body;
         Vec2 centre, axisX, axisZ, velocity;
+        Vec2 localMid;  // the outline's middle in the body's frame
         float halfX = 0, halfZ = 0, radius = 0;
+        bool seen = false;
     };
     struct Junction {
         int holder = -1;     // the car in it, -1 free
@@ -134,7 +136,8 @@ private:
     void build();
     void makeCar(size_t i, bool van);
     void refreshObstacles();
-    void updateObstacles();
+    void updateObstacles(float dt);
+    void outline(Obstacle& ob);
     void rebuildBuckets();
     void step(size_t i, float dt);
     void chooseNext(Car& c);
@@ -168,7 +171,7 @@ private:
     std::vector<std::vector<int>> regionLanes_;
     std::vector<Vec2> townLo_, townHi_;
     std::vector<Junction> junctions_;
-    std::vector<Obstacle> obstacles_;
+    std::vector<Obstacle> obstacles_, keep_;
     // Cars by lane, sorted by their place along it: bucketStart_[lane] ..
     // bucketStart_[lane + 1] index order_.
     std::vector<int> bucketStart_, bucketFill_, order_;
