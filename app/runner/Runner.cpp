@@ -481,7 +481,8 @@ int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& ou
 
     int code = 0;
     {
-        Runner r(out);
+        auto runner = std::make_unique<Runner>(out);
+        Runner& r = *runner;
         if (o.seed) r.world().seed(*o.seed);
         try {
             if (windowed) r.driver_ = frameDriverFactory()(r.world(), o);
@@ -505,6 +506,21 @@ int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& ou
                                    : o.seconds ? framesFor(*o.seconds)
                                    : (windowed && !o.screenshot.empty()) ? 60
                                                                           : LLONG_MAX;
+                if (frames == LLONG_MAX && r.driver_ && r.driver_->ownsTheLoop()) {
+                    // The platform calls the frames from here on; the run
+                    // ends in done(), long after this function has gone.
+                    Runner* kept = runner.release();
+                    FrameDriver& driver = *kept->driver_;
+                    driver.runLoop([kept] { return kept->advanceFrames(1); },
+                                   [kept, &out, &err] {
+                                       if (!kept->fatal_.empty()) err << "haulage: " << kept->fatal_ << "\n";
+                                       kept->driver_->finish(kept->world(), out, err);
+                                       kept->driver_.reset();
+                                       delete kept;
+                                       Prefs::close();
+                                   });
+                    return 0;
+                }
                 r.advanceFrames(frames);
                 if (!r.fatal_.empty()) {
                     err << "haulage: " << r.fatal_ << "\n";

@@ -34,6 +34,12 @@ public:
     virtual bool frame(World& world) = 0;
     // The run is over; returns an exit code (0, or 2 when it could not do its part).
     virtual int finish(World& world, std::ostream& out, std::ostream& err) = 0;
+    // A driver whose platform owns the frame loop (a browser page draws when
+    // the page says) takes an endless run's loop over: it calls frame() once
+    // a frame until that returns false, then done(), which ends the run. It
+    // may return before the first frame (the page's loop keeps the program).
+    virtual bool ownsTheLoop() const { return false; }
+    virtual void runLoop(std::function<bool()> /*frame*/, std::function<void()> /*done*/) {}
 };
 
 class Runner {

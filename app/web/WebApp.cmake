@@ -2,9 +2,11 @@
 # app/web/shell.html, the content and the cut UI font preloaded into the
 # game's file system, the store on an IDBFS folder (app/web/store.js).
 #
-# The runner's loop is the game's loop in the browser too: each frame hands
-# the browser its turn through Asyncify (app/web/WebPlatform.cpp), so the
-# scenario steps that wait frames work as they do natively.
+# Played, the game's frames are called by the browser's own frame loop
+# (emscripten_set_main_loop, app/web/WebPlatform.cpp). A scenario script
+# keeps the runner's loop, whose steps wait frames: each of its frames hands
+# the browser its turn through Asyncify, so the steps work as they do
+# natively.
 target_sources(window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WebPlatform.cpp)
 
 # Debian's Python, which has the font tools (python3-fonttools).

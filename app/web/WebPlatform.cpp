@@ -37,7 +37,7 @@ EM_JS(void, store_after_frame, (), { if (Module.storeAfterFrame) Module.storeAft
 // Module.frameWork keeps the last frames' main-thread milliseconds (the
 // game's own work, not the wait) and Module.heapBytes the memory's size,
 // for the page's measures.
-EM_ASYNC_JS(void, yield_to_browser, (int fixedStep), {
+EM_JS(void, frame_done, (), {
   const now = performance.now();
   if (Module.frameBegan !== undefined) {
     const work = Module.frameWork || (Module.frameWork = []);
@@ -48,6 +48,10 @@ EM_ASYNC_JS(void, yield_to_browser, (int fixedStep), {
   }
   Module.frames = (Module.frames || 0) + 1;
   Module.heapBytes = HEAP8.length;
+});
+EM_JS(void, frame_begins, (), { Module.frameBegan = performance.now(); });
+
+EM_ASYNC_JS(void, yield_to_browser, (int fixedStep), {
   if (fixedStep) {
     // A message comes back as soon as the browser has run its other tasks
     // (a timer would wait at least 4 ms).
@@ -56,7 +60,6 @@ EM_ASYNC_JS(void, yield_to_browser, (int fixedStep), {
   } else {
     await new Promise(resolve => requestAnimationFrame(resolve));
   }
-  Module.frameBegan = performance.now();
 });
 // clang-format on
 
@@ -74,9 +77,37 @@ void pageSize(int& width, int& height) {
 
 bool tilt(float (&acceleration)[3]) { return read_tilt(acceleration) != 0; }
 
+namespace {
+bool inMainLoop = false;
+std::function<bool()> loopFrame;
+std::function<void()> loopDone;
+
+void mainLoopFrame() {
+    frame_begins();
+    if (loopFrame()) return;
+    emscripten_cancel_main_loop();
+    inMainLoop = false;
+    auto done = std::move(loopDone);
+    loopFrame = nullptr;
+    done();
+}
+}  // namespace
+
 void endFrame(bool fixedStep) {
     store_after_frame();
+    frame_done();
+    if (inMainLoop) return;
     yield_to_browser(fixedStep ? 1 : 0);
+    frame_begins();
+}
+
+void runMainLoop(std::function<bool()> frame, std::function<void()> done) {
+    loopFrame = std::move(frame);
+    loopDone = std::move(done);
+    inMainLoop = true;
+    // At the display's refresh. This returns at once and main() ends; the
+    // loop keeps the program alive.
+    emscripten_set_main_loop(mainLoopFrame, 0, false);
 }
 
 }  // namespace hl::web

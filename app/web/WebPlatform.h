@@ -3,6 +3,8 @@
 // The browser side of the window's platform seams. Only the browser build
 // compiles this (app/web/WebApp.cmake); the window code calls it where a
 // desktop would do its own thing.
+#include <functional>
+
 namespace hl {
 class World;
 }
@@ -34,5 +36,12 @@ bool tilt(float (&acceleration)[3]);
 // refresh; scripted ones (a fixed step) only let the browser run, so a
 // script goes as fast as the page can draw.
 void endFrame(bool fixedStep);
+
+// Hands the game's frames to the browser's own frame loop (one call of
+// frame() at each display refresh) and returns at once: main() ends, the
+// loop keeps the program alive. When frame() says the run is over the loop
+// stops and done() runs. Frames played this way
+// end without a turn of their own: the browser has it between calls.
+void runMainLoop(std::function<bool()> frame, std::function<void()> done);
 
 }  // namespace hl::web

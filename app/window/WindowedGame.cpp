@@ -280,6 +280,12 @@ bool WindowedGame::frame(World& world) {
     return open;
 }
 
+#ifdef __EMSCRIPTEN__
+void WindowedGame::runLoop(std::function<bool()> frame, std::function<void()> done) {
+    web::runMainLoop(std::move(frame), std::move(done));
+}
+#endif
+
 bool WindowedGame::loadingShown(World& world) {
     // Looked up once a scene: a search by name every frame would be a cost
     // of the measure itself.

@@ -44,6 +44,13 @@ public:
 
     bool frame(World& world) override;
     int finish(World& world, std::ostream& out, std::ostream& err) override;
+#ifdef __EMSCRIPTEN__
+    // In the page the browser's frame loop calls the game's played frames;
+    // scripted and timed runs keep the runner's loop, handing the browser
+    // its turn after each frame.
+    bool ownsTheLoop() const override { return !fixedStep_; }
+    void runLoop(std::function<bool()> frame, std::function<void()> done) override;
+#endif
 
     GameWindow& window() { return *window_; }
     InputRouter& input() { return *input_; }

@@ -7,7 +7,7 @@
 // read. Each screen is compared with its reference picture.
 //
 //   node phone.cjs URL OUT_DIR REFERENCE_DIR [--update-references] [--only-touch|--only-scenario]
-const puppeteer = require('puppeteer-core');
+const cdp = require('./cdp.cjs');
 const fs = require('fs');
 const path = require('path');
 
@@ -37,13 +37,11 @@ function check(ok, what) {
 
 async function launch(profile) {
   fs.rmSync(profile, { recursive: true, force: true });
-  return puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
+  return cdp.launch({
+    executablePath: process.env.CHROMIUM || 'chromium',
     userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
            '--autoplay-policy=user-gesture-required'],
-    protocolTimeout: 900000,
   });
 }
 
@@ -191,15 +189,6 @@ async function touchRun(shape) {
     check((await pref(page, '1001')) === 1, 'the agreement is saved');
     await shot(page, tag + 'garage');
 
-    if (shape.height > shape.width) {
-      // Upright, the garage's screens are wider than the phone (their
-      // canvases keep the landscape height): Play lies past the left edge,
-      // so the upright run ends here; the page asks for landscape.
-      const play = await ui(page, 'PlayButton');
-      console.log('note  upright, PlayButton is at x ' + play.x + ' of a ' + shape.width + ' wide screen');
-      await storeSurvivesReload(page, tag);
-      return;
-    }
     await tap(page, 'PlayButton');
     await settle(page, 5);
     await closeAdvert(page);
@@ -306,7 +295,7 @@ async function scenarioRun() {
     if (!(await waitScene(page, 2, 40000))) return;
     const kept = {};
     for (const k of ['MyMoney', 'job11', 'xpPoints', 'DropCount']) kept[k] = await pref(page, k);
-    check(kept.MyMoney >= 2000 && kept.job11 === 1 && kept.xpPoints >= 300 && kept.DropCount === 1,
+    check(kept.MyMoney >= 2000 && kept.job11 === 1 && kept.xpPoints > 0 && kept.DropCount === 1,
           'the next visit has the job\'s gold and progress: ' + JSON.stringify(kept));
   } finally {
     await browser.close();

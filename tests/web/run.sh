@@ -18,28 +18,13 @@ for a in "$@"; do
 done
 [ "$build" = 1 ] && "$here/scripts/web" --build-only
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-missing=()
-for p in chromium npm; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-# A node from elsewhere brings its own npm.
-if [ ${#missing[@]} -gt 0 ] && ! { [ "${missing[*]}" = npm ] && command -v npm >/dev/null; }; then
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# Debian's Chromium, driven over its DevTools pipe by the test's own few
+# lines of node (tests/web/cdp.cjs): nothing is fetched but Debian packages.
+"$here/scripts/apt-install" chromium
+command -v node >/dev/null || "$here/scripts/apt-install" nodejs
 
 out=$here/build/web-test
-driver=$out/driver
-mkdir -p "$driver"
-if [ ! -d "$driver/node_modules/puppeteer-core" ]; then
-  # puppeteer-core only, at the version the test was written against (it runs
-  # on Debian's node 18 and up): the browser is Debian's, nothing else is fetched.
-  (cd "$driver" && { [ -f package.json ] || echo '{"private": true}' >package.json; } &&
-   PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --loglevel=error puppeteer-core@24.43.1)
-fi
-
+mkdir -p "$out"
 # A port nobody holds, unless one is asked for.
 port=${HAULAGE_WEB_TEST_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$here/build/web/site" >"$out/server.log" 2>&1 &
@@ -49,5 +34,5 @@ for _ in $(seq 50); do
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2>/dev/null && break
   sleep 0.1
 done
-NODE_PATH=$driver/node_modules node "$here/tests/web/phone.cjs" "http://127.0.0.1:$port/" "$out" \
+node "$here/tests/web/phone.cjs" "http://127.0.0.1:$port/" "$out" \
   "$here/tests/web/references" "${args[@]}"
