@@ -56,7 +56,9 @@ struct Tuning {
     float spawnMargin = 6;      // out of the view by this much
     float widestAspect = 2.2f;  // the widest screen drawn (a phone held sideways)
     int spawnsPerStep = 4;
-    int refreshSteps = 25;     // the truck, its trailer and the camera looked up again
+    float farDistance = 150;     // m from the truck beyond which a body is moved only every few steps
+    uint32_t farEvery = 5;
+    int refreshSteps = 25;     // the truck, its trailer and the camera looked up again (0.5 s)
     float minMoverMass = 100;  // kg: lighter dynamic bodies are not worth stopping for
 };
 constexpr Tuning kTune{};
@@ -229,11 +231,16 @@ void Traffic::onDestroy() {
 void Traffic::refreshObstacles() {
     // Read through the transforms and colliders only: asking the physics
     // for a body brings its settings up to date, which is not ours to time.
+    // What moves that traffic must mind is the player's truck and what it
+    // pulls: the bodies under the object tagged "Player".
     keep_.swap(obstacles_);
     obstacles_.clear();
-    for (const auto& o : world().objects()) {
-        if (!o->activeInHierarchy()) continue;
-        Rigidbody* rb = o->getComponent<Rigidbody>();
+    Ref<GameObject> player = world().findWithTag("Player");
+    player_ = player;
+    camera_ = Camera::main(world());
+    if (GameObject* pl = player_.get()) bodies_ = pl->getComponentsInChildren<Rigidbody>();
+    else bodies_.clear();
+    for (Rigidbody* rb : bodies_) {
         if (!rb || rb->isKinematic || rb->mass < kTune.minMoverMass || !rb->isActiveAndEnabled()) continue;
         Obstacle ob;
         ob.body = rb;
@@ -248,9 +255,6 @@ void Traffic::refreshObstacles() {
         obstacles_.push_back(ob);
     }
     keep_.clear();
-    Ref<GameObject> player = world().findWithTag("Player");
-    player_ = player;
-    camera_ = Camera::main(world());
     updateObstacles(0);
 }
 
@@ -455,7 +459,7 @@ Vec2 Traffic::pointAhead(const Car& c, float d, Vec2* dir) const {
     return g.pointAt(c.next, on);
 }
 
-void Traffic::pose(Car& c) {
+void Traffic::pose(Car& c, bool move) {
     Vec2 dir;
     Vec2 p;
     if (c.phase == Phase::Turning) {
@@ -469,6 +473,7 @@ void Traffic::pose(Car& c) {
     if (c.kerb > 0) p = p + plane::rightOf(dir) * c.kerb;
     c.pos = p;
     c.dir = dir;
+    if (!move) return;
     if (GameObject* o = c.object.get())
         o->transform().setPositionAndRotation({p.x, 0, p.y}, Quat::euler(0, std::atan2(dir.x, dir.y) * kRadToDeg, 0));
 }
@@ -707,7 +712,11 @@ void Traffic::step(size_t i, float dt) {
             c.holds = -1;
         }
     }
-    pose(c);
+    // Far from the truck the body is moved every few steps only: nobody is
+    // near enough to touch it or to see it jump, and a moved body costs the
+    // physics an update of its bounds.
+    const bool far = !nearPlayer(c.pos, kTune.farDistance);
+    pose(c, !far || (steps_ + static_cast<uint32_t>(i)) % kTune.farEvery == 0);
 
     if (c.blockedFor > parkAfter && c.phase == Phase::Driving) {
         const bool inCorner = c.s < kTune.cornerKeep || c.s > l.length - kTune.cornerKeep;
@@ -785,6 +794,7 @@ void Traffic::onFixedStep() {
         refreshIn_ = kTune.refreshSteps;
     }
     updateObstacles(dt);
+    ++steps_;
     spawnSome();
     rebuildBuckets();
     for (size_t i = 0; i < cars_.size(); ++i)

@@ -146,7 +146,7 @@ private:
     float leaderGap(size_t i, float range, float* leaderSpeed) const;
     float obstacleAhead(const Car& c, float range) const;
     Vec2 pointAhead(const Car& c, float d, Vec2* dir) const;
-    void pose(Car& c);
+    void pose(Car& c, bool move = true);
     void release(size_t i);
     void retire(size_t i);
     bool visible(Vec2 p, float margin) const;
@@ -172,6 +172,7 @@ private:
     std::vector<Vec2> townLo_, townHi_;
     std::vector<Junction> junctions_;
     std::vector<Obstacle> obstacles_, keep_;
+    std::vector<Rigidbody*> bodies_;
     // Cars by lane, sorted by their place along it: bucketStart_[lane] ..
     // bucketStart_[lane + 1] index order_.
     std::vector<int> bucketStart_, bucketFill_, order_;
@@ -179,6 +180,7 @@ private:
     Ref<Camera> camera_;
     Ref<GameObject> player_;
     int refreshIn_ = 0;
+    uint32_t steps_ = 0;
     uint32_t rng_ = 1;
     int collisions_ = 0;
     int parkings_ = 0;
