@@ -10,6 +10,7 @@
 #include "game/flow/MiniMapManager.h"
 #include "game/flow/NewUIManager.h"
 #include "game/flow/PauseKeys.h"
+#include "game/flow/ReversingAid.h"
 #include "game/flow/RoadLimitSign.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/SoundManager.h"
@@ -68,6 +69,7 @@ void registerGameTypes() {
     r.component<GameScene, Behaviour>("GameScene");
     r.component<PauseKeys, Behaviour>("PauseKeys");
     r.component<RoadLimitSign, Behaviour>("RoadLimitSign");
+    r.component<ReversingAid, Behaviour>("ReversingAid");
 
     r.component<NewGameManager, Behaviour>("NewGameManager");
     r.component<MissionSelectTrigger, Behaviour>("MissionSelectTrigger");

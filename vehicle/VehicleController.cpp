@@ -165,6 +165,10 @@ VehicleController::Controls VehicleController::readControls() {
     float keys = in.axis(steerAxis_) + (in.key(kRight) ? 1.0f : 0.0f) - (in.key(kLeft) ? 1.0f : 0.0f);
     if (std::fabs(keys) > std::fabs(steer)) steer = keys;
     c.steer = std::clamp(steer, -1.0f, 1.0f);
+    if (steerRouting) {
+        steerRouting(c.steer);
+        c.steer = std::clamp(c.steer, -1.0f, 1.0f);
+    }
 
     c.handbrake = touch.handbrake || in.axis(handbrakeAxis_) > 0.5f || in.key(kSpace);
     c.boost = touch.boost || in.key(kShift);
@@ -224,9 +228,9 @@ void VehicleController::drive(const Controls& c, float dt) {
     body_->applyHold(*wheels_->chassis());
 
     // Steering: the lock narrows with speed; the wheels turn at a finite rate.
-    float target = c.steer * steerLimit(v);
+    steerTarget_ = c.steer * steerLimit(v);
     float step = steerRate * dt;
-    steerDegrees_ += std::clamp(target - steerDegrees_, -step, step);
+    steerDegrees_ += std::clamp(steerTarget_ - steerDegrees_, -step, step);
     wheels_->setSteering(steerDegrees_ * Quat::kDegToRad);
 
     btRigidBody& rb = *wheels_->chassis();

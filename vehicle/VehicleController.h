@@ -46,6 +46,9 @@ public:
     // throttle and the brake pedal the brake.
     std::function<void(float pedal, float& throttle, float& brake)> pedalRouting;
     VehicleInput touch;  // the on-screen controls, as last read
+    // May replace the steering (-1 full left .. 1 full right) after every
+    // control has been read, as a driving aid does. Unset: as read.
+    std::function<void(float& steer)> steerRouting;
 
     // The driving HUD's controls. Each one that is set is read into touch
     // every step; unset ones leave their part of touch to whoever writes it.
@@ -95,6 +98,7 @@ public:
     // Front-wheel lock in degrees allowed at a speed in km/h.
     float steerLimit(float speedKmh) const;
     float steerAngle() const;        // degrees at the front wheels now, positive right
+    float steerTarget() const { return steerTarget_; }  // degrees the wheels are turning towards
     float throttleInput() const { return throttle_; }  // after the pedal routing
     float brakeInput() const { return brake_; }
     float brakeLevel() const { return brakeLevel_; }   // 0..1 of full braking, for a trailer
@@ -133,7 +137,7 @@ private:
     std::vector<TrailerPhysics*> trailers_;
     float pedalThrottle_ = 0, pedalBrake_ = 0;  // kept between reads for the routing rule
     float throttle_ = 0, brake_ = 0, brakeLevel_ = 0;
-    float steerDegrees_ = 0;
+    float steerDegrees_ = 0, steerTarget_ = 0;
     bool reverse_ = false;
     int lampState_ = -1;
     // The driving axes by slot, taken from the world's input the first time

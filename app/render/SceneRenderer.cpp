@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/GroundPaths.h"
 #include "app/render/ShaderProgram.h"
 #include "app/render/ShapeMesh.h"
 #include "app/render/StaticBatcher.h"
@@ -246,6 +247,7 @@ SceneRenderer::SceneRenderer() {
     lamplit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true).c_str(),
                                                withLamps(kLitFragment, true).c_str(), "lamp-lit");
     sky_ = std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, "sky");
+    groundPaths_ = std::make_unique<GroundPaths>();
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
     shapes_.resize(ShapeMesh::kShapeCount);
@@ -349,6 +351,7 @@ uint64_t SceneRenderer::signature(World& world, int width, int height) {
     d.add(width);
     d.add(height);
     d.add(reg.staticVersion());
+    d.add(GroundPaths::digest(world));
     for (Camera* c : camerasToDraw(reg)) {
         d.add(c);
         d.add(c->viewProjectionMatrix({static_cast<float>(width), static_cast<float>(height)}));
@@ -602,6 +605,8 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     }
     stats_.dynamicRenderers = static_cast<int>(instances_.size());
     drawInstances();
+    groundPaths_->draw(world, viewProj);
+    stats_.drawCalls += groundPaths_->drawCalls();
     if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(viewProj, camera, height);
 }
 

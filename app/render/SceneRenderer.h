@@ -11,6 +11,7 @@
 namespace hl {
 
 class Camera;
+class GroundPaths;
 class RenderRegistry;
 class ShaderProgram;
 class World;
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<ShaderProgram> lamplit_;  // and the lamps, per pixel
     std::vector<std::pair<Vec3, float>> lampReach_;  // this camera's lamps: position, range
     std::unique_ptr<ShaderProgram> sky_;
+    std::unique_ptr<GroundPaths> groundPaths_;  // the reversing aid's
     GLuint skyVao_ = 0;
     std::vector<GpuChunk> chunks_;
     std::vector<ShapeBuffers> shapes_;

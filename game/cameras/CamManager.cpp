@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/SaveKeys.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenAnimation.h"
@@ -169,7 +170,7 @@ void CamManager::StartShow() {
     carCamera->setEnabled(false);
     carCamera->transform().setParent(nullptr);
     placeChaseAt(*at(pm.T1, 0, "T1"));
-    pm.CameraCount = 1;
+    pm.CameraCount = camview::IntroShow;
     pm.StartCameraUI();
     showActive_ = true;
     showRoutine_ = startRoutine(GetDiffView());
@@ -182,7 +183,7 @@ Routine CamManager::GetDiffView() {
     const int count = points ? static_cast<int>(points->size()) : 0;
     co_await waitSeconds(0.5f);
 
-    pm.PanelSettings(25);
+    pm.PanelSettings(layout::NothingShown);
     for (int i = 1;; ++i) {
         if (i >= count) {
             co_await waitSeconds(2.0f);
@@ -237,7 +238,7 @@ void CamManager::skipCamShow() {
 // opening point and the view counter moved on to the first held view.
 void CamManager::settleAfterShow() {
     PlayManager& pm = *PlayManager::instance;
-    pm.CameraCount = 7;
+    pm.CameraCount = camview::ShowOver;
     cameraChangeCount = 1;
     pm.StartCameraUI();
     refreshChase();
@@ -264,7 +265,7 @@ void CamManager::ChangeCamera() {
 
         cameraChangeCount += 1;
         if (cameraChangeCount >= 7) cameraChangeCount = 0;
-        pm.CameraCount = 0;
+        pm.CameraCount = camview::Changed;
         pm.CheckCamView();
         applyCameraConfig();
         if (useOrbitCamera) {
@@ -304,7 +305,7 @@ void CamManager::ChangeCamera() {
                 cam.setPositionAndRotation(inView.transform().position(), inView.transform().rotation());
                 if (lens) lens->fieldOfView = 80;
                 setNearPlane(cabNearPlane);
-                pm.CameraCount = 6;
+                pm.CameraCount = camview::Cab;
                 pm.CheckCamView();
                 return;
             }

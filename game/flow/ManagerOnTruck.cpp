@@ -1,6 +1,7 @@
 #include "game/flow/ManagerOnTruck.h"
 
 #include "engine/physics/Collision.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/SceneAccess.h"
 
@@ -19,7 +20,7 @@ void ManagerOnTruck::hit(int contactPoints) {
             scene::setValue(pm.GoodsDamageSlider, q - 1);
         } else {
             scene::setValue(pm.GoodsDamageSlider, 0);
-            pm.PanelSettings(19);
+            pm.PanelSettings(layout::GoodsDestroyed);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/SaveKeys.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/cameras/CamManager.h"
@@ -47,15 +48,15 @@ void PlayManager::onStart() {
         case SceneNameType::Play:
             PlatformServices::current().playSceneStarted();
             if (ui) ui->HomeToPage();
-            PanelSettings(1);
+            PanelSettings(layout::DrivingStart);
             break;
         case SceneNameType::Garage:
-            PanelSettings(0);
+            PanelSettings(layout::Garage);
             if (ui) ui->SettingsToGarage();
             break;
         case SceneNameType::Home:
             if (ui) ui->HomeToPage();
-            PanelSettings(16);
+            PanelSettings(layout::TruckShowroom);
             break;
     }
     GameStart();
@@ -197,7 +198,7 @@ void PlayManager::takePausedLayout() {
 }
 
 void PlayManager::PanelSettings(int Num) {
-    if (Num == 4) takePausedLayout();
+    if (Num == layout::Pause) takePausedLayout();
     for (auto* p : {&PlayPanel, &TimerPanel, &MiniMap, &MiniButton, &GoodsPanel, &TimeOutPanel, &PausePanel,
                     &SettingPanel, &InfoPanel, &CompletePanel, &HomeGarage, &GarageMiddlePanel, &JobPanel,
                     &ProfileTopPanel, &ProfileBottomPanel, &FinePanel, &GoodsInfoPanel, &CityMapPanel, &LoadingScreen,
@@ -208,52 +209,52 @@ void PlayManager::PanelSettings(int Num) {
     scene::show(TrailerPanel, false);
 
     switch (Num) {
-        case 0:
+        case layout::Garage:
             for (auto* p : {&HomeGarage, &GarageMiddlePanel, &ProfileTopPanel, &ProfileBottomPanel})
                 scene::show(*p, true);
             break;
-        case 1:
+        case layout::DrivingStart:
             if (TutorialOn == 1) TutorialSetting(0);
             drivingHud();
             break;
-        case 4:
+        case layout::Pause:
             Time::setTimeScale(0);
             PauseGame = true;
             scene::show(SettingPanel, true);
             scene::show(SettingBack, false);
             scene::show(PausePanel, true);
             break;
-        case 5:
-        case 18:
+        case layout::Settings:
+        case layout::SettingsToo:
             scene::show(SettingPanel, true);
             break;
-        case 6:
+        case layout::TimeOutNotice:
             Time::setTimeScale(0);
             scene::show(TimeOutPanel, true);
             break;
-        case 7:
+        case layout::GoodsNotice:
             Time::setTimeScale(0);
             scene::show(GoodsPanel, true);
             break;
-        case 9:
+        case layout::JobPage:
             scene::show(JobPanel, true);
             break;
-        case 11:
+        case layout::GarageInfo:
             InfoPanelON = !InfoPanelON;
             scene::show(InfoPanel, InfoPanelON);
             for (auto* p : {&GarageMiddlePanel, &HomeGarage, &ProfileTopPanel, &ProfileBottomPanel})
                 scene::show(*p, true);
             break;
-        case 13:
-        case 14:
-        case 15:
+        case layout::ControlsWheel:
+        case layout::ControlsButtons:
+        case layout::ControlsTilt:
             controlPage(Num);
             break;
-        case 16:
+        case layout::TruckShowroom:
             scene::show(ProfileTopPanel, true);
             TruckPanelC();
             break;
-        case 19:
+        case layout::GoodsDestroyed:
             if (!MissionActive) {
                 Time::setTimeScale(1);
                 scene::show(QualityPanel, false);
@@ -264,7 +265,7 @@ void PlayManager::PanelSettings(int Num) {
             for (auto* p : {&GoodsPanel, &PlayPanel, &TimerPanel}) scene::show(*p, true);
             for (auto* p : {&MiniMap, &MiniButton, &MinMapObj}) scene::show(*p, false);
             break;
-        case 20:
+        case layout::MissionTimeOut:
             if (MissionActive) {
                 Time::setTimeScale(0);
                 scene::show(QualityPanel, true);
@@ -275,15 +276,15 @@ void PlayManager::PanelSettings(int Num) {
             for (auto* p : {&TimeOutPanel, &PlayPanel, &MinMapObj}) scene::show(*p, true);
             for (auto* p : {&TimerPanel, &MiniMap, &MiniButton}) scene::show(*p, false);
             break;
-        case 21:
+        case layout::Driving:
             drivingHud();
             break;
-        case 22:
+        case layout::FuelAndDriveOn:
             Time::setTimeScale(1);
             scene::setValue(FuelSlider, scene::value(FuelSlider) + scene::maxValue(FuelSlider) / 2);
             drivingHud();
             break;
-        case 23: {
+        case layout::ClockAndDriveOn: {
             Time::setTimeScale(1);
             // A quarter of the job's time limit, as whole minutes and seconds,
             // and the clock running again so that it can time out once more.
@@ -296,10 +297,10 @@ void PlayManager::PanelSettings(int Num) {
             drivingHud();
             break;
         }
-        case 24:
+        case layout::CityMap:
             scene::show(CityMapPanel, true);
             break;
-        case 26:
+        case layout::Loading:
             scene::show(LoadingScreen, true);
             break;
         default:
@@ -311,22 +312,22 @@ void PlayManager::controlPage(int Num) {
     scene::show(SettingPanel, true);
     scene::show(SettingBack, !PauseGame);
     scene::show(PausePanel, PauseGame);
-    scene::show(SteerOn, Num == 13);
-    scene::show(TouchOn, Num == 14);
-    scene::show(AccelerometerOn, Num == 15);
+    scene::show(SteerOn, Num == layout::ControlsWheel);
+    scene::show(TouchOn, Num == layout::ControlsButtons);
+    scene::show(AccelerometerOn, Num == layout::ControlsTilt);
     if (VehicleController* vc = PlayerControle.get()) {
-        if (Num == 13) {
+        if (Num == layout::ControlsWheel) {
             vc->useAccelerometer = false;
             vc->steeringWheelControl = true;
-        } else if (Num == 14) {
+        } else if (Num == layout::ControlsButtons) {
             vc->useAccelerometer = false;
             vc->steeringWheelControl = false;
         } else {
             vc->useAccelerometer = true;
         }
     }
-    if (Num == 13) SteeringGet = true;
-    if (Num == 14) SteeringGet = false;
+    if (Num == layout::ControlsWheel) SteeringGet = true;
+    if (Num == layout::ControlsButtons) SteeringGet = false;
 }
 
 void PlayManager::TutorialSetting(int) {
@@ -354,7 +355,7 @@ void PlayManager::SpawnOnStart() {
     if (SceneName == SceneNameType::Play) {
         PlayerHolt();
         Time::setTimeScale(1);
-        PanelSettings(1);
+        PanelSettings(layout::DrivingStart);
         invoke("PlayerHoltGo", 1.0f);
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/math/Quat.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/GameText.h"
 #include "game/flow/ManagerOnTruck.h"
 #include "game/flow/PlayManagerInternal.h"
@@ -208,7 +209,7 @@ void PlayManager::GetDistance() {
 
 void PlayManager::CheckCamView() {
     GameObject* driver = TruckManager ? TruckManager->Driver.get() : nullptr;
-    if (CameraCount == 6) {
+    if (CameraCount == camview::Cab) {
         for (auto* p : {&MiniMap, &MiniButton, &Meter1, &Meter2, &Meter3, &Meter4, &Meter5}) scene::show(*p, false);
         if (driver && driver->activeSelf()) driver->setActive(false);
     } else if (!PauseGame && scene::shown(PlayPanel)) {
@@ -217,7 +218,7 @@ void PlayManager::CheckCamView() {
     }
 }
 
-void PlayManager::StartCameraUI() { PanelSettings(CameraCount == 1 ? 25 : 1); }
+void PlayManager::StartCameraUI() { PanelSettings(CameraCount == camview::IntroShow ? layout::NothingShown : layout::DrivingStart); }
 
 void PlayManager::GetDamageFine() {
     const float p = NewGameManager::get().currentJob()._cashPoints;

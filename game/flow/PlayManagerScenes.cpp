@@ -9,6 +9,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenAnimation.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/SceneAccess.h"
 #include "game/menus/UIAnimation.h"
 #include "game/startup/AgreementHealth.h"
@@ -24,7 +25,7 @@ void PlayManager::SceneOne() {
 
 void PlayManager::SceneTwo() {
     AgreementHealth::ADCallNative();
-    PanelSettings(26);
+    PanelSettings(layout::Loading);
     startRoutine(LoadingImage());
     if (SceneName == SceneNameType::Home || SceneName == SceneNameType::Garage) {
         instance->ShowPreview = 1;
@@ -42,7 +43,7 @@ void PlayManager::SceneThree() {
         ShowPreview = 0;
         Prefs::setInt("Preview", 0);
     }
-    PanelSettings(26);
+    PanelSettings(layout::Loading);
     startRoutine(LoadingImage());
     world().loadScene(4);
 }
@@ -51,7 +52,7 @@ void PlayManager::Retry() { SceneTwo(); }
 
 void PlayManager::HomeCall() {
     AgreementHealth::ADCallNative();
-    if (SceneName == SceneNameType::Play) DoublePromptCase = 1;
+    if (SceneName == SceneNameType::Play) DoublePromptCase = prompt::Home;
     HomeCallAfter();
 }
 
@@ -59,7 +60,7 @@ void PlayManager::HomeCallAfter() {
     Time::setTimeScale(1);
     PauseGame = false;
     if (UIAnimation* ui = UIAnimation::instance.get(); ui && ui->FadePanel) ui->FadePanel->playBackward();
-    PanelSettings(26);
+    PanelSettings(layout::Loading);
     startRoutine(LoadingImage());
     world().loadSceneAsync(1);
 }
@@ -89,11 +90,11 @@ void PlayManager::ExitToGame() {
     if (UIAnimation* ui = UIAnimation::instance.get()) {
         ui->DoReset();
         switch (ui->screenNum) {
-            case 0:
-            case 2: ui->ExitMenuToGarage(); break;
-            case 3: ui->GarageToCityMap(); break;
-            case 4: ui->GameToJobPage(); break;
-            case 5: ui->CompleteJob(); break;
+            case page::Home:
+            case page::SettingsPage: ui->ExitMenuToGarage(); break;
+            case page::CityMap: ui->GarageToCityMap(); break;
+            case page::JobPage: ui->GameToJobPage(); break;
+            case page::JobComplete: ui->CompleteJob(); break;
             default: break;
         }
         if (TweenAnimation* fade = ui->FadeSettingPanel.get()) {
@@ -113,7 +114,7 @@ void PlayManager::GameContinue() {
 
 void PlayManager::ResumePausedPage() {
     if (!paused_.taken) {
-        PanelSettings(21);
+        PanelSettings(layout::Driving);
         return;
     }
     const PausedLayout was = paused_;
@@ -128,7 +129,7 @@ void PlayManager::ResumePausedPage() {
 }
 
 void PlayManager::MissionContinue() {
-    DoublePromptCase = 2;
+    DoublePromptCase = prompt::BackToGame;
     CompleteToGamePage();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/SaveKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -158,9 +159,9 @@ void PlayManager::ResetSaveData() {
 void PlayManager::DoublePromptActive(bool Active) {
     show(DoublePrompt, Active);
     if (Active) return;
-    if (DoublePromptCase == 2)
+    if (DoublePromptCase == prompt::BackToGame)
         CompleteToGamePage();
-    else if (DoublePromptCase == 1)
+    else if (DoublePromptCase == prompt::Home)
         HomeCallAfter();
 }
 
@@ -271,7 +272,7 @@ void PlayManager::CheckTruckPrice() {
 
 void PlayManager::TruckPanelC() {
     if (scene::shown(TruckPanel)) {
-        PanelSettings(1);
+        PanelSettings(layout::DrivingStart);
         return;
     }
     scene::show(TruckPanel, true);

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/TweenAnimation.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/SceneAccess.h"
 #include "game/startup/AdsExample.h"
@@ -62,7 +63,7 @@ void UIAnimation::GameStart() {
 }
 
 void UIAnimation::HomeToPage() {
-    screenNum = 0;
+    screenNum = page::Home;
     for (auto& t : HomePage) {
         t->restart();
         t->playForward();
@@ -81,7 +82,7 @@ void UIAnimation::PageToHome() {
 }
 
 void UIAnimation::DoReset() {
-    manager().PanelSettings(25);
+    manager().PanelSettings(layout::NothingShown);
     for (auto* page : {&HomePage, &SettingsPage, &CityMap, &JobPage, &JobCompletePage, &ModeSelectPage})
         for (auto& t : *page) t->restart();
 }
@@ -155,7 +156,7 @@ void UIAnimation::GarageToSettings() {
         }
     }
     if (pm.SceneName == Kind::Play) scene::show(pm.SettingBack, false);
-    screenNum = 2;
+    screenNum = page::SettingsPage;
     OnCompletePause();
 }
 
@@ -174,7 +175,7 @@ void UIAnimation::SettingsToGarage() {
         if (pm.SceneName == Kind::Play) scene::show(pm.PausePanel, false);
     }
     bringIn(HomePage);
-    screenNum = 0;
+    screenNum = page::Home;
 }
 
 void UIAnimation::miniMapActive(bool Active) { scene::show(manager().MiniMap, !Active); }
@@ -200,7 +201,7 @@ void UIAnimation::ModeSelectNum(int Num) {
             GarageToMap();
             break;
         case 2:
-            AdsExample::instance->buttonIndexShow(7);
+            AdsExample::instance->buttonIndexShow(reward::FreeDrive);
             AdsExample::instance->ShowRewardedAd();
             break;
         case 3:
@@ -218,7 +219,7 @@ void UIAnimation::FreeModeSelected() {
     ModeSelectActive(false);
     PlayManager& pm = manager();
     pm.CitySelected(Random::range(0, 3));
-    pm.PanelSettings(26);
+    pm.PanelSettings(layout::Loading);
     pm.SceneThree();
 }
 
@@ -229,7 +230,7 @@ void UIAnimation::GarageToMap() {
     forward(FadePanel);
     if (completes(FadePanel)) setObjectActive(FadePanel, false);
     bringIn(CityMap);
-    screenNum = 3;
+    screenNum = page::CityMap;
 }
 
 void UIAnimation::CityMapToGarage() {
@@ -241,7 +242,7 @@ void UIAnimation::CityMapToGarage() {
         scene::show(manager().CityMapPanel, false);
     }
     bringIn(HomePage);
-    screenNum = 0;
+    screenNum = page::Home;
 }
 
 void UIAnimation::ExitMenuToGarage() {
@@ -249,12 +250,12 @@ void UIAnimation::ExitMenuToGarage() {
     backward(FadeSettingPanel);
     if (completes(FadeSettingPanel)) setObjectActive(FadeSettingPanel, false);
     switch (manager().SceneName) {
-        case Kind::Home: manager().PanelSettings(16); break;
-        case Kind::Garage: manager().PanelSettings(0); break;
-        case Kind::Play: manager().PanelSettings(1); break;
+        case Kind::Home: manager().PanelSettings(layout::TruckShowroom); break;
+        case Kind::Garage: manager().PanelSettings(layout::Garage); break;
+        case Kind::Play: manager().PanelSettings(layout::DrivingStart); break;
     }
     bringIn(HomePage);
-    screenNum = 0;
+    screenNum = page::Home;
 }
 
 void UIAnimation::GameToJobPage() {
@@ -262,7 +263,7 @@ void UIAnimation::GameToJobPage() {
     scene::show(manager().JobPanel, true);
     for (auto& t : JobPage) t->playForward();
     if (!JobPage.empty() && JobPage.front()->hasCompletionAction) scene::show(manager().JobPanel, false);
-    screenNum = 4;
+    screenNum = page::JobPage;
 }
 
 void UIAnimation::JobPageToGame() {
@@ -272,14 +273,14 @@ void UIAnimation::JobPageToGame() {
     scene::show(pm.PlayPanel, true);
     scene::show(pm.MinMapObj, true);
     for (auto& t : HomePage) t->playForward();
-    screenNum = 0;
+    screenNum = page::Home;
 }
 
 void UIAnimation::CompleteJob() {
     scene::show(manager().CompletePanel, true);
     for (auto& t : JobCompletePage) t->playForward();
     sendOut(HomePage);
-    screenNum = 5;
+    screenNum = page::JobComplete;
 }
 
 void UIAnimation::CompleteToGame() {
@@ -292,7 +293,7 @@ void UIAnimation::CompleteToGame() {
         objectOf(*t).setActive(true);
         t->playForward();
     }
-    screenNum = 0;
+    screenNum = page::Home;
 }
 
 void UIAnimation::NoAdPromptAnimate() {

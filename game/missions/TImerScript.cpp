@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/GameText.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/SceneAccess.h"
@@ -41,7 +42,7 @@ void TImerScript::onFrame() {
         } else if (minutes == 0) {
             startCounter = false;
             scene::setText(timerText, "00 : 00");
-            if (pm && pm->MissionActive) pm->PanelSettings(20);
+            if (pm && pm->MissionActive) pm->PanelSettings(layout::MissionTimeOut);
         }
         if (!pm || !pm->MissionActive) {
             startCounter = false;

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/Purse.h"
 #include "game/menus/UIAnimation.h"
@@ -28,7 +29,6 @@ AdsExample::Request AdsExample::caseRequest_;
 int AdsExample::earnedCase_ = -1;
 
 namespace {
-constexpr int kFreeDriveCase = 7;
 }
 
 void AdsExample::onCreate() {
@@ -101,7 +101,7 @@ void AdsExample::ShowRewardedAd() {
     try {
         const int rewardCase = SaveKeys::readInt("btnindex");
         // Free drive is offered with no advert to watch: it goes ahead at once.
-        if (rewardCase == kFreeDriveCase) {
+        if (rewardCase == reward::FreeDrive) {
             PlayManager::instance->NoAdNotificationActive(true);
             UIAnimation::instance->FreeModeSelected();
             return;
@@ -167,19 +167,19 @@ void AdsExample::OnRewarded() {
 void AdsExample::grant(int rewardCase) {
     PlayManager& pm = *PlayManager::instance;
     switch (rewardCase) {
-        case 0:
+        case reward::SmallGold:
             addGold(200);
             pm.GetGold();
             break;
-        case 1:
+        case reward::MediumGold:
             addGold(500);
             pm.GetGold();
             break;
-        case 2:
+        case reward::RepairLoad:
             if (Slider* goods = pm.GoodsDamageSlider.get()) goods->setValue(goods->maxValue() * 0.5f);
             pm.ExitToGame();
             break;
-        case 3: {
+        case reward::ExtraMinute: {
             TImerScript& clock = *TImerScript::instance;
             clock.minutes += 1.0f;
             clock.seconds += 60.0f;
@@ -187,23 +187,23 @@ void AdsExample::grant(int rewardCase) {
             pm.ExitToGame();
             break;
         }
-        case 4:
+        case reward::DoubleLevel:
             doubleLevelReward(pm);
             if (GameObject* prompt = pm.DoublePrompt.get()) prompt->setActive(false);
             break;
-        case 5:
+        case reward::FreeCoins:
             addGold(500);
             pm.GetGold();
             pm.FreeCoinPromptActive(false);
             break;
-        case 6:
+        case reward::BigGold:
             addGold(1000);
             pm.GetGold();
             break;
-        case 7:
+        case reward::FreeDrive:
             UIAnimation::instance->FreeModeSelected();
             break;
-        case 8:
+        case reward::DoubleAndGo:
             doubleLevelReward(pm);
             pm.DoublePromptActive(false);
             break;

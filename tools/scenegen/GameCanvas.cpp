@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/GameCodes.h"
 #include "game/missions/MapSelection.h"
 #include "tools/scenegen/JobCatalogue.h"
 
@@ -51,7 +52,7 @@ void buildProfile(SceneDoc& doc) {
     doc.label("PlayerNameText", "ProfileTopPanel", {20, 10, 380, 44}, "游客 Guest", 24);
     doc.image("GoldIcon", "ProfileTopPanel", {830, 14, 36, 36}, "coin");
     doc.label("GoldText", "ProfileTopPanel", {872, 10, 190, 44}, "200", 26, "#ffd34d");
-    doc.button("FreeGoldButton", "ProfileTopPanel", {1080, 10, 180, 44}, "看广告 +1000 Ad", reward(6), kGold);
+    doc.button("FreeGoldButton", "ProfileTopPanel", {1080, 10, 180, 44}, "看广告 +1000 Ad", reward(reward::BigGold), kGold);
 
     doc.panel("ProfileBottomPanel", "Canvas", kFull, kClear);
     doc.label("VersionText", "ProfileBottomPanel", {20, 676, 320, 32}, "", 18, "#c0c8d0");
@@ -80,11 +81,11 @@ void buildHome(SceneDoc& doc) {
     // the city map, as the game's menus are built to go.
     const std::vector<Entry> entries = {
         {"PlayButton", "开始游戏 Play", {menus("GarageToCityMap")}},
-        {"TrucksButton", "卡车 Trucks", {pm("PanelSettings", 16)}},
+        {"TrucksButton", "卡车 Trucks", {pm("PanelSettings", layout::TruckShowroom)}},
         {"MapButton", "城市地图 City map", {menus("GarageToMap")}},
         {"ModeButton", "游戏模式 Mode", {menus("GarageToModeSelect")}},
         {"SettingsButton", "设置 Settings", {menus("GarageToSettings")}},
-        {"InfoButton", "关于 About", {pm("PanelSettings", 11)}},
+        {"InfoButton", "关于 About", {pm("PanelSettings", layout::GarageInfo)}},
         {"ExitButton", "退出 Exit", {menus("ExitOnButton")}},
     };
     for (size_t i = 0; i < entries.size(); ++i)
@@ -101,7 +102,7 @@ void buildHome(SceneDoc& doc) {
                {{"ServicePages", "TheBigThreeControlAdvertising.ContactCustomerService"}});
     doc.button("MoreGamesButton", "InfoPanel", {370, 450, 260, 54}, "更多游戏 More games",
                {{"ServicePages", "TheBigThreeControlAdvertising.MoreWonderful"}});
-    doc.button("InfoCloseButton", "InfoPanel", {650, 450, 260, 54}, "关闭 Close", {pm("PanelSettings", 11)}, kRed);
+    doc.button("InfoCloseButton", "InfoPanel", {650, 450, 260, 54}, "关闭 Close", {pm("PanelSettings", layout::GarageInfo)}, kRed);
 }
 
 void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
@@ -122,7 +123,7 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     const char* modes[3][2] = {{"方向盘 Wheel", "SteerOn"}, {"按键 Buttons", "TouchOn"}, {"重力 Tilt", "AccelerometerOn"}};
     for (int i = 0; i < 3; ++i) {
         const float x = 320.0f + 215 * static_cast<float>(i);
-        std::vector<Call> calls = {pm("PanelSettings", 13 + i)};
+        std::vector<Call> calls = {pm("PanelSettings", layout::ControlsWheel + i)};
         // In the play scene the wheel and button choices are also kept for
         // the next drive, and their pictures show which one is taken.
         if (play && i == 0) calls.push_back({GameCanvas::kUi, "NewUIManager.SteeringSelect"});
@@ -269,9 +270,9 @@ void buildTruckPanel(SceneDoc& doc) {
     doc.button("BuyButton", "BuyInGarage", {900, 470, 165, 60}, "购买 Buy", {pm("BuyTruck")}, kGold);
     doc.add("PriceTextButton", "PriceTextButton", "BuyInGarage");
     doc.button("DriveButton", "TruckPanel", {1075, 470, 165, 60}, "驾驶 Drive",
-               {pm("PanelSettings", 0), menus("SettingsToGarage"), menus("GarageToModeSelect")}, kGreen);
+               {pm("PanelSettings", layout::Garage), menus("SettingsToGarage"), menus("GarageToModeSelect")}, kGreen);
     doc.button("TruckBackButton", "TruckPanel", {900, 550, 340, 60}, "返回 Back",
-               {pm("PanelSettings", 0), menus("SettingsToGarage")});
+               {pm("PanelSettings", layout::Garage), menus("SettingsToGarage")});
     doc.component(doc.object("TruckPanel"), "TruckConfig",
                   {{"speed", SceneDoc::refs("speed", 5)},
                    {"pickup", SceneDoc::refs("pickup", 5)},
@@ -284,7 +285,7 @@ void buildTruckPanel(SceneDoc& doc) {
 
     doc.panel("beShortOfGoldCoins", "Canvas", {390, 260, 500, 200}, "#3a1c10f0");
     doc.label("ShortOfGoldText", "beShortOfGoldCoins", {410, 275, 460, 50}, "金币不足 Not enough gold", 26);
-    doc.button("ShortOfGoldAdButton", "beShortOfGoldCoins", {410, 360, 220, 60}, "看广告 +1000 Ad", reward(6), kGold);
+    doc.button("ShortOfGoldAdButton", "beShortOfGoldCoins", {410, 360, 220, 60}, "看广告 +1000 Ad", reward(reward::BigGold), kGold);
     doc.button("ShortOfGoldCloseButton", "beShortOfGoldCoins", {650, 360, 220, 60}, "好 OK",
                {pm("beShortOfGoldCoinsActiveFalse")});
 
@@ -302,7 +303,7 @@ void buildPrompts(SceneDoc& doc) {
     doc.slideTween(page, "FreeCoinPage0Tween", 0, 720);
     card(doc, "FreeCoinPage0", "FreeCoinCard", {390, 200, 500, 300}, "免费金币 Free gold");
     doc.label("FreeCoinText", "FreeCoinPage0", {410, 270, 460, 60}, "看一段广告得 500 金币\nWatch an advert for 500", 22);
-    doc.button("FreeCoinWatchButton", "FreeCoinPage0", {410, 410, 220, 64}, "看广告 Watch", reward(5), kGold);
+    doc.button("FreeCoinWatchButton", "FreeCoinPage0", {410, 410, 220, 64}, "看广告 Watch", reward(reward::FreeCoins), kGold);
     doc.button("FreeCoinSkipButton", "FreeCoinPage0", {650, 410, 220, 64}, "跳过 Skip", {pm("FreeCoinPromptActive", false)});
 
     doc.panel("NoAdNotification", "Canvas", {440, 300, 400, 130}, "#101010f0");
@@ -312,7 +313,7 @@ void buildPrompts(SceneDoc& doc) {
     doc.panel("DoublePrompt", "Canvas", kFull, kDim);
     card(doc, "DoublePrompt", "DoubleCard", {390, 200, 500, 300}, "双倍奖励 Double pay");
     doc.label("DoubleText", "DoublePrompt", {410, 270, 460, 60}, "看广告, 本单收入翻倍\nWatch an advert to double it", 22);
-    doc.button("DoubleWatchButton", "DoublePrompt", {410, 410, 220, 64}, "看广告 x2", reward(8), kGold);
+    doc.button("DoubleWatchButton", "DoublePrompt", {410, 410, 220, 64}, "看广告 x2", reward(reward::DoubleAndGo), kGold);
     doc.button("DoubleSkipButton", "DoublePrompt", {650, 410, 220, 64}, "不用 No thanks", {pm("DoublePromptActive", false)});
 
     doc.panel("ExitPanel", "Canvas", kFull, kDim);
@@ -344,7 +345,7 @@ void buildHud(SceneDoc& doc, bool play) {
     for (int i = 1; i <= 5; ++i) doc.image(n("Meter", i), "HudControls", {520.0f + 40 * (i - 1), 660, 36, 20}, "", "#4fc3f7");
     // Menus have no camera rig, minimap or UI manager: their copy of the HUD
     // (never shown there) calls only the manager.
-    std::vector<Call> pause = {pm("PanelSettings", 4)};
+    std::vector<Call> pause = {pm("PanelSettings", layout::Pause)};
     if (play) pause.push_back(ui("PausePannel"));
     doc.button("PauseButton", "HudControls", {20, 76, 110, 96}, "暂停 Pause", pause);
     doc.button("CameraButton", "HudControls", {140, 76, 110, 96}, "视角 View",
@@ -381,6 +382,15 @@ void buildHud(SceneDoc& doc, bool play) {
     // The limit posted on the road the truck is on, beside the speed.
     doc.image("LimitSign", "HudControls", {730, 600, 84, 84}, "limitSign");
     doc.label("LimitSignText", "LimitSign", {730, 600, 84, 84}, "", 30, "#1a1a1a");
+    // The reversing aid, shown only while backing a trailer: the trailer's
+    // angle under the distance line, and the assist to hold beside the
+    // steering, in reach of the thumb that steers.
+    json& angle = doc.image("ReverseAnglePanel", "HudControls", {500, 124, 280, 44}, "", "#101820cc");
+    angle["active"] = false;
+    doc.componentOf("ReverseAnglePanel", "Image")["fields"]["raycastTarget"] = false;
+    doc.label("ReverseAngleText", "ReverseAnglePanel", {500, 124, 280, 44}, "", 22);
+    doc.holdButton("ReverseAssistButton", "HudControls", {340, 482, 130, 104}, "倒车辅助 Assist");
+    doc.object("ReverseAssistButton")["active"] = false;
 
     doc.panel("TimerPanel", "Canvas", kFull, kClear);
     doc.anchorToEdges("TimerPanel");
@@ -423,14 +433,14 @@ void buildHud(SceneDoc& doc, bool play) {
 
     doc.panel("GoodsPanel", "Canvas", kFull, kDim);
     card(doc, "GoodsPanel", "GoodsCard", {390, 110, 500, 420}, "货物损毁 Goods destroyed");
-    doc.button("GoodsRepairButton", "GoodsPanel", {410, 180, 460, 96}, "看广告修复 Repair (ad)", reward(2), kGold);
+    doc.button("GoodsRepairButton", "GoodsPanel", {410, 180, 460, 96}, "看广告修复 Repair (ad)", reward(reward::RepairLoad), kGold);
     doc.button("GoodsRetryButton", "GoodsPanel", {410, 284, 460, 96}, "重新开始 Restart", {pm("Retry")});
     doc.button("GoodsHomeButton", "GoodsPanel", {410, 388, 460, 96}, "主页 Home", {pm("HomeCall")});
 
     doc.panel("TimeOutPanel", "Canvas", kFull, kDim);
     card(doc, "TimeOutPanel", "TimeOutCard", {390, 70, 500, 580}, "时间到 Time out");
-    doc.button("TimeOutAdButton", "TimeOutPanel", {410, 136, 460, 96}, "看广告加时 +1 min (ad)", reward(3), kGold);
-    doc.button("TimeOutContinueButton", "TimeOutPanel", {410, 240, 460, 96}, "继续 Continue", {pm("PanelSettings", 23)},
+    doc.button("TimeOutAdButton", "TimeOutPanel", {410, 136, 460, 96}, "看广告加时 +1 min (ad)", reward(reward::ExtraMinute), kGold);
+    doc.button("TimeOutContinueButton", "TimeOutPanel", {410, 240, 460, 96}, "继续 Continue", {pm("PanelSettings", layout::ClockAndDriveOn)},
                kGreen);
     doc.button("TimeOutRetryButton", "TimeOutPanel", {410, 344, 460, 96}, "重新开始 Restart", {pm("Retry")});
     doc.button("TimeOutHomeButton", "TimeOutPanel", {410, 448, 460, 96}, "主页 Home", {pm("HomeCall")});
@@ -534,16 +544,16 @@ void buildComplete(SceneDoc& doc, bool play) {
     doc.add("FinishScreen", "FinishScreen", "LevelComplete");
     json& loading = doc.panel("UILoading", "LevelComplete", {540, 300, 200, 60}, "#000000c0");
     (void)loading;
-    doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 Double", reward(4), kGold);
+    doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 Double", reward(reward::DoubleLevel), kGold);
     // Both ways off the page first offer the double pay (while this job's is
     // unclaimed); the prompt then goes on the way chosen here: 2 back to
     // driving, 1 home.
     // Continue also clears the page for the next job (the counters, the
     // delivered load, the clock face).
-    std::vector<Call> onContinue = {pm("OpenDoublePrompt", 2)};
+    std::vector<Call> onContinue = {pm("OpenDoublePrompt", prompt::BackToGame)};
     if (play) onContinue.push_back(ui("ContinueLevelCOmplete"));
     doc.button("ContinueButton", "JobCompletePage0", {535, 590, 210, 56}, "继续 Continue", onContinue, kGreen);
-    doc.button("CompleteHomeButton", "JobCompletePage0", {760, 590, 210, 56}, "主页 Home", {pm("OpenDoublePrompt", 1)});
+    doc.button("CompleteHomeButton", "JobCompletePage0", {760, 590, 210, 56}, "主页 Home", {pm("OpenDoublePrompt", prompt::Home)});
 }
 
 void buildTutorial(SceneDoc& doc, bool play) {

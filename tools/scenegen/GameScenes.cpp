@@ -305,6 +305,9 @@ std::string GameScenes::play() const {
     doc.component(doc.object("LimitSign"), "RoadLimitSign",
                   {{"TownMin", townLo}, {"TownMax", townHi}, {"TownLimit", ws.townLimit}, {"RoadLimit", ws.highwayLimit},
                    {"LimitText", "LimitSignText"}});
+    doc.component(doc.object("GameManager"), "ReversingAid",
+                  {{"AnglePanel", "ReverseAnglePanel"}, {"AngleText", "ReverseAngleText"},
+                   {"AssistButton", "ReverseAssistButton"}});
     sceneHook(doc);
     return doc.text();
 }

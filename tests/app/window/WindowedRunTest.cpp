@@ -60,7 +60,7 @@ TEST(WindowedRun, AScriptClicksARealButtonAndThePictureIsWritten) {
 // no longer reaches its screen fails on its own expectations first. The
 // driving HUD is also pictured on a 19.5:9 phone, where the canvas leaves
 // extra width at the sides. Each camera view is pictured with a trailer
-// hitched, on both shapes.
+// hitched, on both shapes, and so is the reversing aid.
 TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
     struct Screen {
         const char* script;
@@ -81,6 +81,8 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"tilt-hud", 1280, 720, "tilt-hud"},             {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
         {"pause-keys", 1280, 720, "pause-keys"},         {"pause-keys", 2340, 1080, "pause-keys-phone"},
         {"speed-fine", 1280, 720, "speed-fine"},         {"speed-fine", 2340, 1080, "speed-fine-phone"},
+        {"reverse-aid", 1280, 720, "reverse-aid"},       {"reverse-aid", 2340, 1080, "reverse-aid-phone"},
+        {"reverse-assist", 1280, 720, "reverse-assist"}, {"reverse-assist", 2340, 1080, "reverse-assist-phone"},
         {"traffic-street", 1280, 720, "traffic-street"}, {"traffic-street", 2340, 1080, "traffic-street-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
