@@ -115,7 +115,10 @@ uint32_t Traffic::roll() {
 
 float Traffic::unit() { return static_cast<float>(roll() >> 8) * (1.0f / 16777216.0f); }
 
-void Traffic::onStart() { build(); }
+void Traffic::onStart() {
+    // The vehicles are made at the first step, not here: objects made while
+    // the world starts its behaviours would join the queue being worked.
+}
 
 void Traffic::build() {
     if (built_) return;
