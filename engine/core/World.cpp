@@ -246,6 +246,12 @@ void World::destroyTree(GameObject& root) {
     std::unordered_set<const Object*> gone(tree.begin(), tree.end());
     for (auto& b : behaviours_)
         if (b && gone.count(&b->gameObject())) b = nullptr;
+    // Nothing queued may outlive the tree: a start pass under way walks its
+    // queue by position, so those entries are blanked rather than erased.
+    for (auto& b : startQueue_)
+        if (b && gone.count(&b->gameObject())) b = nullptr;
+    std::erase_if(destroyQueue_, [&](GameObject* g) { return gone.count(g) > 0; });
+    std::erase_if(componentDestroyQueue_, [&](Component* c) { return gone.count(&c->gameObject()) > 0; });
     needsCompact_ = true;
     if (Transform* p = root.transform().parent()) {
         // Detach without waking anything: the tree is already dead.
@@ -343,7 +349,7 @@ void World::runStarts() {
     // Starts may create objects whose behaviours start in the same pass.
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i];
-        if (b->isDestroyed() || b->started_) continue;
+        if (!b || b->isDestroyed() || b->started_) continue;
         if (!b->live_) {
             b->startQueued_ = false;  // queued again when it becomes live
             continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -237,6 +238,47 @@ TEST_F(WorldFixture, ReferencesToDestroyedObjectsReadEmpty) {
     EXPECT_FALSE(r);
     EXPECT_FALSE(pr);
     EXPECT_THROW(r->setActive(true), ConfigError);
+}
+
+TEST_F(WorldFixture, AnObjectDestroyedAtOnceLeavesTheStartAndDestroyQueues) {
+    // A tree of root "r" and child "c", both still waiting for their start;
+    // some are also marked for the end of the frame before the root goes at
+    // once. Nothing of the tree may start or be destroyed a second time, and
+    // a bystander made after it still starts.
+    struct Case {
+        const char* name;
+        bool queueChild, queueRoot, tickFirst;
+    };
+    const Case cases[] = {
+        {"both waiting to start", false, false, false},
+        {"the child marked for the end of the frame", true, false, false},
+        {"the root marked for the end of the frame", false, true, false},
+        {"both marked", true, true, false},
+        {"already started, the child marked", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        World w;
+        auto make = [&](const std::string& name, GameObject* parent) -> GameObject& {
+            GameObject& o = w.createObject(name, parent);
+            g_nextName = name;
+            o.addComponent<Probe>();
+            return o;
+        };
+        GameObject& root = make("r", nullptr);
+        GameObject& child = make("c", &root);
+        if (c.tickFirst) w.tick(kFrame);
+        if (c.queueChild) w.destroy(child);
+        if (c.queueRoot) w.destroy(root);
+        w.destroyImmediate(root);
+        make("n", nullptr);
+        journal.clear();
+        w.tick(kFrame);
+        w.tick(kFrame);
+        for (const std::string& e : journal) EXPECT_TRUE(e.rfind("n:", 0) == 0) << e;
+        EXPECT_NE(std::find(journal.begin(), journal.end(), "n:start"), journal.end());
+    }
 }
 
 TEST_F(WorldFixture, FaultsInHooksAreLoggedAndTheFrameGoesOn) {
