@@ -29,7 +29,7 @@ struct Tuning {
     float hardBrake = 8;        // the most a car ever brakes
     float sideGrip = 2.5f;      // m/s^2 sideways in a turn
     float minTurnSpeed = 3;
-    float junctionClear = 7;  // a mover this near a junction's middle is in it
+    float junctionClear = 12;  // a mover this near a junction's middle is in it, or still swinging out of its turn
     float closingSpeed = 1;   // m/s: a mover coming in faster is about to be
     float junctionKeep =
         10;  // m short of a junction's middle (less the driver's own gap and reach) to wait while a car has it
@@ -51,6 +51,8 @@ struct Tuning {
     float kerbSpeed = 1.5f;     // sideways, while pulling in
     float cornerKeep = 30;      // never parks this near a lane's end (the trailer cuts the corners)
     float waitBack = 24;        // m before a lane's end where a car waits for the junction
+    float waitTuck = 1.5f;      // m a car waiting there keeps right of its lane's centre
+    float tuckReach = 3;        // m short of the waiting place, standing, it already keeps right
     float spawnEndKeep = 6;     // nor appears this near the curve
     float spawnSpacing = 14;    // nor this near another car in the lane
     float spawnMargin = 6;      // out of the view by this much
@@ -647,9 +649,11 @@ void Traffic::step(size_t i, float dt) {
                 c.requestedAt = -1;
             }
         }
-        // Granted, it still waits at the line while the truck comes through.
-        const bool go = c.granted && (c.s > waitLine - 0.5f || !junctionBusy(node, static_cast<int>(i)) ||
-                                      c.s + v * v / (2 * kTune.hardBrake) > waitLine);
+        // Granted, it still waits at the line while the truck comes through:
+        // standing at the line it looks again before every pull-away, and
+        // only once past it (or unable to stop short of it) is it on its way.
+        const bool go = c.granted && (c.s > waitLine || !junctionBusy(node, static_cast<int>(i)) ||
+                                      c.s + v * v / (2 * kTune.hardBrake) > waitLine + 0.01f);
         if (!go) {
             want = std::min(want, stopWithin(toWait - 0.3f));
             waitingAtJunction = true;
@@ -680,6 +684,17 @@ void Traffic::step(size_t i, float dt) {
     else
         c.blockedFor = 0;
 
+    // Waiting for the junction it keeps to the right, clear of a truck
+    // swinging wide out of the turn into the other lane; on its way again it
+    // is back on the centre line well before the curve.
+    {
+        const bool atLine = c.s > waitLine - kTune.tuckReach && c.s < stopLine && c.speed < kTune.standingSpeed;
+        const float tuck = c.phase == Phase::Driving && atLine ? kTune.waitTuck : 0.0f;
+        if (c.kerb < tuck)
+            c.kerb = std::min(tuck, c.kerb + kTune.kerbSpeed * dt);
+        else if (c.kerb > tuck)
+            c.kerb = std::max(tuck, c.kerb - kTune.kerbSpeed * dt);
+    }
     if (c.phase == Phase::Turning) {
         c.turnS += c.speed * dt;
         if (c.turnS >= c.turn.length) {
@@ -697,6 +712,7 @@ void Traffic::step(size_t i, float dt) {
         }
         if (c.s >= stopLine) {
             if (c.granted && !waitingAtJunction) {
+                c.kerb = 0;
                 c.phase = Phase::Turning;
                 c.turnS = c.s - stopLine;
                 c.granted = false;
