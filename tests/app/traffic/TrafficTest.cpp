@@ -189,6 +189,59 @@ TEST_F(TrafficTest, TwoCarsArrivingAtAJunctionTakeItInTurn) {
         }
 }
 
+TEST_F(TrafficTest, ACarWaitsAtTheLineWhileTheTruckIsInTheJunctionOrSwingingOutOfIt) {
+    traffic->parkAfter = 1000;  // they wait as long as it takes here
+    const int node = layout.gridNode(0, 1, 1);
+    int in = -1;
+    for (int i = 0; i < static_cast<int>(graph->laneCount()) && in < 0; ++i)
+        if (graph->lane(i).to == node) in = i;
+    ASSERT_GE(in, 0);
+    // The lane out of the junction back the way the car came: the truck
+    // leaving along it passes the waiting car's side.
+    const Vec2 inDir = graph->directionAt(in, graph->lane(in).length - 1);
+    int back = -1;
+    for (int i = 0; i < static_cast<int>(graph->laneCount()); ++i)
+        if (graph->lane(i).from == node && plane::dot(graph->directionAt(i, 1), inDir) < -0.9f) back = i;
+    ASSERT_GE(back, 0);
+    const float len = graph->lane(in).length;
+    const float waitLine = len - std::min(24.0f, len * 0.45f);
+    struct Case {
+        const char* what;
+        float truckAt;  // m along the lane out of the junction; the truck's rear is 3.4 m behind
+        bool holds;
+    };
+    const Case cases[] = {
+        {"the truck just out of the junction", 11, true},
+        {"the truck a few metres further out, still swinging", 14, true},
+        {"the truck well away", 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        traffic->clear();
+        parkTruck(back, c.truckAt);
+        ASSERT_TRUE(traffic->place(0, in, waitLine - 12, 6));
+        float furthest = 0, off = 0;
+        bool through = false;
+        run(12, [&] {
+            const Traffic::VehicleState v = traffic->vehicle(0);
+            if (v.lane != in) {
+                through = true;
+                return;
+            }
+            furthest = std::max(furthest, v.s);
+            off = graph->nearest(v.position, v.heading).distance;
+        });
+        EXPECT_EQ(traffic->collisions(), 0);
+        if (c.holds) {
+            EXPECT_FALSE(through);
+            EXPECT_LT(furthest, waitLine + 0.05f) << "over the line";
+            EXPECT_NEAR(off, 1.5f, 0.1f) << "keeps right while it waits";
+        } else {
+            EXPECT_TRUE(through) << "nothing in its way";
+        }
+    }
+}
+
 TEST_F(TrafficTest, StuckBehindTheTruckItPullsInOrGoesOutOfSight) {
     traffic->parkAfter = 8;
     const int lane = longest(false);
