@@ -39,6 +39,17 @@ namespace {
 // Enough steps to measure, few enough that the truck is still on its way.
 constexpr int kSteps = 3000;
 
+// The measured steps, kept out of line so that an instruction count can be
+// taken of them alone, without the scene's set-up:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measured*Step*'
+//       build/release/bench/haulage_bench --benchmark_filter=RealPlayScene
+// (callgrind_annotate then gives each measured function's count: divide by
+// the steps).
+[[gnu::noinline]] void measuredGameStep(World& w) { w.tick(World::kFixedStep); }
+[[gnu::noinline]] void measuredBareStep(btDiscreteDynamicsWorld& bullet) {
+    bullet.stepSimulation(World::kFixedStep, 0, World::kFixedStep);
+}
+
 struct RealPlayScene {
     std::ostringstream out;
     std::unique_ptr<Runner> runner;
@@ -53,6 +64,8 @@ struct RealPlayScene {
         Prefs::setInt("MapSelected", 2);
         registerAutopilotTypes();
         runner = std::make_unique<Runner>(out);
+        // As the headless game runs it: nothing is drawn.
+        runner->world().setHeadless(true);
         runner->loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
         runner->loadScene(3);
         runner->advanceSeconds(1.5);
@@ -239,7 +252,7 @@ void BM_RealPlaySceneStepWithJob(benchmark::State& state) {
     const GameRun& recorded = recordedGameRun();
     RealPlayScene s;
     World& w = s.runner->world();
-    for (auto _ : state) w.tick(World::kFixedStep);
+    for (auto _ : state) measuredGameStep(w);
     state.counters["missionActive"] = PlayManager::instance->MissionActive ? 1 : 0;
     // The game repeats itself: this run ends where the recorded one did.
     state.counters["truckGap_m"] = playerBody(w).getCenterOfMassPosition().distance(recorded.truckEnd);
@@ -271,7 +284,7 @@ void BM_RealPlaySceneBareBullet(benchmark::State& state) {
             r.bodies.replay(*r.trace, r.step++);
         },
         &replay, true);
-    for (auto _ : state) bullet.stepSimulation(World::kFixedStep, 0, World::kFixedStep);
+    for (auto _ : state) measuredBareStep(bullet);
     bullet.setInternalTickCallback(nullptr, nullptr, true);
     state.counters["bodies"] = bullet.getNumCollisionObjects();
     // Same start, same inputs: the bare truck ends where the game's did.

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <deque>
 
+#include "game/flow/PlayManager.h"
 #include "tests/app/rigs/RealRig.h"
 
 namespace hl {
@@ -27,6 +28,9 @@ struct Measures {
 
 Measures measure(int truck, float cargo) {
     test::RealRig rig({-20000, 0, 0}, 9000);
+    // The pad is off the world's ground: the game would put the truck it
+    // drives back on a road.
+    if (PlayManager* pm = PlayManager::instance.get()) pm->playerIns = nullptr;
     rig.use(truck, cargo > 0 ? 0 : -1);
     if (cargo > 0) {
         rig.trailer->cargoMass = cargo;

@@ -30,6 +30,11 @@ namespace {
 
 constexpr int kRigs = 50;
 
+// The measured steps, out of line so that callgrind can count them alone:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*measuredRigsStep*'
+//       build/release/bench/haulage_bench --benchmark_filter=FiftyRigs
+[[gnu::noinline]] void measuredRigsStep(World& w) { w.tick(World::kFixedStep); }
+
 struct Rig {
     VehicleController* truck = nullptr;
 };
@@ -84,7 +89,7 @@ struct BoxCity {
 
 void BM_FiftyRigsTwoThousandBoxes(benchmark::State& state) {
     BoxCity city;
-    for (auto _ : state) city.world.tick(World::kFixedStep);
+    for (auto _ : state) measuredRigsStep(city.world);
     state.counters["rigsMoving"] = moving(city.rigs);
     state.counters["bodies"] = static_cast<double>(city.world.system<PhysicsWorld>().bodyCount());
 }
@@ -140,7 +145,7 @@ void BM_FiftyRigsRealPlayScene(benchmark::State& state) {
         state.SkipWithError("the play scene has too few long roads for the rigs");
         return;
     }
-    for (auto _ : state) w.tick(World::kFixedStep);
+    for (auto _ : state) measuredRigsStep(w);
     state.counters["rigsMoving"] = moving(s.rigs);
     state.counters["bodies"] = static_cast<double>(w.system<PhysicsWorld>().bodyCount());
 }

@@ -4,6 +4,7 @@
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
 #include "game/CameraTimerStartupTypes.h"
+#include "game/flow/CityDaylight.h"
 #include "game/flow/GameScene.h"
 #include "game/flow/LightManager.h"
 #include "game/flow/ManagerOnTruck.h"
@@ -19,6 +20,8 @@
 #include "game/missions/DropPoinTrigger.h"
 #include "game/missions/ExperiencePts.h"
 #include "game/missions/LevelBadge.h"
+#include "game/missions/PayPreview.h"
+#include "game/missions/RouteGuide.h"
 #include "game/missions/GameLevels.h"
 #include "game/missions/GoodDamageCharges.h"
 #include "game/missions/JobMoneyBonus.h"
@@ -59,6 +62,7 @@ void registerGameTypes() {
 
     r.record<Missions>("Missions");
     r.record<GameLevels>("GameLevels");
+    r.record<CityDay>("CityDay");
 
     r.component<PlayManager, Behaviour>("PlayManager");
     r.component<NewUIManager, Behaviour>("NewUIManager");
@@ -67,6 +71,7 @@ void registerGameTypes() {
     r.component<SoundManager, Behaviour>("SoundManager");
     r.component<MiniMapManager, Behaviour>("MiniMapManager");
     r.component<GameScene, Behaviour>("GameScene");
+    r.component<CityDaylight, Behaviour>("CityDaylight");
     r.component<PauseKeys, Behaviour>("PauseKeys");
     r.component<RoadLimitSign, Behaviour>("RoadLimitSign");
     r.component<ReversingAid, Behaviour>("ReversingAid");
@@ -88,6 +93,8 @@ void registerGameTypes() {
     r.component<TotalRevenueBonus, RewardCounter>("TotalRevenueBonus");
     r.component<ExperiencePts, Behaviour>("ExperiencePts");
     r.component<LevelBadge, Behaviour>("LevelBadge");
+    r.component<RouteGuide, Behaviour>("RouteGuide");
+    r.component<PayPreview, Behaviour>("PayPreview");
     r.component<MapSelection, Behaviour>("MapSelection");
     r.component<MissionButtonScript, Behaviour>("MissionButtonScript");
 

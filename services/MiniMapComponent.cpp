@@ -22,6 +22,16 @@ bool planeOf(const Ref<GameObject>& plane, MapRect& out) {
 
 }  // namespace
 
+void MiniMapLabel::reflect(TypeBuilder<MiniMapLabel>& t) {
+    t.field("position", &MiniMapLabel::position);
+    t.field("text", &MiniMapLabel::text);
+}
+
+void MiniMapArea::reflect(TypeBuilder<MiniMapArea>& t) {
+    t.field("points", &MiniMapArea::points);
+    t.field("colour", &MiniMapArea::colour);
+}
+
 void MiniMapRoad::reflect(TypeBuilder<MiniMapRoad>& t) {
     t.field("points", &MiniMapRoad::points);
     t.field("width", &MiniMapRoad::width);
@@ -79,6 +89,17 @@ MiniMapDraw MiniMapComponent::drawModel() const {
         Vec3 f = t->transform().forward();
         d.targetHeading = (f.x == 0 && f.z == 0) ? 0.0f : std::atan2(f.x, f.z) * 57.29577951f;
     }
+    for (const MiniMapArea& a : areas) {
+        if (a.points.size() < 3) continue;
+        Vec2 lo = a.points.front(), hi = lo;
+        for (Vec2 p : a.points) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        if (MapRect{(lo + hi) * 0.5f, (hi - lo) * 0.5f}.overlaps(d.view)) d.areas.push_back(a);
+    }
+    for (const MiniMapLabel& l : labels)
+        if (d.view.contains(l.position)) d.labels.push_back(l);
     for (const MiniMapRoad& r : roads) {
         if (r.points.empty()) continue;
         Vec2 lo = r.points.front(), hi = lo;
@@ -90,6 +111,7 @@ MiniMapDraw MiniMapComponent::drawModel() const {
         MapRect box{(lo + hi) * 0.5f, (hi - lo) * 0.5f + Vec2{pad, pad}};
         if (box.overlaps(d.view)) d.roads.push_back(r);
     }
+    routeAhead(d.route);
     if (gameObject().world()) {
         for (MiniMapItem* item : world().findAll<MiniMapItem>()) {
             if (!item->visibleOnMap()) continue;
@@ -106,12 +128,32 @@ MiniMapDraw MiniMapComponent::drawModel() const {
     return d;
 }
 
+void MiniMapComponent::routeAhead(std::vector<Vec2>& out) const {
+    out.clear();
+    if (route.size() < 2) return;
+    float walked = 0;
+    size_t k = 0;
+    for (; k + 1 < route.size(); ++k) {
+        const float seg = (route[k + 1] - route[k]).length();
+        if (walked + seg >= routeFrom) {
+            const float t = seg > 0 ? std::clamp((routeFrom - walked) / seg, 0.0f, 1.0f) : 0.0f;
+            out.push_back(route[k] + (route[k + 1] - route[k]) * t);
+            break;
+        }
+        walked += seg;
+    }
+    for (++k; k < route.size(); ++k) out.push_back(route[k]);
+    if (out.size() < 2) out.clear();
+}
+
 void MiniMapComponent::reflect(TypeBuilder<MiniMapComponent>& t) {
     t.field("target", &MiniMapComponent::target);
     t.field("fullScreen", &MiniMapComponent::fullScreen);
     t.field("mapTransform", &MiniMapComponent::mapTransform);
     t.field("mapHeight", &MiniMapComponent::mapHeight);
     t.field("roads", &MiniMapComponent::roads);
+    t.field("areas", &MiniMapComponent::areas);
+    t.field("labels", &MiniMapComponent::labels);
     t.method("ToggleFullScreen", &MiniMapComponent::ToggleFullScreen);
 }
 

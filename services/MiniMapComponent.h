@@ -33,6 +33,23 @@ struct MiniMapRoad {
     static void reflect(TypeBuilder<MiniMapRoad>& t);
 };
 
+// A name written on the map at a place (x, z): the towns.
+struct MiniMapLabel {
+    Vec2 position;
+    std::string text;
+
+    static void reflect(TypeBuilder<MiniMapLabel>& t);
+};
+
+// A patch of the map filled in one colour (the sea, a town's pavements): a
+// convex polygon on the ground (x, z), its corners in order.
+struct MiniMapArea {
+    std::vector<Vec2> points;
+    Color colour;
+
+    static void reflect(TypeBuilder<MiniMapArea>& t);
+};
+
 // An axis-aligned rectangle on the ground plane (x, z).
 struct MapRect {
     Vec2 centre;
@@ -65,8 +82,11 @@ struct MiniMapDraw {
     bool hasTarget = false;
     Vec2 targetPosition;   // x, z
     float targetHeading = 0;  // degrees clockwise from +z
+    std::vector<MiniMapArea> areas;       // under the roads, in order
     std::vector<MiniMapRoad> roads;       // those touching the view
+    std::vector<MiniMapLabel> labels;     // over the roads
     std::vector<MiniMapMarker> markers;   // every live, shown item
+    std::vector<Vec2> route;              // the way still to go, from the truck on
 };
 
 class MiniMapComponent : public Behaviour {
@@ -78,6 +98,12 @@ public:
     Ref<GameObject> mapTransform;
     float mapHeight = 1.0f;
     std::vector<MiniMapRoad> roads;
+    std::vector<MiniMapArea> areas;
+    std::vector<MiniMapLabel> labels;
+    // The way the game leads the truck (x, z), and how many metres of it are
+    // behind the truck already; the map draws the rest over the roads.
+    std::vector<Vec2> route;
+    float routeFrom = 0;
 
     void ToggleFullScreen() { fullScreen = !fullScreen; }
     void setInputSource(std::function<MiniMapInputs()> source) { source_ = std::move(source); }
@@ -90,6 +116,7 @@ public:
 
 private:
     MiniMapInputs inputs() const;
+    void routeAhead(std::vector<Vec2>& out) const;
     std::function<MiniMapInputs()> source_;
 };
 

@@ -15,6 +15,8 @@ void registerServiceTypes() {
     done = true;
     Registry& r = Registry::get();
     r.record<MiniMapRoad>("MiniMapRoad");
+    r.record<MiniMapLabel>("MiniMapLabel");
+    r.record<MiniMapArea>("MiniMapArea");
     r.component<MiniMapComponent, Behaviour>("MiniMapComponent");
     r.component<MiniMapItem, Behaviour>("MiniMapItem");
     r.component<UICompatibility, Behaviour>("UICompatibility");

@@ -29,13 +29,14 @@ foreach(run 1 2 3)
   if(NOT CMAKE_MATCH_2 EQUAL 0)
     message(FATAL_ERROR "the truck collided with traffic ${CMAKE_MATCH_2} times in campaign run ${run}:\n${out${run}}")
   endif()
-  # Every time limit leaves a careful driver half as long again as the
-  # autopilot took.
+  # Every time limit leaves the autopilot a fifth of its drive to spare in
+  # the truck it took the job with: the heavy hauls' limits are set for a
+  # hauler, not the starter (docs/economy.md).
   if(NOT out${run} MATCHES "tightest time limit: ([0-9.]+) x")
     message(FATAL_ERROR "campaign run ${run} reported no time limits:\n${out${run}}")
   endif()
-  if(CMAKE_MATCH_1 LESS 1.5)
-    message(FATAL_ERROR "a time limit leaves less than 1.5 x the autopilot's drive:\n${out${run}}")
+  if(CMAKE_MATCH_1 LESS 1.2)
+    message(FATAL_ERROR "a time limit leaves less than 1.2 x the autopilot's drive:\n${out${run}}")
   endif()
   string(REGEX MATCHALL "(city [0-9] job [0-9] [^\n]*|bought [^\n]*|figures: [^\n]*|final store: [^\n]*)" lines${run}
     "${out${run}}")

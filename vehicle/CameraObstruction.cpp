@@ -37,4 +37,8 @@ Vec3 CameraObstruction::pullIn(World& world, const Vec3& from, const Vec3& wante
     return wanted;
 }
 
+void CameraObstruction::settleWithoutRay(World& world) {
+    if (PhysicsWorld* physics = world.findSystem<PhysicsWorld>()) physics->syncForQueries();
+}
+
 }  // namespace hl

@@ -18,6 +18,11 @@ struct CameraObstruction {
 
     // Where the camera may stand on the way from `from` to `wanted`.
     static Vec3 pullIn(World& world, const Vec3& from, const Vec3& wanted, float margin = kMargin);
+    // What pullIn leaves behind without casting a ray: the physics world
+    // brought up to date with the poses game code gave bodies since the
+    // last step, as any query does. A camera nobody sees (headless) calls
+    // this instead, so that the run plays on exactly as a drawn one.
+    static void settleWithoutRay(World& world);
 };
 
 }  // namespace hl

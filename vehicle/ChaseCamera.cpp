@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "vehicle/CameraObstruction.h"
 #include "vehicle/TrailerPhysics.h"
@@ -90,6 +91,16 @@ void ChaseCamera::snapBehind() {
 void ChaseCamera::onAfterFrame() {
     GameObject* car = playerCar.get();
     if (!car) return;
+    if (world().headless()) {
+        // Nobody sees the chase: its rays into the scenery are the dearest
+        // thing in a headless frame. What the ray's query does to the
+        // physics world is still done.
+        if (avoidObstacles) {
+            if (!physics_) physics_ = world().findSystem<PhysicsWorld>();
+            if (physics_) physics_->syncForQueries();
+        }
+        return;
+    }
     const float dt = world().deltaTime();
     Transform& t = transform();
     const Vec3 target = car->transform().position();

@@ -8,6 +8,7 @@
 namespace hl {
 
 class Camera;
+class PhysicsWorld;
 class TrailerPhysics;
 
 // Follows a vehicle from behind and above, swinging round after it with a
@@ -54,6 +55,7 @@ private:
     void place(const Vec3& wanted, const Vec3& aim);
 
     Ref<Camera> camera_;
+    PhysicsWorld* physics_ = nullptr;  // the world's, once looked up
     Ref<TrailerPhysics> trailer_;
     const GameObject* trailerOf_ = nullptr;
     float room_ = 0;

@@ -267,7 +267,7 @@ void TrailerPhysics::onFixedStep() {
 }
 
 void TrailerPhysics::onFrame() {
-    if (wheels_ && body_ && body_->inWorld()) wheels_->syncModels();
+    if (wheels_ && body_ && body_->inWorld()) wheels_->syncModels(!world().headless());
 }
 
 void TrailerPhysics::reflect(TypeBuilder<TrailerPhysics>& t) {

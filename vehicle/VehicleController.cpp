@@ -85,6 +85,34 @@ void VehicleController::onCreate() {
     shape.centerOfMass = centerOfMass;
     body_ = std::make_unique<VehicleBody>(gameObject(), shape);
     wheels_ = std::make_unique<WheelSystem>(*body_, wheels, suspension);
+    drivetrain_.peakTorque = engineTorque;
+    drivetrain_.gears = gearRatios;
+    drivetrain_.reset();
+}
+
+float VehicleController::climbingSpeed(float grossMass, float grade) const {
+    Drivetrain box;
+    box.peakTorque = engineTorque;
+    box.gears = gearRatios;
+    const float radius = driveWheelRadius();
+    const float rise = grade / std::sqrt(1 + grade * grade), run = 1 / std::sqrt(1 + grade * grade);
+    const float top = topSpeed / 3.6f;
+    float held = 0;
+    // From a walk upwards: the first speed the wheels cannot keep up ends it.
+    for (float v = 0.5f; v <= top; v += 0.25f) {
+        const float push =
+            box.fitted() ? box.maxForce(v, radius) : std::min(maxEngineForce, enginePower / std::max(v, 1.0f));
+        const float need = grossMass * 9.81f * (rise + rollingResistance * run) + 0.5f * 1.2f * dragArea * v * v;
+        if (push < need) break;
+        held = v;
+    }
+    return held * 3.6f;
+}
+
+float VehicleController::driveWheelRadius() const {
+    for (const WheelSpec& w : wheels)
+        if (w.driven) return w.radius;
+    return wheels.empty() ? 0.5f : wheels.front().radius;
 }
 
 void VehicleController::onEnable() {
@@ -198,11 +226,15 @@ void VehicleController::drive(const Controls& c, float dt) {
 
     float force = 0;
     const int driven = std::max(1, wheels_->drivenCount());
+    // The box keeps choosing its gear forwards, so it is in the right one
+    // the moment the pedal goes down.
+    const float pull = drivetrain_.fitted() ? drivetrain_.update(std::max(0.0f, v) / 3.6f, driveWheelRadius(), dt) : 0;
     if (want > 0) {
         float boost = c.boost ? boostFactor : 1.0f;
         float ms = std::max(av / 3.6f, 1.0f);
         float governor = clamp01((topSpeed * boost - v) / 5.0f);
-        force = want * std::min(maxEngineForce * boost, enginePower * boost / ms) * governor;
+        float full = drivetrain_.fitted() ? pull * boost : std::min(maxEngineForce * boost, enginePower * boost / ms);
+        force = want * full * governor;
     } else if (want < 0) {
         float top = trailers_.empty() ? reverseTopSpeed : std::min(reverseTopSpeed, reverseTopSpeedTowing);
         float governor = clamp01((top + v) / 3.0f);
@@ -277,7 +309,7 @@ void VehicleController::onFixedStep() {
 }
 
 void VehicleController::onFrame() {
-    if (wheels_) wheels_->syncModels();
+    if (wheels_) wheels_->syncModels(!world().headless());
 }
 
 void VehicleController::reflect(TypeBuilder<VehicleController>& t) {
@@ -310,6 +342,8 @@ void VehicleController::reflect(TypeBuilder<VehicleController>& t) {
         .field("suspension", &VehicleController::suspension)
         .field("maxEngineForce", &VehicleController::maxEngineForce)
         .field("enginePower", &VehicleController::enginePower)
+        .field("engineTorque", &VehicleController::engineTorque)
+        .field("gearRatios", &VehicleController::gearRatios)
         .field("topSpeed", &VehicleController::topSpeed)
         .field("reverseForce", &VehicleController::reverseForce)
         .field("reverseTopSpeed", &VehicleController::reverseTopSpeed)

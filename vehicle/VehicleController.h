@@ -9,6 +9,7 @@
 #include "engine/data/Registry.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Slider.h"
+#include "vehicle/Drivetrain.h"
 #include "vehicle/VehicleInput.h"
 #include "vehicle/WheelSpec.h"
 
@@ -72,6 +73,11 @@ public:
 
     float maxEngineForce = 36000;    // N at the wheels in the low gears
     float enginePower = 300000;      // W; limits the force at speed
+    // An engine and gearbox in place of the two figures above: the peak
+    // torque (N m) and each gear's overall ratio, first gear first. With
+    // these a truck's pull loaded and on grades is its torque and gearing.
+    float engineTorque = 0;
+    std::vector<float> gearRatios;
     float topSpeed = 100;            // km/h, governed
     float reverseForce = 22000;      // N
     float reverseTopSpeed = 20;      // km/h
@@ -103,6 +109,15 @@ public:
     float brakeInput() const { return brake_; }
     float brakeLevel() const { return brakeLevel_; }   // 0..1 of full braking, for a trailer
     bool reversing() const { return reverse_; }
+    const Drivetrain& drivetrain() const { return drivetrain_; }
+    int gear() const { return drivetrain_.gear() + 1; }  // 1 = first; 1 too without a gearbox
+    float engineRpm() const { return drivetrain_.rpm(); }
+    float driveWheelRadius() const;
+    // The steady speed (km/h) the truck holds at full throttle up a grade
+    // (rise over run) moving `grossMass` kg in all, itself and any trailer
+    // included; 0 when it cannot climb it. From the scene's figures, so it
+    // answers for a truck that is not on the road too.
+    float climbingSpeed(float grossMass, float grade) const;
     Vec3 fifthWheelWorld() const;
     const std::vector<TrailerPhysics*>& trailers() const { return trailers_; }
     void coupled(TrailerPhysics& t);
@@ -135,6 +150,7 @@ private:
     std::unique_ptr<VehicleBody> body_;
     std::unique_ptr<WheelSystem> wheels_;
     std::vector<TrailerPhysics*> trailers_;
+    Drivetrain drivetrain_;
     float pedalThrottle_ = 0, pedalBrake_ = 0;  // kept between reads for the routing rule
     float throttle_ = 0, brake_ = 0, brakeLevel_ = 0;
     float steerDegrees_ = 0, steerTarget_ = 0;

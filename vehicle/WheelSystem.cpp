@@ -172,10 +172,12 @@ void WheelSystem::applyAntiRoll(float dt) {
     }
 }
 
-void WheelSystem::syncModels() {
+void WheelSystem::syncModels(bool drawn) {
     if (!hasModels_) return;
     // The wheel poses are worked out from the chassis: it must still be there.
-    if (!sync()) return;
+    // Undrawn, the models are left where they are; the chassis is still
+    // kept hung as it is when they are placed.
+    if (!sync() || !drawn) return;
     for (int i = 0; i < count(); ++i) {
         GameObject* m = specs_[size_t(i)].model.get();
         if (!m) continue;

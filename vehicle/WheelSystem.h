@@ -72,7 +72,7 @@ public:
     void resetSuspension();
 
     // Moves the visible wheels to the simulated ones.
-    void syncModels();
+    void syncModels(bool drawn = true);  // drawn: false keeps the models still
 
     // btActionInterface: runs inside the physics step.
     void updateAction(btCollisionWorld* world, btScalar dt) override;

@@ -150,12 +150,15 @@ bool Autopilot::inside(const GameObject& target, const std::vector<BoxCollider*>
 }
 
 std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
+    return lanesToAvoid(world(), graph, vehicle.get(), target_.get());
+}
+
+std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, const GameObject* truck,
+                                          const GameObject* goal) {
     // Other trigger volumes on the way (another city's job board, a hitch
     // point of no use now) would start things the drive is not about, so
     // routes go round them.
     std::vector<char> blocked(graph.laneCount(), 0);
-    GameObject* truck = vehicle.get();
-    GameObject* goal = target_.get();
     // Each volume's ground footprint (with the margin and some slack) as a
     // rectangle on the map, so that only the few road points near a volume
     // pay for the exact test through its transforms; a volume tilted off
@@ -167,7 +170,7 @@ std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
         Vec2 lo, hi;
     };
     std::vector<Avoid> avoid;
-    for (BoxCollider* b : world().findAll<BoxCollider>()) {
+    for (BoxCollider* b : world.findAll<BoxCollider>()) {
         if (!b->isTrigger || !b->enabled()) continue;
         if (truck && within(b->transform(), truck->transform())) continue;
         if (goal && within(b->transform(), goal->transform())) continue;

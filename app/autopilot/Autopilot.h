@@ -12,6 +12,7 @@ namespace hl {
 class BoxCollider;
 class RoadNetwork;
 class Traffic;
+class World;
 
 // Drives the player's truck to a target object over the road network, the
 // way a careful player would: it plans a route, keeps to the lane centre
@@ -73,6 +74,11 @@ public:
     float speed() const { return speed_; }
 
     static void reflect(TypeBuilder<Autopilot>& t);
+
+    // One flag per lane: the lanes that pass through a trigger volume the
+    // drive is not about (neither the truck's own nor the goal's).
+    static std::vector<char> lanesToAvoid(World& world, const RoadGraph& graph, const GameObject* truck,
+                                          const GameObject* goal);
 
 protected:
     void onFixedStep() override;

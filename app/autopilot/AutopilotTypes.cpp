@@ -6,6 +6,7 @@
 #include "app/autopilot/RoadNode.h"
 #include "app/traffic/Traffic.h"
 #include "app/traffic/TrafficCar.h"
+#include "app/autopilot/RoadRouteService.h"
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
 
@@ -23,6 +24,8 @@ void registerAutopilotTypes() {
     r.component<Autopilot, Behaviour>("Autopilot");
     r.component<Traffic, Behaviour>("Traffic");
     r.component<TrafficCar, Behaviour>("TrafficCar");
+    // The game's route guidance and pay preview ask the same roads.
+    RouteService::install(&RoadRouteService::shared());
 }
 
 }  // namespace hl

@@ -22,6 +22,7 @@
 #include "game/missions/MapSelection.h"
 #include "game/missions/Missions.h"
 #include "game/missions/NewGameManager.h"
+#include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
 
 namespace hl {
@@ -45,6 +46,12 @@ constexpr int kCitySpread = 2;
 constexpr double kMarginMin = 2, kMarginMax = 6;
 constexpr double kTopMin = 50, kTopMax = 58;
 constexpr double kCornerMin = 1.3, kCornerMax = 1.6;
+// What the player knows of the roads: the steepest grade between the cities,
+// and the pace up it below which a loaded truck would not make the clock.
+// A job is taken only with a truck that climbs that grade with the job's
+// load at least this fast.
+constexpr float kSteepestGrade = 0.06f;
+constexpr float kHillPace = 35;  // km/h
 
 struct Stuck : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -150,6 +157,7 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
     {
         Runner r(out);
         r.world().seed(o.seed);
+        r.world().setHeadless(true);  // the bots never draw
         try {
             r.loadSceneList(Runner::shippedSceneList());
             r.loadScene(0);
@@ -342,21 +350,85 @@ bool CampaignBot::targetInReach() const {
     return target_ >= 0 && !owned(target_) && purse() >= prices_[static_cast<size_t>(target_)];
 }
 
-int CampaignBot::nextCity(const std::vector<int>& done) {
+std::vector<int> CampaignBot::openCities(const std::vector<int>& done, bool haulableOnly) const {
     // The cities whose next job keeps every city within kCitySpread jobs of
-    // the others; the seed picks among them, and half the time stays in the
-    // city the truck is in when that one may go on.
+    // the others; with haulableOnly, of those only the ones whose next job
+    // the truck driven now can haul up the hills in time.
     std::vector<int> open;
     for (int c = 0; c < kCities; ++c) {
         if (done[static_cast<size_t>(c)] >= kJobs) continue;
         std::vector<int> after = done;
         ++after[static_cast<size_t>(c)];
         const auto [lo, hi] = std::minmax_element(after.begin(), after.end());
-        if (*hi - *lo <= kCitySpread) open.push_back(c);
+        if (*hi - *lo > kCitySpread) continue;
+        if (haulableOnly && !canHaul(haulerTruck(), c, done[static_cast<size_t>(c)])) continue;
+        open.push_back(c);
     }
+    return open;
+}
+
+int CampaignBot::nextCity(const std::vector<int>& done) {
+    // The seed picks among the open cities, and half the time stays in the
+    // city the truck is in when that one may go on. When the truck can haul
+    // none of their jobs the player has to try one anyway.
+    std::vector<int> open = openCities(done, true);
+    if (open.empty()) open = openCities(done, false);
     if (open.empty()) throw Stuck("campaign: no city has a job left");
     if (std::find(open.begin(), open.end(), spawnCity_) != open.end() && dice_.unit() < 0.5) return spawnCity_;
     return open[static_cast<size_t>(dice_.below(static_cast<int>(open.size())))];
+}
+
+int CampaignBot::haulerTruck() const {
+    // The dearest truck owned: the trucks for sale pull harder the dearer
+    // they are.
+    int drive = kStarterTruck;
+    for (int t = 0; t < kTrucks && t < static_cast<int>(prices_.size()); ++t)
+        if (t != kStarterTruck && owned(t) &&
+            (drive == kStarterTruck || prices_[static_cast<size_t>(t)] > prices_[static_cast<size_t>(drive)]))
+            drive = t;
+    return drive;
+}
+
+float CampaignBot::hillPace(int truck, int city, int job) const {
+    // The truck's own figures with its trailer and the job's load, as the
+    // job panel gives it.
+    GameObject* truckObject = r_.world().findAnyByName("playerTruck" + std::to_string(truck));
+    const VehicleController* vc = truckObject ? truckObject->getComponent<VehicleController>() : nullptr;
+    if (!vc) return kHillPace;  // nothing to judge by: take the job
+    float trailer = 0;
+    if (GameObject* t = r_.world().findAnyByName("playerTruck" + std::to_string(truck) + "Trailer"))
+        if (const TrailerPhysics* tp = t->getComponent<TrailerPhysics>()) trailer = tp->tareMass;
+    const float cargo = NewGameManager::get().rowJob(city, job)._cargoMass;
+    return vc->climbingSpeed(vc->mass + trailer + cargo, kSteepestGrade);
+}
+
+bool CampaignBot::canHaul(int truck, int city, int job) const {
+    // Before the first drive there is nothing to judge by; the first jobs
+    // are the light ones.
+    const size_t i = static_cast<size_t>((truck * kCities + city) * kJobs + job);
+    return i >= paces_.size() || paces_[i] >= kHillPace;
+}
+
+void CampaignBot::learnPaces() {
+    // The trucks' figures are the play scene's: read once, for every truck
+    // and job, so the choice holds in the menus too.
+    if (!paces_.empty()) return;
+    for (int t = 0; t < kTrucks; ++t)
+        for (int c = 0; c < kCities; ++c)
+            for (int j = 0; j < kJobs; ++j) paces_.push_back(hillPace(t, c, j));
+}
+
+int CampaignBot::truckFor(const std::vector<int>& done) const {
+    // The cheapest truck for sale that could haul one of the next jobs.
+    int best = -1;
+    for (int t = 0; t < kTrucks && t < static_cast<int>(prices_.size()); ++t) {
+        if (owned(t)) continue;
+        bool any = false;
+        for (int c = 0; c < kCities && !any; ++c)
+            any = done[static_cast<size_t>(c)] < kJobs && canHaul(t, c, done[static_cast<size_t>(c)]);
+        if (any && (best < 0 || prices_[static_cast<size_t>(t)] < prices_[static_cast<size_t>(best)])) best = t;
+    }
+    return best;
 }
 
 void CampaignBot::startUp() {
@@ -412,11 +484,7 @@ void CampaignBot::buyTrucks() {
         if (prices_[static_cast<size_t>(t)] == *std::max_element(prices_.begin(), prices_.end()))
             summary_.dearestAfter = summary_.deliveries;
     }
-    int drive = driveTruck_ >= 0 ? driveTruck_ : kStarterTruck;
-    for (int t = 0; t < kTrucks && driveTruck_ < 0; ++t)
-        if (t != kStarterTruck && Prefs::getInt(truckKey(t), -1) == 0 &&
-            (drive == kStarterTruck || prices_[static_cast<size_t>(t)] > prices_[static_cast<size_t>(drive)]))
-            drive = t;
+    const int drive = driveTruck_ >= 0 ? driveTruck_ : haulerTruck();
     for (int i = 0; i < kTrucks && PlayManager::instance->CurrentTruck != drive; ++i) press("TruckNextButton");
     press("TruckBackButton");
 }
@@ -441,6 +509,7 @@ void CampaignBot::toCity(int city) {
         if (shown("SkipButton")) press("SkipButton");
         waitFor([&] { return shown("PlayPanel"); }, 5, "the driving HUD");
         spawnCity_ = city;
+        learnPaces();
         return;
     }
     throw Stuck("menus: not in a menu scene (scene " + std::to_string(scene()) + ")");
@@ -558,6 +627,13 @@ CampaignBot::Summary CampaignBot::play() {
     std::vector<int> done(kCities, 0);
     int lastLevel = Prefs::getInt("curLvl");
     for (int n = 0; n < kCities * kJobs; ++n) {
+        // No job left that the truck driven now can haul: save for the
+        // cheapest truck that can, and buy it as soon as the purse allows.
+        if (openCities(done, true).empty()) {
+            const int need = truckFor(done);
+            if (need >= 0) target_ = need;
+            if (targetInReach() && inScene(kPlayScene)) toMenus();
+        }
         const int city = nextCity(done);
         const int job = done[static_cast<size_t>(city)];
         if (spawnCity_ != city || !inScene(kPlayScene)) {
@@ -622,7 +698,7 @@ void CampaignBot::playFleet(int truck) {
             const JobResult j = playJob(city, job);
             out_ << std::fixed << std::setprecision(1) << "fleet truck " << truck << " city " << city << " job " << job
                  << " cargo " << std::setprecision(0) << mass << " kg seconds " << std::setprecision(1) << j.seconds
-                 << " limit " << std::setprecision(0) << j.limit << "\n";
+                 << " limit " << std::setprecision(0) << j.limit << " hill " << hillPace(truck, city, job) << "\n";
             out_.flush();
         }
     }

@@ -114,6 +114,12 @@ private:
     void buyTrucks();
     JobResult playJob(int city, int job);
     int nextCity(const std::vector<int>& done);
+    std::vector<int> openCities(const std::vector<int>& done, bool haulableOnly) const;
+    int haulerTruck() const;
+    float hillPace(int truck, int city, int job) const;
+    bool canHaul(int truck, int city, int job) const;
+    void learnPaces();
+    int truckFor(const std::vector<int>& done) const;
     void chooseTarget();
     bool targetInReach() const;
     int cheapestUnowned() const;
@@ -134,6 +140,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     Dice dice_;
     bool explore_ = true;   // pace noise and seeded choices (the fleet's timing drives plainly)
+    std::vector<float> paces_;  // truck x city x job: km/h up the steepest grade loaded
     int target_ = -1;       // the truck the player saves for, -1 when every one is owned
     int driveTruck_ = -1;   // the truck to take from the showroom, -1 the dearest owned
     float paceMargin_ = -1; // km/h kept under the posted limit this job; negative: the autopilot's own

@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/render/GroundPaths.h"
 #include "app/render/ShaderProgram.h"
+#include "app/render/ShadowPass.h"
 #include "app/render/ShapeMesh.h"
 #include "app/render/StaticBatcher.h"
+#include "app/render/TerrainMesh.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -41,7 +44,11 @@ uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
+uniform mat4 u_shadowMatrix;
 out vec3 v_color;
+out vec3 v_shaded;
+out vec3 v_shadowPos;
+out float v_alpha;
 #if LAMPS
 out vec3 v_world;
 out vec3 v_normal;
@@ -55,9 +62,15 @@ void main() {
     mat3 m = mat3(model);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-12))));
-    vec3 light = a_emissive > 0.5 ? vec3(1.0)
-        : mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5) + u_sunColor * max(dot(n, -u_sunDir), 0.0);
-    v_color = a_color.rgb * light;
+    vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+    float sun = max(dot(n, -u_sunDir), 0.0);
+    v_color = a_emissive > 0.5 ? a_color.rgb : a_color.rgb * (ambient + u_sunColor * sun);
+    // In shadow only the sky lights a surface. A surface turned from the sun
+    // is the same either way, so it never shows the map's speckles.
+    v_shaded = a_emissive > 0.5 || sun <= 0.0 ? v_color : a_color.rgb * ambient;
+    // Looked up a little off the surface, so it does not shadow itself.
+    v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
+    v_alpha = a_color.a;
 #if LAMPS
     v_world = world.xyz;
     // Glowing surfaces take no light: a zero normal leaves them as they are.
@@ -70,6 +83,11 @@ void main() {
 
 const char* kLitFragment = R"(
 in vec3 v_color;
+in vec3 v_shaded;
+in vec3 v_shadowPos;
+in float v_alpha;
+uniform highp sampler2DShadow u_shadowMap;
+uniform float u_shadowStrength;
 #if LAMPS
 in vec3 v_world;
 in vec3 v_normal;
@@ -83,7 +101,12 @@ uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;      // start, 1 / length
 out vec4 o_color;
 void main() {
-    vec3 c = v_color;
+    // The map covers a square round the eye; its edge fades out, past it
+    // everything is in the sun.
+    vec2 edge = abs(v_shadowPos.xy - 0.5) * 2.0;
+    float reach = u_shadowStrength * (1.0 - smoothstep(0.8, 1.0, max(edge.x, edge.y)));
+    float lit = reach > 0.0 ? texture(u_shadowMap, v_shadowPos) : 1.0;
+    vec3 c = mix(v_color, v_shaded, reach * (1.0 - lit));
 #if LAMPS
     vec3 lamp = vec3(0.0);
     for (int i = 0; i < u_lampCount; ++i) {
@@ -104,7 +127,7 @@ void main() {
     // perspective-correct interpolation: reading it back costs a divide,
     // where a varying of its own costs a set-up and an interpolation.
     float fog = clamp((1.0 / gl_FragCoord.w - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
-    o_color = vec4(mix(c, u_fogColor, fog), 1.0);
+    o_color = vec4(mix(c, u_fogColor, fog), v_alpha);
 }
 )";
 
@@ -176,6 +199,13 @@ struct Frustum {
 };
 
 void uniform3(GLint loc, const Vec3& v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+// The sun: the first live directional light.
+const Light* sunOf(RenderRegistry& reg) {
+    for (const Light* l : reg.lights())
+        if (l->type == LightType::Directional) return l;
+    return nullptr;
+}
 Vec3 rgb(const Color& c, float k = 1) { return {c.r * k, c.g * k, c.b * k}; }
 
 }  // namespace
@@ -184,6 +214,11 @@ struct SceneRenderer::GpuChunk {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     Vec3 lo, hi;
+    float drawDistance = 0;  // 0: any distance
+    // What of it may cast a shadow: its triangles less the ground's own and
+    // the undersides at ground level, over the same vertices.
+    GLuint casterVao = 0, casterIbo = 0;
+    GLsizei casterCount = 0;
 };
 
 struct SceneRenderer::ShapeBuffers {
@@ -197,6 +232,7 @@ struct SceneRenderer::Instance {
     float emissive;
     int shape;
     bool mirrored;
+    bool glass;  // see-through: drawn after everything solid, blended
 };
 
 namespace {
@@ -239,6 +275,32 @@ void deleteMesh(GLuint& vao, GLuint& vbo, GLuint& ibo) {
     glDeleteBuffers(1, &ibo);
 }
 
+template <class Chunk>
+void deleteChunk(Chunk& c) {
+    deleteMesh(c.vao, c.vbo, c.ibo);
+    if (c.casterVao) glDeleteVertexArrays(1, &c.casterVao);
+    if (c.casterIbo) glDeleteBuffers(1, &c.casterIbo);
+}
+
+// The triangles of merged static geometry that can throw a shadow on
+// something: not the ground and road surfaces (flat at ground level), nor
+// the undersides of what stands on it. Those cover the whole map and would
+// cost the shadow pass a full fill for nothing.
+std::vector<uint32_t> casterTriangles(const std::vector<BatchVertex>& v, const std::vector<uint32_t>& idx) {
+    constexpr float kGroundLevel = 0.3f;
+    std::vector<uint32_t> out;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const BatchVertex& a = v[idx[t]];
+        const BatchVertex& b = v[idx[t + 1]];
+        const BatchVertex& c = v[idx[t + 2]];
+        const bool low = a.py < kGroundLevel && b.py < kGroundLevel && c.py < kGroundLevel;
+        const bool level = std::fabs(a.ny) > 0.9f;
+        if ((low && level) || a.emissive > 0.5f) continue;
+        out.insert(out.end(), {idx[t], idx[t + 1], idx[t + 2]});
+    }
+    return out;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -248,6 +310,7 @@ SceneRenderer::SceneRenderer() {
                                                withLamps(kLitFragment, true).c_str(), "lamp-lit");
     sky_ = std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, "sky");
     groundPaths_ = std::make_unique<GroundPaths>();
+    shadow_ = std::make_unique<ShadowPass>();
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
     shapes_.resize(ShapeMesh::kShapeCount);
@@ -265,7 +328,7 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& c : chunks_) deleteMesh(c.vao, c.vbo, c.ibo);
+    for (auto& c : chunks_) deleteChunk(c);
     for (auto& s : shapes_) deleteMesh(s.vao, s.vbo, s.ibo);
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &skyVao_);
@@ -285,17 +348,41 @@ std::vector<Camera*> SceneRenderer::camerasToDraw(RenderRegistry& registry) {
 }
 
 void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
-    for (auto& c : chunks_) deleteMesh(c.vao, c.vbo, c.ibo);
+    for (auto& c : chunks_) deleteChunk(c);
     chunks_.clear();
-    for (const BatchChunk& b : StaticBatcher::build(registry.renderers())) {
+    std::vector<BatchChunk> built = StaticBatcher::build(registry.renderers());
+    // The ground goes after everything standing on it (see drawCamera).
+    groundChunks_ = 0;
+    for (BatchChunk& b : TerrainMesh::build(registry.terrains())) {
+        built.push_back(std::move(b));
+        ++groundChunks_;
+    }
+    for (BatchChunk& b : built) {
         GpuChunk g;
         g.lo = b.boundsMin;
         g.hi = b.boundsMax;
+        g.drawDistance = b.drawDistance;
         g.count = static_cast<GLsizei>(b.indices.size());
         uploadMesh(g.vao, g.vbo, g.ibo, b.vertices, b.indices);
         vertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), offsetof(BatchVertex, r));
         vertexAttribute(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), offsetof(BatchVertex, emissive));
+        std::vector<uint32_t> casters = casterTriangles(b.vertices, b.indices);
+        if (!casters.empty()) {
+            glGenVertexArrays(1, &g.casterVao);
+            glGenBuffers(1, &g.casterIbo);
+            glBindVertexArray(g.casterVao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            vertexAttribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), offsetof(BatchVertex, px));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.casterIbo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casters.size() * sizeof(uint32_t)),
+                         casters.data(), GL_STATIC_DRAW);
+            g.casterCount = static_cast<GLsizei>(casters.size());
+        }
         chunks_.push_back(g);
+        // The driver holds its own copy now: let ours go at once, so the
+        // whole world is never held twice over.
+        std::vector<BatchVertex>().swap(b.vertices);
+        std::vector<uint32_t>().swap(b.indices);
     }
     glBindVertexArray(0);
     ++stats_.staticBuilds;
@@ -368,6 +455,10 @@ uint64_t SceneRenderer::signature(World& world, int width, int height) {
         d.add(l->spotAngle);
         d.add(l->transform().position());
         d.add(l->direction());
+        d.add(l->skyColor);
+        d.add(l->horizonColor);
+        d.add(l->skyAmbient);
+        d.add(l->groundAmbient);
     }
     for (const MeshRenderer* r : reg.renderers()) {
         if (r->isStatic) continue;
@@ -424,8 +515,8 @@ void SceneRenderer::drawSky(const Mat4& viewProj, const Camera& camera, int heig
     sky_->use();
     glUniformMatrix4fv(sky_->uniform("u_invViewProj"), 1, GL_FALSE, viewProj.inverse().data());
     uniform3(sky_->uniform("u_eye"), camera.transform().position());
-    uniform3(sky_->uniform("u_zenith"), kZenith);
-    uniform3(sky_->uniform("u_horizon"), kHorizon);
+    uniform3(sky_->uniform("u_zenith"), skyZenith_);
+    uniform3(sky_->uniform("u_horizon"), skyHorizon_);
     uniform3(sky_->uniform("u_ground"), kGroundFar);
     glUniform1f(sky_->uniform("u_groundSteepness"), kGroundSteepness);
     glEnable(GL_DEPTH_TEST);
@@ -448,12 +539,7 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
     RenderRegistry& reg = world.system<RenderRegistry>();
     Vec3 sunDir = Vec3{0.35f, -1.0f, 0.55f}.normalized();
     Vec3 sunColor{0.80f, 0.78f, 0.72f};
-    const Light* sun = nullptr;
-    for (const Light* l : reg.lights())
-        if (l->type == LightType::Directional) {
-            sun = l;
-            break;
-        }
+    const Light* sun = sunOf(reg);
     if (sun) {
         sunDir = sun->direction().normalized();
         sunColor = rgb(sun->color, std::max(0.0f, sun->intensity));
@@ -462,8 +548,8 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         p->use();
         uniform3(p->uniform("u_sunDir"), sunDir);
         uniform3(p->uniform("u_sunColor"), sunColor);
-        uniform3(p->uniform("u_skyAmbient"), {0.42f, 0.46f, 0.52f});
-        uniform3(p->uniform("u_groundAmbient"), {0.24f, 0.23f, 0.21f});
+        uniform3(p->uniform("u_skyAmbient"), sun ? rgb(sun->skyAmbient) : Vec3{0.42f, 0.46f, 0.52f});
+        uniform3(p->uniform("u_groundAmbient"), sun ? rgb(sun->groundAmbient) : Vec3{0.24f, 0.23f, 0.21f});
     }
 
     // The lamps that reach nearest the eye.
@@ -515,7 +601,12 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     ++stats_.camerasDrawn;
     const Mat4 viewProj = camera.viewProjectionMatrix({static_cast<float>(width), static_cast<float>(height)});
     const Vec3 eye = camera.transform().position();
-    Vec3 fog = kHorizon;
+    const bool shadows = drawShadows(world, camera);
+    // The day's sky comes with the sun.
+    const Light* sun = sunOf(world.system<RenderRegistry>());
+    skyZenith_ = sun ? rgb(sun->skyColor) : kZenith;
+    skyHorizon_ = sun ? rgb(sun->horizonColor) : kHorizon;
+    Vec3 fog = skyHorizon_;
     switch (camera.clearFlags) {
         case CameraClearFlags::Skybox:
             // The sky is painted last, where the scene left the far plane.
@@ -553,16 +644,39 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
         glUniform2f(p->uniform("u_fogRange"), far * 0.35f, 1.0f / (far * 0.65f));
     }
     setLights(world, camera);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_->texture());
+    glActiveTexture(GL_TEXTURE0);
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+        p->use();
+        glUniform1i(p->uniform("u_shadowMap"), 1);
+        glUniform1f(p->uniform("u_shadowStrength"), shadows ? 1.0f : 0.0f);
+        glUniformMatrix4fv(p->uniform("u_shadowMatrix"), 1, GL_FALSE, shadowMatrix_.data());
+    }
 
     Frustum frustum(viewProj);
-    // Static chunks, nearest first, so the depth test saves the most shading.
+    // Static chunks, nearest first, so the depth test saves the most shading;
+    // the ground's chunks after all the rest, as what stands on the ground
+    // covers it.
     std::vector<std::pair<float, const GpuChunk*>> visible;
-    for (const GpuChunk& c : chunks_) {
+    const size_t firstGround = chunks_.size() - std::min(chunks_.size(), groundChunks_);
+    size_t visibleStanding = 0;
+    for (size_t i = 0; i < chunks_.size(); ++i) {
+        const GpuChunk& c = chunks_[i];
         if (!frustum.boxVisible(c.lo, c.hi)) continue;
+        if (c.drawDistance > 0) {
+            Vec3 near{std::clamp(eye.x, c.lo.x, c.hi.x), std::clamp(eye.y, c.lo.y, c.hi.y),
+                      std::clamp(eye.z, c.lo.z, c.hi.z)};
+            if ((near - eye).lengthSquared() > c.drawDistance * c.drawDistance) continue;
+        }
         Vec3 mid = (c.lo + c.hi) * 0.5f;
         visible.push_back({(mid - eye).lengthSquared(), &c});
+        if (i < firstGround) visibleStanding = visible.size();
     }
-    std::sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto nearer = [](const auto& a, const auto& b) { return a.first < b.first; };
+    const auto groundFrom = visible.begin() + static_cast<std::ptrdiff_t>(visibleStanding);
+    std::sort(visible.begin(), groundFrom, nearer);
+    std::sort(groundFrom, visible.end(), nearer);
     // The static geometry is already in world space: the model matrix
     // attributes read as the identity.
     glVertexAttrib4f(4, 1, 0, 0, 0);
@@ -578,6 +692,52 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     }
 
     // Moving renderers, one instanced draw per shape and handedness.
+    gatherInstances(world, [&](const Vec3& c, float radius) { return frustum.sphereVisible(c, radius * 0.9f); });
+    stats_.dynamicRenderers = static_cast<int>(instances_.size());
+    drawInstances(InstancePass::Solid);
+    groundPaths_->draw(world, viewProj);
+    stats_.drawCalls += groundPaths_->drawCalls();
+    if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(viewProj, camera, height);
+    drawInstances(InstancePass::Glass);
+}
+
+bool SceneRenderer::drawShadows(World& world, const Camera& camera) {
+    const Light* sun = sunOf(world.system<RenderRegistry>());
+    if (!sun || !(sun->intensity > 0)) return false;
+    const Mat4 sunViewProj = ShadowPass::fit(sun->direction(), camera.transform().position(),
+                                             camera.transform().forward());
+    shadowMatrix_ = ShadowPass::toTexture(sunViewProj);
+
+    GLint framebuffer = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    shadow_->begin();
+    ShaderProgram& depth = shadow_->depthProgram();
+    glUniformMatrix4fv(depth.uniform("u_viewProj"), 1, GL_FALSE, sunViewProj.data());
+    glVertexAttrib4f(4, 1, 0, 0, 0);
+    glVertexAttrib4f(5, 0, 1, 0, 0);
+    glVertexAttrib4f(6, 0, 0, 1, 0);
+    glVertexAttrib4f(7, 0, 0, 0, 1);
+    for (const GpuChunk& c : chunks_) {
+        if (!c.casterCount || !ShadowPass::reaches(sunViewProj, c.lo, c.hi)) continue;
+        glBindVertexArray(c.casterVao);
+        glDrawElements(GL_TRIANGLES, c.casterCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.shadowDrawCalls;
+    }
+    gatherInstances(world, [&](const Vec3& c, float radius) {
+        const Vec3 r{radius, radius, radius};
+        return ShadowPass::reaches(sunViewProj, c - r, c + r);
+    });
+    const int before = stats_.drawCalls;
+    drawInstances(InstancePass::Shadow);
+    stats_.shadowDrawCalls += stats_.drawCalls - before;
+    glBindVertexArray(0);
+    shadow_->end(framebuffer, viewport);
+    return true;
+}
+
+void SceneRenderer::gatherInstances(World& world, const std::function<bool(const Vec3&, float)>& wanted) {
     instances_.clear();
     for (const MeshRenderer* r : world.system<RenderRegistry>().renderers()) {
         if (r->isStatic) continue;
@@ -586,7 +746,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
         float radius = 0;
         for (int col = 0; col < 3; ++col)
             radius = std::max(radius, Vec3{m.at(0, col), m.at(1, col), m.at(2, col)}.length());
-        if (!frustum.sphereVisible(c, radius * 0.9f)) continue;
+        if (!wanted(c, radius)) continue;
         float det = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
                     m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
                     m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
@@ -601,35 +761,51 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
         in.emissive = r->emissive ? 1.0f : 0.0f;
         in.shape = static_cast<int>(r->shape);
         in.mirrored = det < 0;
+        in.glass = col.a < 0.99f;
         instances_.push_back(in);
     }
-    stats_.dynamicRenderers = static_cast<int>(instances_.size());
-    drawInstances();
-    groundPaths_->draw(world, viewProj);
-    stats_.drawCalls += groundPaths_->drawCalls();
-    if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(viewProj, camera, height);
 }
 
-void SceneRenderer::drawInstances() {
+void SceneRenderer::drawInstances(InstancePass pass) {
     if (instances_.empty()) return;
-    (lampReach_.empty() ? lit_ : lamplit_)->use();
-    std::stable_sort(instances_.begin(), instances_.end(), [](const Instance& a, const Instance& b) {
-        return a.shape != b.shape ? a.shape < b.shape : a.mirrored < b.mirrored;
-    });
-    std::vector<GpuInstance> gpu(instances_.size());
-    for (size_t i = 0; i < instances_.size(); ++i) {
-        std::copy(instances_[i].model, instances_[i].model + 16, gpu[i].model);
-        std::copy(instances_[i].color, instances_[i].color + 4, gpu[i].color);
-        gpu[i].emissive = instances_[i].emissive;
+    const bool glass = pass == InstancePass::Glass;
+    if (pass != InstancePass::Shadow) (lampReach_.empty() ? lit_ : lamplit_)->use();
+    if (glass) {
+        if (!instances_.back().glass) return;
+        glEnable(GL_CULL_FACE);  // the sky pass left it off
+    } else {
+        std::stable_sort(instances_.begin(), instances_.end(), [](const Instance& a, const Instance& b) {
+            if (a.glass != b.glass) return b.glass;
+            return a.shape != b.shape ? a.shape < b.shape : a.mirrored < b.mirrored;
+        });
+        std::vector<GpuInstance> gpu(instances_.size());
+        for (size_t i = 0; i < instances_.size(); ++i) {
+            std::copy(instances_[i].model, instances_[i].model + 16, gpu[i].model);
+            std::copy(instances_[i].color, instances_[i].color + 4, gpu[i].color);
+            gpu[i].emissive = instances_[i].emissive;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)), gpu.data(),
+                     GL_STREAM_DRAW);
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpu.size() * sizeof(GpuInstance)), gpu.data(),
-                 GL_STREAM_DRAW);
     for (size_t start = 0; start < instances_.size();) {
         size_t end = start;
         while (end < instances_.size() && instances_[end].shape == instances_[start].shape &&
-               instances_[end].mirrored == instances_[start].mirrored)
+               instances_[end].mirrored == instances_[start].mirrored &&
+               instances_[end].glass == instances_[start].glass)
             ++end;
+        if (instances_[start].glass != glass) {
+            start = end;
+            continue;
+        }
+        if (glass) {
+            // Glass tints what is behind it and hides nothing: what lies
+            // behind a pane was drawn already, and the framebuffer keeps its alpha.
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+        }
         const ShapeBuffers& s = shapes_[static_cast<size_t>(instances_[start].shape)];
         glBindVertexArray(s.vao);
         const size_t base = start * sizeof(GpuInstance);
@@ -641,11 +817,12 @@ void SceneRenderer::drawInstances() {
             glVertexAttribPointer(4 + col, 4, GL_FLOAT, GL_FALSE, stride,
                                   at(offsetof(GpuInstance, model) + col * 4 * sizeof(float)));
         glFrontFace(instances_[start].mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(end - start));
+        glDrawElementsInstanced(GL_TRIANGLES, s.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - start));
         ++stats_.drawCalls;
         start = end;
     }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);
     glBindVertexArray(0);
 }

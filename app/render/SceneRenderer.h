@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@ class Camera;
 class GroundPaths;
 class RenderRegistry;
 class ShaderProgram;
+class ShadowPass;
 class World;
 struct BatchChunk;
 
@@ -37,6 +39,7 @@ public:
         int staticChunks = 0;
         int dynamicRenderers = 0;
         int camerasDrawn = 0;
+        int shadowDrawCalls = 0;  // of drawCalls, those into the sun's depth map
         uint64_t staticBuilds = 0;  // how often the chunks were rebuilt
     };
 
@@ -76,7 +79,14 @@ private:
     void rebuildStatic(RenderRegistry& registry);
     void drawCamera(World& world, Camera& camera, int width, int height);
     void drawSky(const Mat4& viewProj, const Camera& camera, int height);
-    void drawInstances();
+    // The moving renderers `wanted` takes by their centre and reach.
+    void gatherInstances(World& world, const std::function<bool(const Vec3&, float)>& wanted);
+    // The solid ones (sorted and uploaded here), the glass ones after the
+    // sky, or the solid ones into the sun's depth map (its program in use).
+    enum class InstancePass { Solid, Glass, Shadow };
+    void drawInstances(InstancePass pass);
+    // The sun's depth map for this camera's view; false when there is no sun.
+    bool drawShadows(World& world, const Camera& camera);
     void setLights(World& world, const Camera& camera);
 
     bool lampReaches(const Vec3& lo, const Vec3& hi) const;
@@ -86,8 +96,12 @@ private:
     std::vector<std::pair<Vec3, float>> lampReach_;  // this camera's lamps: position, range
     std::unique_ptr<ShaderProgram> sky_;
     std::unique_ptr<GroundPaths> groundPaths_;  // the reversing aid's
+    std::unique_ptr<ShadowPass> shadow_;
+    Mat4 shadowMatrix_;  // world to the depth map's texture space
+    Vec3 skyZenith_, skyHorizon_;  // this camera's sky
     GLuint skyVao_ = 0;
     std::vector<GpuChunk> chunks_;
+    size_t groundChunks_ = 0;  // the last of chunks_ are the ground's
     std::vector<ShapeBuffers> shapes_;
     GLuint instanceBuffer_ = 0;
     std::vector<Instance> instances_;

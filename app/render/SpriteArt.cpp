@@ -93,6 +93,29 @@ void padlock(const Pen& p, bool open, Color body) {
 
 // ---- trailers, side views facing left (the coupling at the left)
 
+// The route guide's arrow on a blue plate: up the road, then the turn.
+// way: -1 left, 1 right, 0 straight on, 2 the goal ahead.
+void routeArrow(const Pen& p, int way) {
+    const Color plate{0.16f, 0.46f, 0.82f, 1};
+    p.disc(0.5f, 0.5f, 0.48f, plate);
+    const float t = 0.14f;
+    if (way == 2) {
+        // A flag at the goal.
+        p.line(0.36f, 0.86f, 0.36f, 0.16f, 0.08f, kWhite);
+        p.tri(p.at(0.38f, 0.16f), p.at(0.78f, 0.30f), p.at(0.38f, 0.44f), kWhite);
+        return;
+    }
+    if (way == 0) {
+        p.line(0.5f, 0.84f, 0.5f, 0.40f, t, kWhite);
+        p.tri(p.at(0.26f, 0.44f), p.at(0.74f, 0.44f), p.at(0.5f, 0.14f), kWhite);
+        return;
+    }
+    const float x = way < 0 ? 0.62f : 0.38f, end = way < 0 ? 0.40f : 0.60f, tip = way < 0 ? 0.14f : 0.86f;
+    p.line(x, 0.84f, x, 0.44f, t, kWhite);
+    p.line(x + (way < 0 ? 0.05f : -0.05f), 0.44f, end, 0.44f, t, kWhite);
+    p.tri(p.at(end, 0.22f), p.at(end, 0.66f), p.at(tip, 0.44f), kWhite);
+}
+
 void trailerBox(const Pen& p) {
     p.box(0.02f, 0.04f, 0.98f, 0.70f, {0.93f, 0.94f, 0.96f, 1}, 0.04f);
     p.box(0.02f, 0.50f, 0.98f, 0.57f, {0.20f, 0.45f, 0.80f, 1});
@@ -257,6 +280,10 @@ const Drawing kDrawings[] = {
          p.disc(0.88f, 0.20f, 0.07f, {0.96f, 0.36f, 0.26f, 1});
          p.letters("HAULAGE", 0.32f, 0.18f, 0.22f, {0.93f, 0.96f, 0.98f, 1});
      }},
+    {"routeArrive", 1.0f, [](const Pen& p) { routeArrow(p, 2); }},
+    {"routeLeft", 1.0f, [](const Pen& p) { routeArrow(p, -1); }},
+    {"routeRight", 1.0f, [](const Pen& p) { routeArrow(p, 1); }},
+    {"routeStraight", 1.0f, [](const Pen& p) { routeArrow(p, 0); }},
     {"splash", 16.0f / 9.0f,
      [](const Pen& p) {
          // The start-up backdrop: sky to road, the road across the bottom with

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
+#include "app/render/FacadeDetail.h"
 #include "app/render/ShapeMesh.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -60,7 +62,21 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
         if (a.flat != b.flat) return !a.flat;
         return a.flat && a.height > b.height;
     });
-    std::map<std::pair<long, long>, BatchChunk> cells;
+    // Cells of the world by (layer, x, z): layer 0 the large pieces, layer 1
+    // the small ones, layer 2 the buildings' fronts.
+    std::map<std::tuple<int, long, long>, BatchChunk> cells;
+    auto cellOf = [&](int layer, const Vec3& at) -> BatchChunk& {
+        const float size = layer == 0 ? kCellSize : kDetailCellSize;
+        std::tuple<int, long, long> key{layer, std::lround(std::floor(at.x / size)),
+                                        std::lround(std::floor(at.z / size))};
+        auto [it, fresh] = cells.try_emplace(key);
+        if (fresh) {
+            it->second.boundsMin = {INFINITY, INFINITY, INFINITY};
+            it->second.boundsMax = {-INFINITY, -INFINITY, -INFINITY};
+            it->second.drawDistance = layer == 0 ? 0.0f : kDetailDistance;
+        }
+        return it->second;
+    };
     for (const Item& item : items) {
         const MeshRenderer* r = item.r;
         const Mat4& m = item.m;
@@ -68,14 +84,10 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
         if (!normalMatrix(m, nm)) continue;
         Vec3 centre{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
         if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) continue;
-        std::pair<long, long> key{std::lround(std::floor(centre.x / kCellSize)),
-                                  std::lround(std::floor(centre.z / kCellSize))};
-        auto [it, fresh] = cells.try_emplace(key);
-        BatchChunk& chunk = it->second;
-        if (fresh) {
-            chunk.boundsMin = {INFINITY, INFINITY, INFINITY};
-            chunk.boundsMax = {-INFINITY, -INFINITY, -INFINITY};
-        }
+        float extent = 0;
+        for (int col = 0; col < 3; ++col)
+            extent = std::max(extent, Vec3{m.at(0, col), m.at(1, col), m.at(2, col)}.length());
+        BatchChunk& chunk = cellOf(extent < kDetailSize && !item.flat ? 1 : 0, centre);
         const ShapeMesh& mesh = ShapeMesh::of(r->shape);
         const Color c = r->emissive ? r->emissionColor : r->color;
         const uint8_t cr = byte(c.r), cg = byte(c.g), cb = byte(c.b), ca = byte(c.a);
@@ -105,10 +117,18 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
             chunk.indices.insert(chunk.indices.end(), {base + a, base + b, base + cidx});
         }
         ++chunk.renderers;
+        if (r->facade != 0 && r->shape == PrimitiveShape::Box && !r->emissive && !mirrored)
+            FacadeDetail::append(r->facade, m, r->color, cellOf(2, centre));
     }
     std::vector<BatchChunk> out;
     out.reserve(cells.size());
-    for (auto& [key, chunk] : cells) out.push_back(std::move(chunk));
+    for (auto& [key, chunk] : cells) {
+        if (chunk.indices.empty()) continue;
+        // Grown by doubling, a chunk can hold twice what it needs.
+        chunk.vertices.shrink_to_fit();
+        chunk.indices.shrink_to_fit();
+        out.push_back(std::move(chunk));
+    }
     return out;
 }
 

@@ -22,16 +22,28 @@ struct BatchChunk {
     std::vector<uint32_t> indices;
     Vec3 boundsMin, boundsMax;
     int renderers = 0;
+    // Beyond this many metres from the eye the chunk is not drawn (0: at any
+    // distance). Small things and the buildings' fronts go in chunks of
+    // their own that are left out far away, where they would be a pixel.
+    float drawDistance = 0;
 };
 
 // Merges the static renderers into a few chunks of world-space geometry,
 // one per square of kCellSize metres of ground (by each renderer's centre),
 // so the static city costs a handful of draw calls and the chunks out of
-// view can be skipped whole. Renderers that are not static, and those
+// view can be skipped whole. Small pieces (posts, trees, parked cars, sign
+// figures) and the fronts of buildings go in smaller chunks of their own
+// that are left out beyond kDetailDistance. Renderers that are not static, and those
 // squashed flat to nothing by a zero scale, are left out.
 class StaticBatcher {
 public:
     static constexpr float kCellSize = 250;
+    // Renderers smaller than kDetailSize metres every way, and the fronts
+    // of buildings, are merged by squares of kDetailCellSize into chunks
+    // drawn out to kDetailDistance.
+    static constexpr float kDetailSize = 4;
+    static constexpr float kDetailCellSize = 125;
+    static constexpr float kDetailDistance = 420;
 
     static std::vector<BatchChunk> build(const std::vector<MeshRenderer*>& renderers);
 };

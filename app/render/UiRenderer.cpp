@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchWheel.h"
 #include "engine/ui/UiLayout.h"
+#include "app/render/MinimapRoute.h"
 #include "services/MiniMapComponent.h"
 #include "services/PlatformServices.h"
 
@@ -99,6 +100,8 @@ void UiRenderer::prepare(World& world, int width, int height) {
     if (world.sceneSerial() != scannedScene_) {
         scannedScene_ = world.sceneSerial();
         for (Text* t : world.findAll<Text>(true)) fonts_.want(t->text);
+        for (MiniMapComponent* m : world.findAll<MiniMapComponent>(true))
+            for (const MiniMapLabel& l : m->labels) fonts_.want(l.text);
     }
     for (const UiLayout::Node& n : UiLayout::build(world, static_cast<float>(width), static_cast<float>(height)))
         for (Text* t : n.object->getComponents<Text>())
@@ -307,6 +310,11 @@ void UiRenderer::drawMinimap(World& world, ImDrawList& list, const MiniMapCompon
         ImVec2 hi = toScreen(d.mapArea.centre + d.mapArea.halfSize);
         list.AddRectFilled(ImVec2(lo.x, hi.y), ImVec2(hi.x, lo.y), rgba({0.22f, 0.30f, 0.22f, 0.9f}));
     }
+    for (const MiniMapArea& area : d.areas) {
+        std::vector<ImVec2> pts;
+        for (Vec2 p : area.points) pts.push_back(toScreen(p));
+        list.AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), rgba(area.colour));
+    }
     for (const MiniMapRoad& road : d.roads) {
         std::vector<ImVec2> pts;
         for (Vec2 p : road.points) pts.push_back(toScreen(p));
@@ -315,6 +323,17 @@ void UiRenderer::drawMinimap(World& world, ImDrawList& list, const MiniMapCompon
                              std::max(1.5f, road.width * kx));
     }
     const float unit = std::min(r.width, r.height) / 100.0f;
+    // Town names: on the full map over the town, on the small one only
+    // while the town is in view.
+    for (const MiniMapLabel& l : d.labels) {
+        const float size = std::clamp(unit * (d.fullScreen ? 4.0f : 9.0f), 10.0f, 34.0f);
+        ImVec2 c = toScreen(l.position);
+        const Rect box{c.x - size * 6, H - c.y - size * 0.6f, size * 12, size * 1.2f};
+        drawText(list, Rect{box.x + 1.5f, box.y - 1.5f, box.width, box.height}, l.text, size, {0, 0, 0, 0.75f},
+                 static_cast<int>(TextAlignment::Center));
+        drawText(list, box, l.text, size, {1, 1, 1, 0.95f}, static_cast<int>(TextAlignment::Center));
+    }
+    drawMinimapRoute(list, d.route, toScreen, unit, kx);
     for (const MiniMapMarker& m : d.markers) {
         ImVec2 p = toScreen(m.position);
         const float s = std::max(0.2f, m.size) * 3.0f * unit;

@@ -484,6 +484,8 @@ int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& ou
         auto runner = std::make_unique<Runner>(out);
         Runner& r = *runner;
         if (o.seed) r.world().seed(*o.seed);
+        // Without a window no frame is drawn: the views may rest.
+        r.world().setHeadless(!windowed);
         try {
             if (windowed) r.driver_ = frameDriverFactory()(r.world(), o);
             // Without a window a run's screen is the size asked for, so

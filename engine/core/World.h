@@ -92,6 +92,12 @@ public:
     void tick(double realSeconds);
     uint64_t frameCount() const { return frame_; }
     bool inFixedStep() const { return inFixedStep_; }
+    // A headless world: no frame of it is ever drawn (the headless runner and
+    // the bots say so before the first scene). What only places things for
+    // the eye (the cameras' chase, the drawn wheels) rests there; the game's
+    // own state comes out the same either way. Off unless told.
+    bool headless() const { return headless_; }
+    void setHeadless(bool on) { headless_ = on; }
 
     // ---- time
     float timeScale() const { return timeScale_; }
@@ -232,6 +238,7 @@ private:
     double deltaTime_ = 0, unscaledDelta_ = 0, accumulator_ = 0;
     float timeScale_ = 1;
     bool inFixedStep_ = false;
+    bool headless_ = false;
     uint64_t frame_ = 0;
     uint64_t nextRoutineId_ = 1;
 

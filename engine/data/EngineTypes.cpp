@@ -6,12 +6,15 @@
 #include "engine/data/Registry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TerrainRenderer.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -53,7 +56,10 @@ void registerEngineTypes() {
     r.component<BoxCollider, Collider>("BoxCollider");
     r.component<SphereCollider, Collider>("SphereCollider");
     r.component<CapsuleCollider, Collider>("CapsuleCollider");
+    r.component<CylinderCollider, Collider>("CylinderCollider");
     r.component<MeshCollider, Collider>("MeshCollider");
+    r.component<TerrainCollider, Collider>("TerrainCollider");
+    r.component<TerrainRenderer, Component>("TerrainRenderer");
 }
 
 }  // namespace hl

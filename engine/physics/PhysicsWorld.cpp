@@ -188,7 +188,15 @@ size_t PhysicsWorld::PairHash::operator()(const PairKey& k) const {
 
 PhysicsWorld::PhysicsWorld(World& world) : owner_(world) {
     std::fill(std::begin(layerMasks_), std::end(layerMasks_), kAllLayers);
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and as many pair
+    // algorithms, all written through when made: 4 MB resident for a game
+    // whose worst scene keeps a few hundred pairs touching. Past the pools
+    // Bullet takes each one from the heap instead, so nothing changes but
+    // the memory held.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -955,10 +963,14 @@ void PhysicsWorld::deliverEvents() {
 
 // ---------------------------------------------------------------- queries
 
-bool PhysicsWorld::raycast(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask,
-                           bool includeTriggers) {
+void PhysicsWorld::syncForQueries() {
     flush();
     syncAll();
+}
+
+bool PhysicsWorld::raycast(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask,
+                           bool includeTriggers) {
+    syncForQueries();
     SolidRayCallback cb(toBullet(from), toBullet(to), layerMask);
     cb.includeTriggers = includeTriggers;
     world_->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);

@@ -37,6 +37,9 @@ public:
     static constexpr uint32_t kAllLayers = 0xffffffffu;
     static constexpr int kLayerCount = 32;
 
+    // Contact manifolds and pair algorithms kept ready in Bullet's pools.
+    static constexpr int kContactPoolSize = 512;
+
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -62,6 +65,9 @@ public:
     // enabled, disabled or changed since the last step. Steps and queries do
     // it themselves.
     void flush();
+    // What a query does first: flush, and the bodies and carried triggers
+    // moved to the poses game code gave them since the last step.
+    void syncForQueries();
 
     // For packages that work with Bullet directly (the vehicle's wheels add
     // their action and cast their rays here).

@@ -20,6 +20,10 @@ void Light::reflect(TypeBuilder<Light>& t) {
     t.field("intensity", &Light::intensity, rules::range(0, 100));
     t.field("range", &Light::range, rules::range(0, 1e5));
     t.field("spotAngle", &Light::spotAngle, rules::range(0, 179));
+    t.field("skyColor", &Light::skyColor);
+    t.field("horizonColor", &Light::horizonColor);
+    t.field("skyAmbient", &Light::skyAmbient);
+    t.field("groundAmbient", &Light::groundAmbient);
 }
 
 }  // namespace hl

@@ -23,6 +23,13 @@ public:
     float intensity = 1;
     float range = 10;
     float spotAngle = 30;  // full cone angle, degrees
+    // The sun (the first live directional light) also brings the day's sky:
+    // its colour overhead and at the horizon (where the fog fades to), and
+    // the light the sky and the ground give what the sun does not reach.
+    Color skyColor{0.28f, 0.48f, 0.80f, 1};
+    Color horizonColor{0.74f, 0.84f, 0.93f, 1};
+    Color skyAmbient{0.42f, 0.46f, 0.52f, 1};
+    Color groundAmbient{0.24f, 0.23f, 0.21f, 1};
 
     Vec3 direction() const;  // the object's forward axis
 

@@ -16,7 +16,7 @@ Mat4 MeshRenderer::localToWorld() const {
 }
 
 MeshRenderer::Seen MeshRenderer::current() const {
-    return {isStatic, transform().version(), shape, color, emissive, emissionColor};
+    return {isStatic, transform().version(), shape, color, emissive, emissionColor, facade};
 }
 
 void MeshRenderer::onEnable() { world().system<RenderRegistry>().add(*this); }
@@ -33,6 +33,7 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("emissive", &MeshRenderer::emissive);
     t.field("emissionColor", &MeshRenderer::emissionColor);
     t.field("isStatic", &MeshRenderer::isStatic);
+    t.field("facade", &MeshRenderer::facade);
 }
 
 }  // namespace hl

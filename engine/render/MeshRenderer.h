@@ -31,6 +31,9 @@ public:
     bool emissive = false;               // drawn at full brightness in emissionColor, unlit
     Color emissionColor = Color::white();
     bool isStatic = false;
+    // A static box that is a building: which kind of front (windows, doors,
+    // shop fronts) the app draws on its faces; 0 is a plain box.
+    int facade = 0;
 
     // Unit shape to world, through the parents' poses and scales.
     Mat4 localToWorld() const;
@@ -52,6 +55,7 @@ private:
         Color color;
         bool emissive = false;
         Color emissionColor;
+        int facade = 0;
         bool operator==(const Seen&) const = default;
     };
     Seen current() const;

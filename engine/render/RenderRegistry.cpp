@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TerrainRenderer.h"
 
 namespace hl {
 
@@ -60,6 +61,15 @@ void RenderRegistry::add(Camera& c) {
     if (std::find(cameras_.begin(), cameras_.end(), &c) == cameras_.end()) cameras_.push_back(&c);
 }
 void RenderRegistry::remove(Camera& c) { std::erase(cameras_, &c); }
+
+void RenderRegistry::add(TerrainRenderer& t) {
+    if (std::find(terrains_.begin(), terrains_.end(), &t) != terrains_.end()) return;
+    terrains_.push_back(&t);
+    ++staticVersion_;
+}
+void RenderRegistry::remove(TerrainRenderer& t) {
+    if (std::erase(terrains_, &t)) ++staticVersion_;
+}
 
 std::vector<Camera*> RenderRegistry::camerasInDrawOrder() const {
     std::vector<Camera*> out = cameras_;

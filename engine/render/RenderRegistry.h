@@ -10,6 +10,7 @@ namespace hl {
 class Camera;
 class Light;
 class MeshRenderer;
+class TerrainRenderer;
 class World;
 
 // What the app draws this frame: the live renderers, lights and cameras of a
@@ -31,6 +32,9 @@ public:
     const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
+    // The ground, drawn with the static scenery: joining, leaving or
+    // changing moves the static version too.
+    const std::vector<TerrainRenderer*>& terrains() const { return terrains_; }
     // Cameras in draw order: lowest depth first, ties in the order they went live.
     std::vector<Camera*> camerasInDrawOrder() const;
 
@@ -54,11 +58,15 @@ public:
     void remove(Light& l);
     void add(Camera& c);
     void remove(Camera& c);
+    void add(TerrainRenderer& t);
+    void remove(TerrainRenderer& t);
+    void terrainChanged() { ++staticVersion_; }
 
 private:
     std::vector<MeshRenderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<Camera*> cameras_;
+    std::vector<TerrainRenderer*> terrains_;
     uint64_t staticVersion_ = 1;
     Vec2 screenSize_ = kReferenceScreen;
     float screenDpi_ = 0;

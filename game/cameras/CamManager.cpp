@@ -103,6 +103,10 @@ void CamManager::onAfterFrame() {
     if (!truck || !point) return;
     Transform& cam = carCamera->transform();
     if (cam.parent() != &truck->transform()) return;
+    if (world().headless()) {
+        CameraObstruction::settleWithoutRay(world());  // unseen: no ray
+        return;
+    }
     const Vec3 local = point->transform().localPosition();
     const Vec3 wanted = truck->transform().transformPoint(local);
     const Vec3 middle = truck->transform().transformPoint({0, local.y, local.z});

@@ -70,7 +70,10 @@ void NewUIManager::ContinuePauseButton() {
 
 void NewUIManager::EnableStartButtons() { Gui::enabled = true; }
 void NewUIManager::DisableStartButtons() { Gui::enabled = false; }
-void NewUIManager::EnableLoadingPannel() { scene::show(_loadingPannel, true); }
+void NewUIManager::EnableLoadingPannel() {
+    scene::show(_loadingPannel, true);
+    Prefs::checkpoint();  // a loading screen's frame may run long
+}
 void NewUIManager::DisableLoadingPannel() { scene::show(_loadingPannel, false); }
 
 // ---- tally

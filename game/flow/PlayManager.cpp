@@ -220,6 +220,9 @@ void PlayManager::PanelSettings(int Num) {
         case layout::Pause:
             Time::setTimeScale(0);
             PauseGame = true;
+            // Nothing moves under the pause page: fold the saves' journal
+            // now rather than in a write during play.
+            Prefs::checkpoint();
             scene::show(SettingPanel, true);
             scene::show(SettingBack, false);
             scene::show(PausePanel, true);
@@ -302,6 +305,7 @@ void PlayManager::PanelSettings(int Num) {
             break;
         case layout::Loading:
             scene::show(LoadingScreen, true);
+            Prefs::checkpoint();  // a loading screen's frame may run long
             break;
         default:
             break;

@@ -296,6 +296,12 @@ private:
     // the nearest road, facing along it, its load and clock untouched.
     void keepTruckInWorld();
     Ref<GameObject> worldGround_;
+    struct WorldBounds {
+        Ref<GameObject> ground;  // reads empty once that ground is gone
+        uint64_t version = 0;
+        Vec3 centre{}, half{};
+        float top = 0;
+    } worldBounds_;
     bool returnPending_ = false;
     bool EngineStartOn = false;
     // What the drive monitor last showed and saw, so that the physics step

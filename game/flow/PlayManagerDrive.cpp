@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/GameCodes.h"
 #include "game/flow/GameText.h"
@@ -72,12 +73,25 @@ void PlayManager::keepTruckInWorld() {
     if (!worldGround_) worldGround_ = world().findByName("Ground");
     GameObject* ground = worldGround_.get();
     if (!ground) return;
+    // The ground stands still: its bounds are worked out again only when it
+    // was moved (this runs every physics step).
+    WorldBounds& b = worldBounds_;
+    const uint64_t version = ground->transform().version();
+    if (b.ground.get() != ground || b.version != version) {
+        const Vec3 c = ground->transform().position();
+        const Vec3 size = ground->transform().lossyScale();
+        b = {Ref<GameObject>(ground), version, c, size / 2, c.y + size.y / 2};
+    }
     const Vec3 p = truck->transform().position();
-    const Vec3 c = ground->transform().position();
-    const Vec3 size = ground->transform().lossyScale();
-    const float top = c.y + size.y / 2;
-    const bool below = p.y < top - kTruckLostBelow;
-    const bool outside = std::fabs(p.x - c.x) > size.x / 2 || std::fabs(p.z - c.z) > size.z / 2;
+    bool below = false, outside = false;
+    if (const TerrainCollider* land = ground->getComponent<TerrainCollider>()) {
+        // Rolling ground: lost under it where the truck stands, or off its edge.
+        outside = !land->covers({p.x, p.z});
+        below = p.y < land->heightAt({p.x, p.z}) - kTruckLostBelow;
+    } else {
+        below = p.y < b.top - kTruckLostBelow;
+        outside = std::fabs(p.x - b.centre.x) > b.half.x || std::fabs(p.z - b.centre.z) > b.half.z;
+    }
     if (!below && !outside) return;
     // Put back between frames rather than in the middle of a physics step,
     // when the truck's wheels have already been worked out where it was.
@@ -93,10 +107,13 @@ void PlayManager::ReturnTruckToRoad() {
     GameObject* ground = worldGround_.get();
     if (!truck || !ground) return;
     const Vec3 p = truck->transform().position();
+    const TerrainCollider* land = ground->getComponent<TerrainCollider>();
     const Vec3 c = ground->transform().position();
     const Vec3 size = ground->transform().lossyScale();
     const float top = c.y + size.y / 2;
-    const bool below = p.y < top - kTruckLostBelow;
+    // Off the terrain's edge the truck left the world, whatever its height.
+    const bool below = land ? land->covers({p.x, p.z}) && p.y < land->heightAt({p.x, p.z}) - kTruckLostBelow
+                            : p.y < top - kTruckLostBelow;
     auto* map = world().findFirst<MiniMapComponent>(true);
     if (!map) return;
     // The nearest point of the nearest road, and the road's way there.
@@ -119,7 +136,8 @@ void PlayManager::ReturnTruckToRoad() {
         }
     if (!std::isfinite(best)) return;
     const float yaw = std::atan2(along.x, along.y) * 180.0f / 3.14159265f;
-    const Vec3 place{at.x, top + 0.8f, at.y};  // as high as a spawn point stands
+    // As high over the road as a spawn point stands.
+    const Vec3 place{at.x, (land ? land->heightAt(at) : top) + 0.8f, at.y};
     // A hitched trailer is hitched again with the truck on the road, so it
     // comes along lined up behind it rather than wherever it fell.
     TrailerManager* holder = TManager.get();

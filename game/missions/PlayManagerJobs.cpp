@@ -18,6 +18,7 @@
 #include "game/menus/UIAnimation.h"
 #include "game/missions/MissionSelectTrigger.h"
 #include "game/missions/NewGameManager.h"
+#include "game/missions/PayPreview.h"
 #include "game/missions/TImerScript.h"
 #include "game/missions/TrailerManager.h"
 #include "services/MiniMapComponent.h"
@@ -63,6 +64,7 @@ void PlayManager::SelectedMissionDetails(int i, int city) {
     scene::setText(at(CourierDest, i, "CourierDest"), m.ShowDistance);
     scene::setText(at(CourierTime, i, "CourierTime"), m.ShowTime);
     scene::setText(at(CostText, i, "CostText"), "$" + GameText::general(m._cashPoints));
+    if (PayPreview* preview = PayPreview::instance.get()) preview->ShowRow(i, city);
     const bool unlocked = jobUnlocked(m, i, DefaultUnlockedJob);
     Ref<Image>& lock = at(LockImage, i, "LockImage");
     scene::setImageEnabled(lock, !unlocked);

@@ -21,7 +21,7 @@ void TotalRevenueBonus::startJobTotal(double total) {
     // A booked claim was paid only on a total above 0.
     const bool doubling = doubleBooked_ && target > 0;
     doubleBooked_ = false;
-    start(doubling ? target * 2 : target);
+    start(doubling ? target + static_cast<float>(bookedExtra_) : target);
     if (doubling) markDoubled();
 }
 

@@ -19,11 +19,15 @@ public:
     void awaitJobTotal(double total);
     bool awaitingJobTotal() const { return awaiting_; }
     double awaitedTotal() const { return awaitedTotal_; }
-    // A double claimed (and paid) while the total is on the way.
-    void bookDouble() { doubleBooked_ = true; }
+    // A double claimed (and paid) while the total is on the way: what it
+    // adds to the total.
+    void bookDouble(double extra) {
+        doubleBooked_ = true;
+        bookedExtra_ = extra;
+    }
     bool doubleBooked() const { return doubleBooked_; }
-    // The tally's last line: counts up to the job's total, doubled when a
-    // double was booked for it. Pays nothing: the job and the claim have.
+    // The tally's last line: counts up to the job's total, with the extra
+    // of a double booked for it. Pays nothing: the job and the claim have.
     void startJobTotal(double total);
 
     // The figure on the line has been doubled (by a claim, or a booked one).
@@ -38,6 +42,7 @@ private:
     bool awaiting_ = false;
     double awaitedTotal_ = 0;
     bool doubleBooked_ = false;
+    double bookedExtra_ = 0;
     bool doubled_ = false;
     float doubledTarget_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "game/startup/AdsExample.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <exception>
 #include <string>
@@ -122,22 +124,28 @@ void AdsExample::doubleLevelReward(PlayManager& pm) {
         claimable = claim->interactable;
     else
         claimable = line && !line->doubleBooked() && !line->showsDoubled();
+    // What a claim adds to a total: the total again, up to the cap.
+    auto extraFor = [&](double total) {
+        return _doubleRewardCap > 0 ? std::min(total, static_cast<double>(_doubleRewardCap)) : total;
+    };
     if (line && claimable) {
         if (line->awaitingJobTotal()) {
             // The job has completed (and paid) but the line still shows the
-            // previous job's total: the claim pays this job's own total now,
-            // and the tally shows it doubled when it gets there. Doubling a
+            // previous job's total: the claim pays this job's own extra now,
+            // and the tally shows it added when it gets there. Doubling a
             // loss would take gold for watching an advert.
-            line->bookDouble();
-            if (line->awaitedTotal() > 0) Purse::credit(line->awaitedTotal());
+            const double extra = line->awaitedTotal() > 0 ? extraFor(line->awaitedTotal()) : 0;
+            line->bookDouble(extra);
+            if (extra > 0) Purse::credit(extra);
         } else if (line->_earnedRewards > 0) {
             const float earned = line->_earnedRewards;
+            const double extra = extraFor(earned);
             // Both the target and the figure on its way: a claim during the
-            // count-up goes on counting to the doubled total and stays there.
-            line->_earnedRewards = earned * 2;
-            line->_rewards *= 2;
+            // count-up goes on counting to the new total and stays there.
+            line->_earnedRewards = static_cast<float>(earned + extra);
+            line->_rewards += static_cast<float>(extra);
             line->markDoubled();
-            Purse::credit(static_cast<double>(earned));
+            Purse::credit(extra);
         }
     }
     pm.GetGold();
@@ -219,6 +227,7 @@ void AdsExample::OnInterstitialAdClosed() {}
 
 void AdsExample::reflect(TypeBuilder<AdsExample>& t) {
     t.field("buttonIndex", &AdsExample::buttonIndex);
+    t.field("_doubleRewardCap", &AdsExample::_doubleRewardCap);
     t.method("TheMainInterfaceOfTheGameCallsTheAdvertisement", &AdsExample::TheMainInterfaceOfTheGameCallsTheAdvertisement);
     t.method("buttonIndexShow", &AdsExample::buttonIndexShow);
     t.method("BShowRewarded", &AdsExample::BShowRewarded);

@@ -29,6 +29,10 @@ public:
     static bool iscontinueads;
 
     int buttonIndex = 0;
+    // The most gold a double claim adds to a job's total (scene data): an
+    // advert pays about what a minute's driving earns, never a whole
+    // heavy job again. 0: the whole total again.
+    int _doubleRewardCap = 0;
 
     void TheMainInterfaceOfTheGameCallsTheAdvertisement();
     void LookADAddGoldCoin(const RewardEvent& e);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -208,6 +209,54 @@ TEST(ChaseCamera, MakesRoomForAHitchedTrailer) {
     s.run(6);
     EXPECT_NEAR(chase.trailerRoom(), 0, 0.05f);
     EXPECT_LT(Vec3::distance(rig.transform().position(), solo), 0.3f);
+}
+
+// Turns the truck in the middle of a frame, as game code moves things in its
+// frame hooks and routines.
+class FrameTurn : public Behaviour {
+public:
+    GameObject* truck = nullptr;
+    int frame = 0;
+
+protected:
+    void onFrame() override {
+        if (++frame % 40 == 20)
+            truck->transform().setRotation(Quat::euler(0, 25, 0) * truck->transform().rotation());
+    }
+};
+
+// Headless the chase casts no ray and stays where it stands, and the drive
+// comes out the same to the bit: a move made in a frame reaches the physics
+// world before the next step either way, as the chase's ray query brought it.
+TEST(ChaseCamera, HeadlessItRestsAndTheDriveComesOutTheSame) {
+    struct Run {
+        std::vector<Vec3> truck;
+        Vec3 camera;
+    };
+    auto drive = [](bool headless) {
+        DrivingScene s;
+        s.world.setHeadless(headless);
+        staticBox(s.world, "Wall", {0, 2, -20}, {40, 4, 1});  // behind the truck, in the chase's way
+        GameObject& rig = s.world.createObject("Rig");
+        rig.transform().setPosition({0, 6, -30});
+        auto& chase = rig.addComponent<ChaseCamera>();
+        chase.playerCar = s.truckObject;
+        s.world.createObject("Turner").addComponent<FrameTurn>().truck = s.truckObject;
+        s.hands(0.8f, 0, 0.2f);
+        Run r;
+        for (int i = 0; i < 300; ++i) {
+            s.step();
+            r.truck.push_back(s.position());
+        }
+        r.camera = rig.transform().position();
+        return r;
+    };
+    const Run drawn = drive(false), headless = drive(true);
+    ASSERT_EQ(drawn.truck.size(), headless.truck.size());
+    EXPECT_GT(Vec3::distance(drawn.truck.front(), drawn.truck.back()), 20.0f);
+    for (size_t i = 0; i < drawn.truck.size(); ++i) ASSERT_EQ(drawn.truck[i], headless.truck[i]) << "step " << i;
+    EXPECT_EQ(headless.camera, Vec3(0, 6, -30));
+    EXPECT_FALSE(drawn.camera == Vec3(0, 6, -30));
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ Call ui(const std::string& op) { return {GameCanvas::kUi, "NewUIManager." + op};
 // shown; the reward comes when the advert has been watched to its end.
 std::vector<Call> reward(int rewardCase) { return {ads("BShowRewarded", rewardCase)}; }
 
+// The most a double claim adds: about a minute of driving's pay
+// (docs/economy.md), so an advert never pays a whole heavy job again.
+constexpr int kDoubleRewardCap = 1500;
+const std::string kDoubleCap = std::to_string(kDoubleRewardCap);
+
 // A card in the middle of the screen with a title.
 void card(SceneDoc& doc, const std::string& parent, const std::string& id, Rect r, const std::string& title) {
     doc.image(id, parent, r, "", kCard);
@@ -312,7 +317,7 @@ void buildPrompts(SceneDoc& doc) {
 
     doc.panel("DoublePrompt", "Canvas", kFull, kDim);
     card(doc, "DoublePrompt", "DoubleCard", {390, 200, 500, 300}, "双倍奖励 Double pay");
-    doc.label("DoubleText", "DoublePrompt", {410, 270, 460, 60}, "看广告, 本单收入翻倍\nWatch an advert to double it", 22);
+    doc.label("DoubleText", "DoublePrompt", {410, 270, 460, 60}, "看广告, 本单收入翻倍 (最多 +" + kDoubleCap + ")\nWatch an advert: x2, up to +" + kDoubleCap, 22);
     doc.button("DoubleWatchButton", "DoublePrompt", {410, 410, 220, 64}, "看广告 x2", reward(reward::DoubleAndGo), kGold);
     doc.button("DoubleSkipButton", "DoublePrompt", {650, 410, 220, 64}, "不用 No thanks", {pm("DoublePromptActive", false)});
 
@@ -380,6 +385,12 @@ void buildHud(SceneDoc& doc, bool play) {
     doc.component(wheel, "TouchWheel", {{"maxAngle", 135}, {"returnSpeed", 540}});
     wheel["active"] = false;
     // The limit posted on the road the truck is on, beside the speed.
+    // The way to go: the next turn's arrow and distance, and what is left of
+    // the route, under the clock where the eye goes between the mirrors.
+    doc.panel("RouteGuidePanel", "HudControls", {390, 124, 420, 64}, "#101820b0");
+    doc.image("RouteArrow", "RouteGuidePanel", {396, 128, 56, 56}, "routeStraight");
+    doc.label("RouteTurnText", "RouteGuidePanel", {458, 126, 346, 32}, "", 24);
+    doc.label("RouteRemainText", "RouteGuidePanel", {458, 156, 346, 28}, "", 18, "#c0d8f0");
     doc.image("LimitSign", "HudControls", {730, 600, 84, 84}, "limitSign");
     doc.label("LimitSignText", "LimitSign", {730, 600, 84, 84}, "", 30, "#1a1a1a");
     // The reversing aid, shown only while backing a trailer: the trailer's
@@ -462,9 +473,22 @@ void buildJobs(SceneDoc& doc) {
         const float y = 170.0f + 82 * static_cast<float>(r);
         doc.button(n("JobRow", r), "JobPage0", {60, y, 1160, 74}, "", {pm("SelectedJob", r)}, "#26344a");
         doc.image(n("TrailerImage", r), "JobPage0", {64, y + 12, 50, 50}, "trailerLong");
-        for (int c = 0; c < 7; ++c) doc.label(n(cols[c], r), "JobPage0", {colX[c], y + 14, colW[c], 46}, "", 18);
+        for (int c = 0; c < 7; ++c) {
+            // The cargo and the pay carry a second line: the load's mass, and
+            // what the job would pay in all at the autopilot's pace.
+            const bool twoLines = c == 2 || c == 6;
+            doc.label(n(cols[c], r), "JobPage0", {colX[c], y + (twoLines ? 6.0f : 14.0f), colW[c], twoLines ? 36.0f : 46.0f},
+                      "", 18);
+        }
+        doc.label(n("MassText", r), "JobPage0", {colX[2], y + 42, colW[2], 26}, "", 15, "#9fb3c8");
+        doc.label(n("PreviewText", r), "JobPage0", {colX[6] - 8, y + 42, colW[6] + 16, 26}, "", 15, "#7cfc9a");
         doc.image(n("LockImage", r), "JobPage0", {1180, y + 20, 34, 34}, "lock");
     }
+    doc.label("PreviewLegend", "JobPage0", {780, 86, 440, 36}, "约: 预计总收入 (自动驾驶用时) Expected total at autopilot pace", 15,
+              "#7cfc9a");
+    doc.component(doc.object("JobPanel"), "PayPreview",
+                  {{"PreviewText", SceneDoc::refs("PreviewText", 5)}, {"MassText", SceneDoc::refs("MassText", 5)}},
+                  "PayPreview");
     doc.button("AcceptButton", "JobPage0", {700, 600, 240, 60}, "接受 Accept",
                {{"AcceptButtonScript", "NewAcceptButtonScript.AcceptClickButton"}}, kGreen);
     doc.component(doc.object("AcceptButton"), "NewAcceptButtonScript", {{"ThisButton", "AcceptButton"}},
@@ -544,7 +568,7 @@ void buildComplete(SceneDoc& doc, bool play) {
     doc.add("FinishScreen", "FinishScreen", "LevelComplete");
     json& loading = doc.panel("UILoading", "LevelComplete", {540, 300, 200, 60}, "#000000c0");
     (void)loading;
-    doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 Double", reward(reward::DoubleLevel), kGold);
+    doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 (+" + kDoubleCap + " max)", reward(reward::DoubleLevel), kGold);
     // Both ways off the page first offer the double pay (while this job's is
     // unclaimed); the prompt then goes on the way chosen here: 2 back to
     // driving, 1 home.
@@ -622,7 +646,7 @@ void GameCanvas::build(SceneDoc& doc, Kind kind, const JobCatalogue& jobs) {
               {"ModeSelectPage", {"ModeSelectPage0"}}};
     doc.component(menusObj, "UIAnimation", f, kMenus);
     json& adverts = doc.add("Adverts", "Adverts");
-    doc.component(adverts, "AdsExample", json::object(), kAds);
+    doc.component(adverts, "AdsExample", {{"_doubleRewardCap", kDoubleRewardCap}}, kAds);
     doc.component(adverts, "TheBigThreeControlAdvertising", json::object(), "ServicePages");
 }
 

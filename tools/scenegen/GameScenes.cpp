@@ -4,9 +4,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/autopilot/RoadGraph.h"
+#include "app/autopilot/RoutePlanner.h"
 #include "tools/scenegen/GameCanvas.h"
 #include "tools/scenegen/SceneDoc.h"
 #include "tools/scenegen/TruckModel.h"
+#include "tools/worldgen/Terrain.h"
 #include "tools/worldgen/WorldLayout.h"
 #include "tools/worldgen/WorldScene.h"
 
@@ -29,7 +32,23 @@ std::string s(int i) { return std::to_string(i); }
 void sun(SceneDoc& doc) {
     json& o = doc.add("Sun", "Sun");
     o["transform"] = {{"position", {0, 200, 0}}, {"rotation", {50, -30, 0}}};
-    doc.component(o, "Light", {{"color", "#fff4e0"}, {"intensity", 1.1}});
+    doc.component(o, "Light", {{"type", "Directional"}, {"color", "#fff4e0"}, {"intensity", 1.1}});
+}
+
+// Each city's day, by city number: a hazy harbour morning, a clear noon in
+// the hills, a golden afternoon on the plain, a bright day on the coast.
+void cityDays(SceneDoc& doc) {
+    auto day = [](const char* sun, double intensity, json angles, const char* sky, const char* horizon, const char* skyAmbient,
+                  const char* groundAmbient) {
+        return json{{"sunColor", sun},       {"sunIntensity", intensity}, {"sunAngles", std::move(angles)},
+                    {"skyColor", sky},       {"horizonColor", horizon},   {"skyAmbient", skyAmbient},
+                    {"groundAmbient", groundAmbient}};
+    };
+    json days = json::array({day("#ffe4c0", 1.0, {34, 60, 0}, "#6d93bf", "#d9dee2", "#737a82", "#413d38"),
+                             day("#fff8ec", 1.15, {62, -20, 0}, "#2f6fd0", "#b9d5ef", "#68738a", "#393a30"),
+                             day("#ffd9a4", 1.05, {38, -125, 0}, "#4a7fc0", "#efd9b4", "#736e68", "#463c2e"),
+                             day("#fffaf0", 1.1, {55, 150, 0}, "#3a8ad8", "#c9e6f4", "#707d8f", "#3f3f3d")});
+    doc.component(doc.add("CityDaylight", "CityDaylight"), "CityDaylight", {{"Sun", "Sun"}, {"Days", days}});
 }
 
 // Clears the service layer's loading panel and log canvas when the scene
@@ -49,7 +68,7 @@ JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
     auto at = [&](const std::string& name) {
         const WorldLayout::Anchor* a = world.anchor(name);
         if (!a) throw std::runtime_error("the world has no " + name);
-        return std::array<float, 2>{a->position.x, a->position.z};
+        return std::array<float, 3>{a->position.x, a->position.z, a->position.y};
     };
     JobCatalogue::Places p;
     for (int c = 0; c < kCities; ++c) {
@@ -61,10 +80,34 @@ JobCatalogue::Places GameScenes::placesOf(const WorldLayout& world) {
         const float yaw = board->euler.y * 3.14159265f / 180.0f;
         const float back = kBoardHalfLength + kTruckNose;
         p.board[static_cast<size_t>(c)] = {board->position.x - std::sin(yaw) * back,
-                                           board->position.z - std::cos(yaw) * back};
+                                           board->position.z - std::cos(yaw) * back, board->position.y};
         p.hitch[static_cast<size_t>(c)] = at("HitchPoint" + s(c));
     }
     for (int k = 0; k < kJobs; ++k) p.drop[static_cast<size_t>(k)] = at("DropPosition" + s(k));
+
+    // The drives, planned on the world's roads the way the game's guide plans
+    // them: from the board along its lane, then on from the hitch's lane.
+    std::vector<RoadNode> nodes;
+    std::vector<RoadLane> lanes;
+    for (const auto& n : world.nodes()) nodes.push_back({n.position, n.city});
+    for (const auto& l : world.lanes()) lanes.push_back({l.from, l.to, l.speedLimit, l.points});
+    if (lanes.empty()) return p;
+    const RoadGraph graph(nodes, lanes);
+    const RoutePlanner planner(graph);
+    for (int c = 0; c < kCities; ++c) {
+        const WorldLayout::Anchor* board = world.anchor("JobBoard" + s(c));
+        const float yaw = board->euler.y * 3.14159265f / 180.0f;
+        const auto& b = p.board[static_cast<size_t>(c)];
+        const auto& h = p.hitch[static_cast<size_t>(c)];
+        const Route toHitch = planner.plan(Vec2{b[0], b[1]}, Vec2{std::sin(yaw), std::cos(yaw)}, Vec2{h[0], h[1]});
+        if (!toHitch.found) throw std::runtime_error("no road from JobBoard" + s(c) + " to its trailer");
+        for (int k = 0; k < JobCatalogue::kJobsPerCity; ++k) {
+            const size_t j = static_cast<size_t>(c * JobCatalogue::kJobsPerCity + k);
+            const Route toDrop = planner.plan(toHitch.goal, graph.nearest(Vec2{p.drop[j][0], p.drop[j][1]}));
+            if (!toDrop.found) throw std::runtime_error("no road to DropPosition" + s(static_cast<int>(j)));
+            p.drive[j] = toHitch.length + toDrop.length;
+        }
+    }
     return p;
 }
 
@@ -164,8 +207,9 @@ std::string GameScenes::play() const {
     }
     doc.append(kept);
     // Cars and vans on the lanes round the truck; their vehicles are made
-    // when the scene starts.
-    doc.component(doc.add("Traffic", "Traffic"), "Traffic");
+    // when the scene starts. Light enough that the heavy hauls' clocks,
+    // set for a hauler on open roads, still leave the fifth to spare.
+    doc.component(doc.add("Traffic", "Traffic"), "Traffic", {{"perTown", 8}, {"perHighway", 6}});
 
     for (int c = 0; c < kCities; ++c) {
         doc.component(doc.object("JobBoard" + s(c)), "MissionSelectTrigger", {{"_currentCityIndex", c}});
@@ -214,7 +258,7 @@ std::string GameScenes::play() const {
         const WorldLayout::Anchor* at = world_.anchor("DropPosition" + s(k));
         json& m = doc.add("Mission" + s(k), "Mission" + s(k), "Missions");
         m["active"] = false;
-        m["transform"] = {{"position", {at->position.x, 0, at->position.z}}};
+        m["transform"] = {{"position", {at->position.x, at->position.y, at->position.z}}};
         json& beam = doc.add("Mission" + s(k) + "Beacon", "Beacon", "Mission" + s(k));
         beam["transform"] = {{"position", {0, 15, 0}}, {"scale", {0.8, 30, 0.8}}};
         doc.component(beam, "MeshRenderer",
@@ -256,8 +300,43 @@ std::string GameScenes::play() const {
     // The game hands the minimap the plane (PlayManager.MapTransform) at every
     // draw; the component's own field names the HUD panel the app draws it in.
     json& minimap = doc.add("MiniMapView", "MiniMapView");
-    doc.component(minimap, "MiniMapComponent", {{"mapTransform", "MiniMap"}, {"roads", roads}}, "MiniMapComponent");
+    // The map shows the world the trucks drive: the sea west of its shore,
+    // each town's paved square with its name, the roads over them.
+    json areas = json::array(), labels = json::array();
+    const WorldLayout::Settings& wset = world_.settings();
+    if (wset.sea) {
+        const Terrain& land = world_.terrain();
+        const float west = lo.x - 4 * kMapMargin, z0 = lo.y - 4 * kMapMargin, z1 = hi.y + 4 * kMapMargin;
+        for (float z = z0; z < z1; z += 40) {
+            const float za = z, zb = std::min(z + 40, z1);
+            areas.push_back({{"points", {{west, za}, {land.shoreAt(za), za}, {land.shoreAt(zb), zb}, {west, zb}}},
+                             {"colour", "#2e6f8e"}});
+        }
+    }
+    const float townHalf = 0.5f * static_cast<float>(wset.lines - 1) * wset.spacing + world_.frontage();
+    for (size_t c = 0; c < wset.cities.size(); ++c) {
+        const Vec2 m = wset.cities[c].centre;
+        areas.push_back({{"points",
+                          {{m.x - townHalf, m.y - townHalf},
+                           {m.x - townHalf, m.y + townHalf},
+                           {m.x + townHalf, m.y + townHalf},
+                           {m.x + townHalf, m.y - townHalf}}},
+                         {"colour", "#4a4e48"}});
+        if (c < JobCatalogue::cityNames().size())
+            labels.push_back({{"position", {m.x, m.y}}, {"text", JobCatalogue::cityNames()[c]}});
+    }
+    doc.component(minimap, "MiniMapComponent",
+                  {{"mapTransform", "MiniMap"}, {"roads", roads}, {"areas", areas}, {"labels", labels}},
+                  "MiniMapComponent");
+    // The route to the job's next place, on the minimap and the HUD.
+    doc.component(doc.add("RouteGuide", "RouteGuide"), "RouteGuide",
+                  {{"GuidePanel", "RouteGuidePanel"},
+                   {"ArrowImage", "RouteArrow"},
+                   {"TurnText", "RouteTurnText"},
+                   {"RemainText", "RouteRemainText"},
+                   {"Map", "MiniMapComponent"}});
     sun(doc);
+    cityDays(doc);
 
     json& catalogue = doc.add("Catalogue", "Catalogue");
     doc.component(catalogue, "NewGameManager",
@@ -283,8 +362,8 @@ std::string GameScenes::play() const {
                   {"PlayerTrailer", SceneDoc::refs("PlayerTrailer", kCities)},
                   {"Mission", SceneDoc::refs("Mission", kJobs)},
                   {"FreeModeObjects", SceneDoc::refs("JobBoard", kCities)},
-                  {"InCityLimit", 60},
-                  {"OutCityLimit", 80},
+                  {"InCityLimit", world_.settings().finedInTown},
+                  {"OutCityLimit", world_.settings().finedOutOfTown},
                   {"CamManager", "CamManager"},
                   {"MapTransform", "MapTransform"}};
     for (auto it = points.begin(); it != points.end(); ++it) extra[it.key()] = it.value();

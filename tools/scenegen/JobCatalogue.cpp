@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/flow/GameText.h"
+#include "game/missions/RouteGuide.h"
 
 namespace hl {
 
@@ -55,10 +55,15 @@ constexpr float kExp[JobCatalogue::kJobsPerCity] = {250, 300, 600, 950, 1300};
 constexpr int kTrailer[JobCatalogue::kJobsPerCity] = {1, 2, 0, 1, 0};
 // The load in kilograms: the later jobs of a city haul more (fish and milk
 // first, steel, containers and machines last), the cities a little apart.
-constexpr float kCargo[JobCatalogue::kJobsPerCity] = {8000, 11000, 14000, 17000, 21000};
+constexpr float kCargo[JobCatalogue::kJobsPerCity] = {8000, 11000, 14000, 24000, 28000};
 constexpr float kCargoPerCity = 500;
+// The heavy hauls' limits, set against the fleet's drives (scripts/truck-
+// table): the strongest puller makes them with about a third to a half of
+// the clock to spare, the starter, crawling up the hills with such a load,
+// does not. By city, jobs 3 and 4.
+constexpr float kHaulLimit[JobCatalogue::kCities][2] = {{330, 450}, {210, 360}, {210, 420}, {240, 420}};
 
-float manhattan(const std::array<float, 2>& a, const std::array<float, 2>& b) {
+float manhattan(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]);
 }
 
@@ -85,10 +90,18 @@ float JobCatalogue::routeMetres(const Places& p, int city, int index) {
     return manhattan(board, hitch) + manhattan(hitch, drop);
 }
 
-float JobCatalogue::timeLimitFor(float metres) {
+float JobCatalogue::routeClimb(const Places& p, int city, int index) {
+    const auto& board = p.board[static_cast<size_t>(city)];
+    const auto& hitch = p.hitch[static_cast<size_t>(city)];
+    const auto& drop = p.drop[static_cast<size_t>(city * kJobsPerCity + index)];
+    return std::max(0.0f, hitch[2] - board[2]) + std::max(0.0f, drop[2] - hitch[2]);
+}
+
+float JobCatalogue::timeLimitFor(float metres, float climb) {
     // A careful driver averages 4 m/s (14 km/h) with the corners, the hitch
-    // and the stops; a minute more for finding the way. Whole half-minutes.
-    const float seconds = metres / 4.0f + 60.0f;
+    // and the stops; a minute more for finding the way, and three seconds
+    // for every metre a loaded truck climbs. Whole half-minutes.
+    const float seconds = metres / 4.0f + 60.0f + 3.0f * climb;
     return std::ceil(seconds / 30.0f) * 30.0f;
 }
 
@@ -112,12 +125,13 @@ JobCatalogue::JobCatalogue(const Places& places) {
             j.keyIndex = 10 * (c + 1) + k;
             j.expPoints = kExp[k];
             j.cashPoints = kCash[k];
-            j.timers = timeLimitFor(routeMetres(places, c, k));
-            // What the HUD reads at acceptance: from where the truck stands
-            // on the job board, in a straight line to the drop.
-            const auto& b = places.board[static_cast<size_t>(c)];
-            const auto& d = places.drop[static_cast<size_t>(c * kJobsPerCity + k)];
-            j.showDistance = GameText::distance(std::hypot(b[0] - d[0], b[1] - d[1]));
+            j.timers = k >= kFirstHaul ? kHaulLimit[c][k - kFirstHaul]
+                                       : timeLimitFor(routeMetres(places, c, k), routeClimb(places, c, k));
+            // The drive itself, board by the trailer to the drop along the
+            // roads, on the HUD's scale in the route guide's steps: what the
+            // guide counts down once the job is taken.
+            const float drive = places.drive[static_cast<size_t>(c * kJobsPerCity + k)];
+            j.showDistance = RouteGuide::distanceCaption(drive > 0 ? drive : routeMetres(places, c, k));
             const int minutes = static_cast<int>(j.timers) / 60, seconds = static_cast<int>(j.timers) % 60;
             j.showTime = std::to_string(minutes) + (seconds ? ":" + std::to_string(seconds) : "") + " 分钟 min";
             jobs_.push_back(j);

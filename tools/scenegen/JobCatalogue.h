@@ -36,10 +36,13 @@ public:
 
     // Positions are needed for the distances and time limits: where a truck
     // stands on the job board, the hitch point and the drop position of
-    // each job, on the ground plane as (x, z).
+    // each job, on the ground plane as (x, z), then the ground's height there.
     struct Places {
-        std::array<std::array<float, 2>, kCities> board{}, hitch{};
-        std::array<std::array<float, 2>, kCities * kJobsPerCity> drop{};
+        std::array<std::array<float, 3>, kCities> board{}, hitch{};
+        std::array<std::array<float, 3>, kCities * kJobsPerCity> drop{};
+        // Each job's drive along the roads, board by the trailer to the
+        // drop, as the route guide plans it (metres; 0: not known).
+        std::array<float, kCities * kJobsPerCity> drive{};
     };
 
     explicit JobCatalogue(const Places& places);
@@ -53,9 +56,15 @@ public:
     // drop, along the streets (a grid route is at most the sum of the legs'
     // east-west and north-south parts).
     static float routeMetres(const Places& p, int city, int index);
+    // How far the drive climbs, in metres: the rise to the hitch and from
+    // there to the drop (what it goes down again is not given back).
+    static float routeClimb(const Places& p, int city, int index);
     // The time the limit allows for a route: a careful driver's pace with
     // the corners, then the margin the game promises.
-    static float timeLimitFor(float metres);
+    static float timeLimitFor(float metres, float climb = 0);
+    // The first of a city's heavy hauls: from it on the limit is the
+    // hauler's, not a careful driver's (docs/economy.md).
+    static constexpr int kFirstHaul = 3;
 
     // The catalogue as the scene's NewGameManager takes it.
     nlohmann::json missionLevels() const;

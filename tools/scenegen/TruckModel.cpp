@@ -1,6 +1,10 @@
 #include "tools/scenegen/TruckModel.h"
 
 #include <nlohmann/json.hpp>
+#include <vector>
+
+#include <algorithm>
+#include <cmath>
 
 namespace hl {
 
@@ -65,8 +69,16 @@ constexpr double kTrailerFront = 1.2;  // the box reaches this far ahead of the 
 // body by the full moment of the cornering force, which a truck shows.
 constexpr double kTruckGrip = 0.58, kTrailerGrip = 0.5, kRollInfluence = 0.9, kTrailerRollInfluence = 0.3;
 constexpr double kTruckSprings = 20, kTruckTravel = 0.35, kTruckAntiRoll = 0, kTrailerAntiRoll = 0, kTruckComHeight = 1.2;
-constexpr double kEngineForce = 24000, kEngineForcePerPull = 1100;  // N
-constexpr double kEnginePower = 380000, kEnginePowerPerSpeed = 10000;  // W
+// Pull is the engine's torque; speed is the gearing. A truck geared for
+// speed has a short box of tall gears: quick on the flat, but with a heavy
+// load on a grade it runs out of pull in its second gear and drops to the
+// crawler first. The haulers' long boxes of close gears always have one
+// that keeps the engine pulling.
+constexpr double kEngineTorque = 600, kEngineTorquePerPull = 400;  // N m at its peak
+constexpr double kGovernedRpm = 2100;
+constexpr double kGearStep = 1.32;     // between neighbouring road gears
+constexpr double kCrawlerRatio = 9;    // first gear, against the top gear, at least
+int gearCount(int speedBar) { return 13 - 2 * speedBar; }
 constexpr double kTruckBrake = 32000, kTruckBrakePerHandling = 1500;  // N
 constexpr double kTrailerBrake = 3.0;  // m/s^2 of its own mass
 struct Look {
@@ -87,6 +99,21 @@ json& wheel(SceneDoc& doc, const std::string& id, const std::string& parent, dou
     return pivot;
 }
 
+// The overall ratios (engine turns per wheel turn), first gear first: the
+// top gear reaches the truck's top speed at the governed engine speed.
+json gearRatios(int speedBar, double topSpeedKmh) {
+    const double wheelRadPerSecond = topSpeedKmh / 3.6 / rig::kTruckWheelRadius;
+    const double top = rig::kGovernedRpm * 2 * 3.14159265358979 / 60 / wheelRadPerSecond;
+    const int n = rig::gearCount(speedBar);
+    json out = json::array();
+    for (int g = 0; g < n; ++g) {
+        double r = top * std::pow(rig::kGearStep, n - 1 - g);
+        if (g == 0) r = std::max(r, top * rig::kCrawlerRatio);
+        out.push_back(std::round(r * 1000) / 1000);
+    }
+    return out;
+}
+
 json wheelSpec(const std::string& model, double x, double z, double radius, bool steered, bool driven) {
     return {{"position", {x, radius + rig::kRestLength - (driven || steered ? rig::kTruckSag : rig::kTrailerSag), z}},
             {"radius", radius},
@@ -98,13 +125,55 @@ json wheelSpec(const std::string& model, double x, double z, double radius, bool
 
 }  // namespace
 
+namespace {
+
+// The cab of each truck: a solid box the physics sees, drawn as its panels
+// round a glazed band, so the driver shows through the glass. Where the
+// cab is the rest of the truck's shape follows (nose, fairing, stacks).
+struct Cab {
+    double width, back, front, bottom, top;  // the box, in the truck's frame
+    double sill, header;                     // the glazed band, bottom and top
+    double seatZ;                            // the driver's hips along the cab
+    double headLampY, headLampX;
+};
+// 0 Titan: a tall sleeper cab-over with a roof fairing and twin stacks.
+// 1 Ranger: a long-nose cab behind a bonnet over the front axle.
+// 2 Swift: a flat, low cab-over.
+// 3 Rookie: a short, upright day cab with a marker bar on the roof.
+const Cab kCabs[TruckModel::kTrucks] = {
+    {2.5, 0.6, 3.0, 0.95, 3.55, 2.25, 3.15, 2.15, 1.15, 0.95},
+    {2.5, -0.45, 1.45, 0.95, 3.2, 2.1, 2.95, 0.65, 1.4, 0.85},
+    {2.5, 0.8, 3.0, 0.95, 2.95, 2.0, 2.75, 2.2, 1.1, 0.95},
+    {2.5, 1.2, 3.0, 0.95, 3.15, 2.1, 2.85, 2.35, 1.1, 0.9},
+};
+constexpr double kBonnetFront = 3.0, kBonnetTop = 2.0, kBonnetWidth = 2.2;
+constexpr double kPanel = 0.12, kGlass = 0.08;
+
+// A lamp: the lens, always there and dark, and its glow just proud of it,
+// switched by whoever lights it. Returns the glow.
+json& lamp(SceneDoc& doc, const std::string& id, const std::string& parent, const std::string& lens,
+           const std::string& glow, json pos, json scale, double outwards) {
+    part(doc, id + "Lens", id + "Lens", parent, "Box", lens, pos, scale);
+    json p = pos;
+    p[2] = p[2].get<double>() + outwards;
+    json& g = part(doc, id, id, parent, "Box", glow, p, scale, true);
+    g["active"] = false;
+    return g;
+}
+
+}  // namespace
+
+const char* TruckModel::cabKind(int index) {
+    static const char* kinds[kTrucks] = {"heavy", "long-nose", "flat", "compact"};
+    return index >= 0 && index < kTrucks ? kinds[index] : "";
+}
+
 void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
     const Build& b = kBuild[index];
+    const Cab& c = kCabs[index];
     const std::string m = id + "Model";
     doc.add(m, m, id);
     part(doc, m + "Chassis", m + "Chassis", m, "Box", "#2b2b2b", {0, 0.75, -0.6}, {2.3, 0.4, 6.6});
-    part(doc, m + "Cab", m + "Cab", m, "Box", b.cab, {0, 2.05, 1.9}, {2.5, 2.2, 2.2});
-    part(doc, m + "Windscreen", m + "Windscreen", m, "Box", "#7fb3d5", {0, 2.5, 3.01}, {2.2, 0.9, 0.05});
     part(doc, m + "Bumper", m + "Bumper", m, "Box", "#888888", {0, 0.7, 3.05}, {2.5, 0.3, 0.2});
     part(doc, m + "FifthWheel", m + "FifthWheel", m, "Cylinder", "#555555", {0, rig::kCoupling - 0.05, rig::kFifthWheelZ},
          {1.2, 0.1, 1.2});
@@ -112,55 +181,166 @@ void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
         for (int side = 0; side < 2; ++side)
             wheel(doc, m + "Wheel" + s(a * 2 + side), m, side ? rig::kTrack : -rig::kTrack, rig::kTruckAxles[a],
                   rig::kTruckWheelRadius);
-    // Lamps: head lights for the lights button, indicators for the blinkers.
+
+    // The cab: what collides is the whole box; what is drawn is its shell.
+    const double len = c.front - c.back, midZ = (c.front + c.back) / 2, w = c.width;
+    const double band = c.header - c.sill, bandY = (c.header + c.sill) / 2;
+    json& cab = point(doc, m + "Cab", m + "Cab", m, {0, (c.top + c.bottom) / 2, midZ});
+    cab["transform"]["scale"] = {w, c.top - c.bottom, len};
+    part(doc, m + "CabLower", m + "CabLower", m, "Box", b.cab, {0, (c.sill + c.bottom) / 2, midZ}, {w, c.sill - c.bottom, len});
+    part(doc, m + "CabRoof", m + "CabRoof", m, "Box", b.cab, {0, (c.top + c.header) / 2, midZ}, {w, c.top - c.header, len});
+    part(doc, m + "CabBack", m + "CabBack", m, "Box", b.cab, {0, bandY, c.back + kPanel / 2}, {w, band, kPanel});
+    part(doc, m + "Windscreen", m + "Windscreen", m, "Box", "#7fb3d580", {0, bandY, c.front - kGlass / 2},
+         {w - 2 * kPanel, band, kGlass});
     for (int side = 0; side < 2; ++side) {
-        const double x = side ? 0.95 : -0.95;
-        json& head = part(doc, id + "HeadLight" + s(side), id + "HeadLight" + s(side), m, "Box", "#fff6c0", {x, 1.1, 3.12},
-                          {0.4, 0.25, 0.05}, true);
-        doc.component(head, "Light", {{"intensity", 1.5}, {"range", 40}, {"spotAngle", 50}});
-        head["active"] = false;
-        json& ind = part(doc, id + "Indicator" + s(side), id + "Indicator" + s(side), m, "Box", "#ffa000", {side ? 1.2 : -1.2, 1.1, 3.1},
-                         {0.15, 0.15, 0.06}, true);
-        ind["active"] = false;
-        part(doc, id + "BrakeLight" + s(side), id + "BrakeLight" + s(side), m, "Box", "#ff2020", {x, 0.9, -3.9}, {0.3, 0.2, 0.05}, true)
-            ["active"] = false;
+        const double sx = side ? 1 : -1;
+        part(doc, m + "Pillar" + s(side), m + "Pillar" + s(side), m, "Box", b.cab, {sx * (w - kPanel) / 2, bandY, c.front - kPanel / 2},
+             {kPanel, band, kPanel});
+        part(doc, m + "SideWindow" + s(side), m + "SideWindow" + s(side), m, "Box", "#7fb3d580",
+             {sx * (w - kGlass) / 2, bandY, midZ + kPanel / 2}, {kGlass, band, len - 2 * kPanel});
     }
-    json& mirror = part(doc, id + "Mirror", id + "Mirror", m, "Box", "#c0c0c0", {-1.4, 2.4, 2.9}, {0.1, 0.5, 0.3});
-    (void)mirror;
-    part(doc, id + "Driver", id + "Driver", m, "Box", "#e0b090", {-0.55, 2.35, 2.0}, {0.45, 0.8, 0.4});
-    point(doc, id + "InView", id + "InView", id, {-0.55, 2.75, 2.05});
-    json& cockpit = point(doc, id + "CockpitPoint", id + "CockpitPoint", id, {-0.55, 2.7, 2.4});
+    part(doc, m + "Visor", m + "Visor", m, "Box", "#222222", {0, c.header + 0.05, c.front + 0.12}, {w - 0.2, 0.05, 0.25});
+    part(doc, m + "Dashboard", m + "Dashboard", m, "Box", "#333333", {0, c.sill - 0.12, c.front - 0.35}, {w - 0.4, 0.22, 0.3});
+
+    // What sets the trucks apart beyond the paint.
+    switch (index) {
+        case 0: {
+            // The roof fairing rises towards the trailer; the stacks stand
+            // behind the cab's corners.
+            json& fairing = part(doc, m + "Fairing", m + "Fairing", m, "Wedge", b.cab, {0, c.top + 0.36, midZ - 0.1},
+                                 {w - 0.1, 0.7, len - 0.4});
+            fairing["transform"]["rotation"] = {0, 180, 0};
+            doc.component(fairing, "BoxCollider", {{"size", {1, 1, 1}}});
+            for (int side = 0; side < 2; ++side)
+                part(doc, m + "Stack" + s(side), m + "Stack" + s(side), m, "Cylinder", "#d0d0d0",
+                     {side ? 1.1 : -1.1, 2.7, c.back - 0.12}, {0.16, 3.0, 0.16});
+            part(doc, m + "Grille", m + "Grille", m, "Box", "#c8c8c8", {0, 1.5, c.front + 0.02}, {1.6, 0.7, 0.04});
+            break;
+        }
+        case 1: {
+            json& bonnet = part(doc, m + "Bonnet", m + "Bonnet", m, "Box", b.cab,
+                                {0, (kBonnetTop + c.bottom) / 2, (kBonnetFront + c.front) / 2},
+                                {kBonnetWidth, kBonnetTop - c.bottom, kBonnetFront - c.front});
+            doc.component(bonnet, "BoxCollider", {{"size", {1, 1, 1}}});
+            part(doc, m + "Grille", m + "Grille", m, "Box", "#c8c8c8", {0, 1.5, kBonnetFront + 0.02}, {1.5, 0.8, 0.04});
+            part(doc, m + "Stack0", m + "Stack0", m, "Cylinder", "#d0d0d0", {1.3, 2.5, c.back + 0.3}, {0.16, 3.0, 0.16});
+            break;
+        }
+        case 2:
+            for (int side = 0; side < 2; ++side)
+                part(doc, m + "Skirt" + s(side), m + "Skirt" + s(side), m, "Box", b.cab, {side ? 1.2 : -1.2, 0.75, 0.25},
+                     {0.06, 0.45, 2.5});
+            part(doc, m + "Grille", m + "Grille", m, "Box", "#303030", {0, 1.35, c.front + 0.02}, {2.0, 0.35, 0.04});
+            break;
+        default:
+            part(doc, m + "Grille", m + "Grille", m, "Box", "#303030", {0, 1.45, c.front + 0.02}, {1.3, 0.5, 0.04});
+            part(doc, m + "MarkerBar", m + "MarkerBar", m, "Box", "#ffb020", {0, c.top + 0.06, c.front - 0.25}, {1.4, 0.12, 0.15});
+            part(doc, m + "HeadBoard", m + "HeadBoard", m, "Box", "#3a3a3a", {0, 1.6, c.back - 0.5}, {2.2, 1.3, 0.03});
+            break;
+    }
+    for (const char* p : {"Cab", "Bumper", "FifthWheel"})
+        doc.component(doc.object(m + p), "BoxCollider", {{"size", {1, 1, 1}}});
+
+    // Lamps: head lamps for the lights button, indicators front and back for
+    // the blinkers, brake and reversing lamps at the tail.
+    const double noseZ = index == 1 ? kBonnetFront : c.front;
+    for (int side = 0; side < 2; ++side) {
+        const double sx = side ? 1 : -1;
+        json& head = lamp(doc, id + "HeadLight" + s(side), m, "#5a5a50", "#fff6c0", {sx * c.headLampX, c.headLampY, noseZ + 0.03},
+                          {0.4, 0.22, 0.04}, 0.02);
+        doc.component(head, "Light", {{"intensity", 1.5}, {"range", 40}, {"spotAngle", 50}});
+        lamp(doc, id + "Indicator" + s(side), m, "#6a4a10", "#ffa000", {sx * (c.headLampX + 0.33), c.headLampY, noseZ + 0.03},
+             {0.16, 0.16, 0.04}, 0.02);
+        lamp(doc, id + "RearIndicator" + s(side), m, "#6a4a10", "#ffa000", {sx * 1.0, 0.8, -3.92}, {0.2, 0.15, 0.04}, -0.02);
+        lamp(doc, id + "BrakeLight" + s(side), m, "#501010", "#ff2020", {sx * 0.7, 0.8, -3.92}, {0.3, 0.15, 0.04}, -0.02);
+        lamp(doc, id + "ReverseLight" + s(side), m, "#606060", "#f4f4ff", {sx * 0.4, 0.8, -3.92}, {0.16, 0.15, 0.04}, -0.02);
+    }
+    part(doc, id + "Mirror", id + "Mirror", m, "Box", "#c0c0c0", {-(w / 2 + 0.15), c.sill + 0.3, c.front - 0.1}, {0.1, 0.5, 0.3});
+
+    // The driver, seated on the left behind the glass, hands on the wheel.
+    const double hip = c.sill - 0.35, x = -0.55;
+    json& driver = point(doc, id + "Driver", id + "Driver", m, {x, hip, c.seatZ});
+    (void)driver;
+    const std::string d = id + "Driver";
+    part(doc, d + "Seat", d + "Seat", d, "Box", "#303030", {0, 0.35, -0.15}, {0.5, 1.1, 0.12});
+    part(doc, d + "Legs", d + "Legs", d, "Box", "#2c3e66", {0, 0.05, 0.22}, {0.42, 0.16, 0.5});
+    part(doc, d + "Torso", d + "Torso", d, "Box", "#3f7fbf", {0, 0.4, 0}, {0.42, 0.6, 0.26});
+    part(doc, d + "Head", d + "Head", d, "Sphere", "#e0b090", {0, 0.86, 0.02}, {0.24, 0.28, 0.26});
+    for (int side = 0; side < 2; ++side)
+        part(doc, d + "Arm" + s(side), d + "Arm" + s(side), d, "Box", "#3f7fbf", {side ? 0.2 : -0.2, 0.5, 0.22},
+             {0.09, 0.09, 0.45});
+    json& steer = part(doc, d + "Wheel", d + "Wheel", d, "Cylinder", "#202020", {0, 0.5, 0.48}, {0.42, 0.04, 0.42});
+    steer["transform"]["rotation"] = {60, 0, 0};
+
+    const double eyeY = hip + 0.88, eyeZ = c.seatZ + 0.05;
+    point(doc, id + "InView", id + "InView", id, {x, eyeY + 0.05, eyeZ});
+    json& cockpit = point(doc, id + "CockpitPoint", id + "CockpitPoint", id, {x, eyeY, eyeZ + 0.35});
     doc.component(cockpit, "CockpitCamera");
-    json& wheel = point(doc, id + "WheelPoint", id + "WheelPoint", id, {-1.6, 0.9, 3.2}, {0, 180, 0});
-    doc.component(wheel, "WheelCamera");
+    json& wheelCam = point(doc, id + "WheelPoint", id + "WheelPoint", id, {-1.6, 0.9, 3.2}, {0, 180, 0});
+    doc.component(wheelCam, "WheelCamera");
 }
 
 void TruckModel::addTrailerVariants(SceneDoc& doc, const std::string& parent, bool hitched) {
-    // Variant 0: the 13 m box trailer; 1: an 8 m box; 2: an 8 m tank. All
-    // ride on tandem axles; the hitched trailer's looks carry their axles
-    // and their solid shape, so it rolls and collides as it is drawn.
+    // Variant 0: the 13 m flatbed with a strapped load; 1: an 8 m box; 2: an
+    // 8 m tank, as the job panel pictures them. All ride on tandem axles; the
+    // hitched trailer's looks carry their axles and their solid shape, so it
+    // rolls and collides as it is drawn.
     const std::string v[3] = {parent + "Variant0", parent + "Variant1", parent + "Variant2"};
     for (int k = 0; k < 3; ++k) {
         const rig::Look& look = rig::kLooks[k];
         const double z = rig::middle(k), y = rig::kCoupling + look.height / 2;
+        const double tail = rig::kTrailerFront - look.length;
         json& o = doc.add(v[k], v[k], parent);
         if (k) o["active"] = false;
+        bool partsCollide = false;
         if (k == 0) {
-            part(doc, v[k] + "Box", v[k] + "Box", v[k], "Box", "#d9dde2", {0, y, z}, {2.5, look.height, look.length});
-            part(doc, v[k] + "Stripe", v[k] + "Stripe", v[k], "Box", "#2a5db0", {0, rig::kCoupling + 0.25, z},
-                 {2.52, 0.25, look.length - 0.2});
+            // The deck, and on it three bundles of sawn timber under straps.
+            const double deck = 0.3, top = rig::kCoupling + look.height, bundle = (look.length - 0.4) / 3;
+            json& bed = part(doc, v[k] + "Deck", v[k] + "Deck", v[k], "Box", "#545964",
+                             {0, rig::kCoupling + deck / 2, z}, {2.5, deck, look.length});
+            if (hitched) doc.component(bed, "BoxCollider", {{"size", {1, 1, 1}}});
+            for (int n = 0; n < 3; ++n) {
+                const std::string id = v[k] + "Load" + s(n);
+                const double bz = tail + 0.1 + bundle * (n + 0.5) + 0.1 * n;
+                json& load = part(doc, id, id, v[k], "Box", "#c68c4d", {0, (top + rig::kCoupling + deck) / 2, bz},
+                                  {2.3, top - rig::kCoupling - deck, bundle});
+                if (hitched) doc.component(load, "BoxCollider", {{"size", {1, 1, 1}}});
+                for (int strap = 0; strap < 2; ++strap)
+                    part(doc, id + "Strap" + s(strap), id + "Strap" + s(strap), v[k], "Box", "#f2c032",
+                         {0, (top + rig::kCoupling + deck) / 2 + 0.01, bz + (strap ? 0.3 : -0.3) * bundle},
+                         {2.34, top - rig::kCoupling - deck + 0.04, 0.08});
+            }
+            partsCollide = true;
         } else if (k == 1) {
-            part(doc, v[k] + "Box", v[k] + "Box", v[k], "Box", "#e8e2c8", {0, y, z}, {2.5, look.height, look.length});
+            part(doc, v[k] + "Box", v[k] + "Box", v[k], "Box", "#eceef3", {0, y, z}, {2.5, look.height, look.length});
+            part(doc, v[k] + "Stripe", v[k] + "Stripe", v[k], "Box", "#3373cc", {0, rig::kCoupling + 0.55, z},
+                 {2.52, 0.28, look.length - 0.2});
+            // The rear doors' hinge posts, at the edges of the back.
+            for (int side = 0; side < 2; ++side)
+                part(doc, v[k] + "DoorPost" + s(side), v[k] + "DoorPost" + s(side), v[k], "Box", "#9ea3ad",
+                     {side ? 1.12 : -1.12, y, tail - 0.01}, {0.08, look.height - 0.1, 0.02});
         } else {
             part(doc, v[k] + "Frame", v[k] + "Frame", v[k], "Box", "#444444", {0, rig::kCoupling + 0.15, z},
                  {1.6, 0.3, look.length});
             json& tank = part(doc, v[k] + "Tank", v[k] + "Tank", v[k], "Cylinder", "#c8ccd0",
                               {0, rig::kCoupling + 0.3 + 1.15, z}, {2.3, look.length, 2.3});
             tank["transform"]["rotation"] = {90, 0, 0};
+            part(doc, v[k] + "Hatch", v[k] + "Hatch", v[k], "Cylinder", "#8a8e96", {0, rig::kCoupling + 0.3 + 2.3, z},
+                 {0.6, 0.1, 0.6});
         }
         // The rear under-run bar: the part the holder shows by length.
-        part(doc, v[k] + "RearBar", v[k] + "RearBar", v[k], "Box", "#b02020",
-             {0, 0.6, rig::kTrailerFront - look.length + 0.05}, {2.3, 0.15, 0.1});
+        part(doc, v[k] + "RearBar", v[k] + "RearBar", v[k], "Box", "#b02020", {0, 0.6, tail + 0.05}, {2.3, 0.15, 0.1});
+        // The tail lamps ride on a bar under the back, lit with the truck's.
+        part(doc, v[k] + "LampBar", v[k] + "LampBar", v[k], "Box", "#303030", {0, 0.92, tail + 0.05}, {2.4, 0.2, 0.1});
+        for (int side = 0; side < 2; ++side) {
+            const double sx = side ? 1 : -1;
+            lamp(doc, v[k] + "RearIndicator" + s(side), v[k], "#6a4a10", "#ffa000", {sx * 1.05, 0.92, tail - 0.02},
+                 {0.2, 0.14, 0.04}, -0.02);
+            lamp(doc, v[k] + "BrakeLight" + s(side), v[k], "#501010", "#ff2020", {sx * 0.75, 0.92, tail - 0.02},
+                 {0.3, 0.14, 0.04}, -0.02);
+            lamp(doc, v[k] + "ReverseLight" + s(side), v[k], "#606060", "#f4f4ff", {sx * 0.45, 0.92, tail - 0.02},
+                 {0.16, 0.14, 0.04}, -0.02);
+        }
         json wheels = json::array();
         for (int w = 0; w < 4; ++w) {
             const std::string id = v[k] + "Wheel" + s(w);
@@ -169,13 +349,26 @@ void TruckModel::addTrailerVariants(SceneDoc& doc, const std::string& parent, bo
             wheels.push_back(wheelSpec(id, x, az, rig::kTrailerWheelRadius, false, false));
         }
         if (!hitched) continue;
-        const double width = k == 2 ? 2.3 : 2.5;
-        doc.component(o, "BoxCollider", {{"center", {0, y, z}}, {"size", {width, look.height, look.length}}});
+        if (!partsCollide) {
+            const double width = k == 2 ? 2.3 : 2.5;
+            doc.component(o, "BoxCollider", {{"center", {0, y, z}}, {"size", {width, look.height, look.length}}});
+        }
         doc.component(o, "TrailerAxles", {{"wheels", wheels}});
     }
 }
 
 double TruckModel::trailerMiddle() { return rig::middle(0); }
+
+namespace {
+// A tail lamp of the truck and the same lamp on each of its trailer looks.
+json tailLamps(const std::string& truck, const std::string& trailer, const std::string& name, std::vector<int> sides) {
+    json out = json::array();
+    for (int side : sides) out.push_back(truck + name + s(side));
+    for (int k = 0; k < 3; ++k)
+        for (int side : sides) out.push_back(trailer + "Variant" + s(k) + name + s(side));
+    return out;
+}
+}  // namespace
 
 void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent) {
     const std::string id = "playerTruck" + s(index);
@@ -227,15 +420,16 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
                    {"steerRightButton", "SteerRightButton"},
                    {"steeringWheel", "SteeringWheel"},
                    {"headLights", {id + "HeadLight0", id + "HeadLight1"}},
-                   {"brakeLights", {id + "BrakeLight0", id + "BrakeLight1"}},
+                   {"brakeLights", tailLamps(id, tr, "BrakeLight", {0, 1})},
+                   {"reverseLights", tailLamps(id, tr, "ReverseLight", {0, 1})},
                    {"wheels", wheels},
                    {"fifthWheel", {0, rig::kCoupling, rig::kFifthWheelZ}},
                    {"centerOfMass", {0, rig::kTruckComHeight, 0.4}},
                    {"suspension", {{"stiffness", rig::kTruckSprings}, {"maxTravel", rig::kTruckTravel}, {"compressionDamping", 3.6},
                                    {"relaxationDamping", 4.6}, {"friction", rig::kTruckGrip},
                                    {"rollInfluence", rig::kRollInfluence}, {"antiRoll", rig::kTruckAntiRoll}}},
-                   {"maxEngineForce", rig::kEngineForce + rig::kEngineForcePerPull * b.pull},
-                   {"enginePower", rig::kEnginePower + rig::kEnginePowerPerSpeed * b.speed},
+                   {"engineTorque", rig::kEngineTorque + rig::kEngineTorquePerPull * b.pull},
+                   {"gearRatios", gearRatios(b.speed, 80 + 8 * b.speed)},
                    {"topSpeed", 80 + 8 * b.speed},
                    {"brakeForce", rig::kTruckBrake + rig::kTruckBrakePerHandling * b.handling},
                    {"maxSteerAngle", 34 + b.handling},
@@ -247,7 +441,12 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
                    {"SmallTrailer", {tr + "Variant1RearBar", tr + "Variant2RearBar"}},
                    {"Com", {tr + "ComLong", tr + "ComSmall"}}});
     doc.component(truck, "ManagerOnTruck", {{"InView", id + "InView"}, {"MirrorObject", id + "Mirror"}, {"Driver", id + "Driver"}});
-    doc.component(truck, "LightManager", {{"LightLeft", {id + "Indicator0"}}, {"LightRight", {id + "Indicator1"}}});
+    // Each side blinks at the front, at the cab's tail and at the back of
+    // whichever trailer look is shown.
+    json left = tailLamps(id, tr, "RearIndicator", {0}), right = tailLamps(id, tr, "RearIndicator", {1});
+    left.insert(left.begin(), id + "Indicator0");
+    right.insert(right.begin(), id + "Indicator1");
+    doc.component(truck, "LightManager", {{"LightLeft", left}, {"LightRight", right}});
     doc.component(truck, "SoundManager", {{"Horn", id + "Horn"}});
     doc.component(truck, "CameraConfig", {{"distance", 22}, {"height", 6}});
 }

@@ -19,7 +19,12 @@ public:
     static void addDriving(SceneDoc& doc, int index, const std::string& parent);
     static void addShowroom(SceneDoc& doc, int index, const std::string& parent);
 
-    // The trailer variants: 0 the long box, 1 the short box, 2 the tank.
+    // How truck `index`'s cab is built: "heavy", "long-nose", "flat" or
+    // "compact".
+    static const char* cabKind(int index);
+
+    // The trailer variants: 0 the long flatbed with its load, 1 the box, 2
+    // the tank.
     // Adds them under `parent` as parent+"Variant0".."Variant2" and returns
     // nothing; the ids of their long and small parts follow the same names.
     // A hitched trailer's looks also carry their axles and solid shape.

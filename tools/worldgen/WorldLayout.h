@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,15 @@
 
 namespace hl {
 
+class Terrain;
+
 // The plan of the game's world, worked out from a handful of numbers: the
 // cities as grids of two-way streets with buildings on the blocks, the
 // highways between them, the road network the autopilot and the minimap use,
 // and the places the game's objects stand (spawn points, job boards, pick-up
 // yards, drop points, intro camera points, speed signs). One unit is one
-// metre; the ground is y = 0; x is east, z is north.
+// metre; y is up (the ground's height comes from groundHeight); x is east, z
+// is north.
 //
 // Everything is a pure function of these settings, so the generated files only
 // change when the plan does.
@@ -22,6 +26,8 @@ public:
     struct CitySettings {
         std::string name;
         Vec2 centre;
+        float height = 0;  // of the town's ground at its centre
+        Vec2 grade;        // its rise per metre east (x) and north (y)
     };
     // A highway from one city's edge node to another's, through the given
     // points (smoothed).
@@ -40,7 +46,17 @@ public:
         float cornerClear = 26;    // no building nearer a junction than this, along the street
         float townLimit = 50;      // km/h posted in the cities
         float highwayLimit = 60;   // km/h posted between them
+        // The limits the speeding fine prints, in town and out of it: the
+        // play scene's manager takes them from here, and the roadside signs
+        // show them.
+        float finedInTown = 60;
+        float finedOutOfTown = 80;
         bool anchors = true;       // spawn, board, pick-up, drops, cameras
+        float hillHeight = 0;      // rolling ground between the towns; 0 keeps it flat
+        bool sea = false;          // water west of the shore
+        float shoreX = 0;          // the shore's mean line
+        float waterLevel = 0;
+        float groundCell = 16;     // metres between the ground's height samples
         uint32_t seed = 20240601;
     };
 
@@ -52,9 +68,15 @@ public:
         Vec3 center;
         Vec3 size{1, 1, 1};
         float yaw = 0;           // degrees, positive from north to east
+        float pitch = 0;         // degrees, nose down; with roll, to lie on a slope
+        float roll = 0;
         std::string color;       // "#rrggbb"
         bool solid = false;      // a static collider
         bool emissive = false;
+        int facade = 0;          // a building's front (FacadeKind), drawn by the app
+        // The collider's shape when solid: "Box", or "Cylinder" for posts,
+        // trunks and silos, so it matches what is drawn.
+        std::string collider = "Box";
     };
     // A named place the game's objects take their pose from.
     struct Anchor {
@@ -77,6 +99,14 @@ public:
         std::vector<Vec2> points;
         float width = 8;
     };
+    // The ground as the game gets it: heights on a square grid, row by row
+    // from the south, the first sample at origin (x, z).
+    struct GroundGrid {
+        Vec2 origin;
+        float cell = 16;
+        int columns = 0, rows = 0;
+        std::vector<float> heights;
+    };
     // A place on a lane, for anchors that sit in the traffic.
     struct LaneSpot {
         Vec2 point;
@@ -95,6 +125,10 @@ public:
     const std::vector<Piece>& pieces() const { return pieces_; }
     const std::vector<Anchor>& anchors() const { return anchors_; }
     const std::vector<MapRoad>& mapRoads() const { return mapRoads_; }
+    const GroundGrid& ground() const { return ground_; }
+    const Terrain& terrain() const { return *terrain_; }
+    // The highways' centre lines, in the order of the settings.
+    const std::vector<std::vector<Vec2>>& highwayLines() const { return highwayLines_; }
     const Anchor* anchor(const std::string& name) const;
 
     // Node of a city's grid: column i (west to east), row j (south to north).
@@ -113,14 +147,25 @@ public:
     float frontage() const { return settings_.laneWidth + settings_.sidewalk; }
 
 private:
+    friend class TownDressing;
     void buildCity(int c);
+    std::vector<Vec2> highwayLine(const HighwaySettings& h) const;
     void buildHighway(const HighwaySettings& h, int index);
+    void sampleGround();
+    void buildGround();
+    void buildShore();
+    // A box from a to b along its length (size.z is set to that), its top
+    // `lift` above the ground, lying with the ground (upright: only pitched
+    // along its length); split where the ground bends under it.
+    void addOnGround(Piece p, Vec2 a, Vec2 b, float lift, bool upright = false, int depth = 0);
     void buildBlocks(int c);
     void buildAnchors(int c);
     void buildSigns();
     int addNode(Vec2 p, int city);
     void addTwoWay(int a, int b, float limit, const std::vector<Vec2>& centre);
-    void addStrip(const std::vector<Vec2>& centre, float width, float y, float thick, const std::string& color,
+    // A stop line for traffic heading into a junction.
+    void addStopLine(Vec2 junction, Vec2 heading, const std::string& group, const std::string& name);
+    void addStrip(const std::vector<Vec2>& centre, float width, float lift, float thick, const std::string& color,
                   const std::string& group, const std::string& name, float trimStart = 0, float trimEnd = 0);
     uint32_t random();
     float random(float lo, float hi);
@@ -131,6 +176,9 @@ private:
     std::vector<Piece> pieces_;
     std::vector<Anchor> anchors_;
     std::vector<MapRoad> mapRoads_;
+    std::vector<std::vector<Vec2>> highwayLines_;
+    GroundGrid ground_;
+    std::shared_ptr<const Terrain> terrain_;
     std::vector<int> cityFirstNode_;
     std::vector<std::vector<float>> cityXs_, cityZs_;
     uint32_t rng_;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+
 namespace hl {
 namespace {
 
@@ -107,8 +108,26 @@ nlohmann::json WorldScene::build(const WorldLayout& layout) {
     Builder b;
     b.objects.push_back({{"id", "World"}, {"name", "World"}});
 
+    // The ground: its heights serve the collider the wheels meet and the
+    // renderer alike.
+    const WorldLayout::GroundGrid& g = layout.ground();
+    if (!g.heights.empty()) {
+        json heights = json::array();
+        for (float h : g.heights) heights.push_back(num(h));
+        json look = {{"waterLevel", num(layout.settings().sea ? layout.settings().waterLevel : -1000.0f)}};
+        b.add({{"name", "Ground"},
+               {"transform", {{"position", vec(g.origin.x, 0, g.origin.y)}}},
+               {"components", json::array({{{"type", "TerrainCollider"},
+                                            {"fields", {{"columns", g.columns}, {"rows", g.rows},
+                                                        {"cellSize", num(g.cell)}, {"heights", heights}}}},
+                                           {{"type", "TerrainRenderer"}, {"fields", look}}})}},
+              "");
+    }
     for (const WorldLayout::Piece& p : layout.pieces()) {
-        json o = shapeObject(p.name, p.shape, p.center, p.size, p.yaw, p.color, p.solid, p.emissive);
+        json o = shapeObject(p.name, p.shape, p.center, p.size, p.yaw, p.color, false, p.emissive);
+        if (p.facade != 0) o["components"][0]["fields"]["facade"] = p.facade;
+        if (p.solid) o["components"].push_back({{"type", p.collider == "Cylinder" ? "CylinderCollider" : "BoxCollider"}});
+        if (p.pitch != 0 || p.roll != 0) o["transform"]["rotation"] = vec(p.pitch, p.yaw, p.roll);
         b.add(std::move(o), p.group);
     }
 

@@ -18,6 +18,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/cameras/CamManager.h"
+#include "game/flow/PlayManager.h"
+#include "vehicle/VehicleController.h"
 
 namespace hl {
 namespace {
@@ -169,6 +171,67 @@ TEST_F(FreeDrive, EveryViewWithATrailerShowsAtLeastHalfTheWorld) {
         }
         EXPECT_EQ(cams.cameraChangeCount, 0) << "four views, then the chase again";
     }
+}
+
+// Headless, nobody sees the cameras or the wheels: they are left where they
+// stand. The game plays on exactly as in a drawn run, the truck the same to
+// the bit frame after frame, through the hand-over, a drive, every view and a truck put back on the road.
+TEST_F(FreeDrive, AHeadlessRunPlaysExactlyAsADrawnOne) {
+    struct Run {
+        std::vector<Vec3> truck;
+        std::vector<Quat> turn;
+        bool cameraMoved = false, wheelMoved = false;
+    };
+    auto play = [&](bool headless) {
+        Run r;
+        Prefs::openInMemory();
+        Prefs::deleteAll();
+        runner = std::make_unique<Runner>(out);
+        World& w = runner->world();
+        w.setHeadless(headless);
+        runner->loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
+        toTheSkipButton();
+        if (HasFatalFailure()) return r;
+        steps(R"([{"click": "SkipButton"}])");
+        // Off on a wide curve, into whatever stands in the way.
+        truck().getComponent<VehicleController>()->StartEngine();
+        w.input().setAxis("throttle", 1.0f);
+        w.input().setAxis("steer", 0.25f);
+        Transform* wheel = nullptr;
+        for (const WheelSpec& spec : truck().getComponent<VehicleController>()->wheels)
+            if (spec.model) wheel = &spec.model->transform();
+        const Vec3 wheelAt = wheel ? wheel->localPosition() : Vec3{};
+        const Vec3 cameraAt = Camera::main(w)->transform().position();
+        for (int frame = 0; frame < 900; ++frame) {
+            // The four views in turn, the chase again at the end.
+            if (frame % 150 == 149 && frame < 750) steps(R"([{"key": "c"}])");
+            // Put back on the road in the middle of a frame, as a truck that
+            // left the world is: the next step starts from there.
+            if (frame == 500) PlayManager::instance->invoke("ReturnTruckToRoad", 0);
+            runner->advanceFrames(1);
+            r.truck.push_back(truck().transform().position());
+            r.turn.push_back(truck().transform().rotation());
+            r.cameraMoved = r.cameraMoved || !(Camera::main(w)->transform().position() == cameraAt);
+            if (wheel) r.wheelMoved = r.wheelMoved || !(wheel->localPosition() == wheelAt);
+        }
+        runner.reset();
+        return r;
+    };
+    const Run drawn = play(false);
+    const Run headless = play(true);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(drawn.truck.size(), headless.truck.size());
+    float farthest = 0;
+    for (const Vec3& p : drawn.truck) farthest = std::max(farthest, Vec3::distance(drawn.truck.front(), p));
+    EXPECT_GT(farthest, 10.0f) << "the truck drove";
+    for (size_t i = 0; i < drawn.truck.size(); ++i) {
+        ASSERT_EQ(drawn.truck[i], headless.truck[i]) << "frame " << i;
+        const Quat a = drawn.turn[i], b = headless.turn[i];
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w) << "frame " << i;
+    }
+    EXPECT_TRUE(drawn.cameraMoved);
+    EXPECT_TRUE(drawn.wheelMoved);
+    EXPECT_FALSE(headless.wheelMoved);
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ namespace hl::test {
 class RealRig {
 public:
     static constexpr int kTrucks = 4, kLooks = 3;
-    static inline const Vec3 kPad{-3000, 0, 0};  // the top of the pad, far from the cities
+    // The top of the pad: out over the sea west of the shore, far from the
+    // cities but inside the world, where the game leaves a truck be (off
+    // the world's ground it would put the player's truck back on a road).
+    static inline const Vec3 kPad{-430, 0.6f, 600};
 
     // `padTop`: where the top of the pad is, `padSize` its width either way.
     explicit RealRig(Vec3 padTop = kPad, float padSize = 400) : pad_(padTop) {

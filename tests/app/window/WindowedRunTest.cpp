@@ -84,6 +84,11 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         {"reverse-aid", 1280, 720, "reverse-aid"},       {"reverse-aid", 2340, 1080, "reverse-aid-phone"},
         {"reverse-assist", 1280, 720, "reverse-assist"}, {"reverse-assist", 2340, 1080, "reverse-assist-phone"},
         {"traffic-street", 1280, 720, "traffic-street"}, {"traffic-street", 2340, 1080, "traffic-street-phone"},
+        {"route-job-panel", 1280, 720, "route-job-panel"}, {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
+        {"route-hud", 1280, 720, "route-hud"},           {"route-hud", 2340, 1080, "route-hud-phone"},
+        {"route-full-map", 1280, 720, "route-full-map"}, {"route-full-map", 2340, 1080, "route-full-map-phone"},
+        {"terrain-hillside", 1280, 720, "terrain-hillside"}, {"terrain-highway", 1280, 720, "terrain-highway"},
+        {"terrain-highway", 2340, 1080, "terrain-highway-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
     for (const Screen& s : screens) {

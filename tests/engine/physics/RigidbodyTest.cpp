@@ -507,6 +507,23 @@ TEST_F(RigidbodyTest, MovedSceneryStaysPutUntilRefreshed) {
     EXPECT_EQ(hit.collider, post.getComponent<Collider>());
 }
 
+// Bullet keeps a small pool of contact manifolds; a scene with more bodies
+// touching than the pool holds takes the rest from the heap and plays the
+// same: every crate of a wide yard stands on the ground.
+TEST_F(RigidbodyTest, MoreTouchingPairsThanThePoolHoldsAllStillCollide) {
+    constexpr int kSide = 34;  // 1156 crates, each on the ground
+    static_assert(kSide * kSide > 2 * PhysicsWorld::kContactPoolSize);
+    GameObject& yard = world.createObject("yard");
+    yard.transform().setPosition({0, -0.5f, 0});
+    yard.addComponent<BoxCollider>().size = {120, 1, 120};
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < kSide * kSide; ++i)
+        crates.push_back(&box("crate" + std::to_string(i), {(i % kSide) * 1.5f - 25, 0.55f, (i / kSide) * 1.5f - 25}));
+    steps(60);
+    EXPECT_GT(physics().bulletWorld().getDispatcher()->getNumManifolds(), 2 * PhysicsWorld::kContactPoolSize);
+    for (GameObject* c : crates) ASSERT_NEAR(c->transform().position().y, 0.5f, 0.02f) << c->name;
+}
+
 }  // namespace
 }  // namespace hl::test
 

@@ -2,6 +2,7 @@
 // does to the time scale and the goods-quality panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -149,6 +150,48 @@ TEST(PanelSettings, FuelStepAddsHalfTheGaugeAndNeverPassesItsEnd) {
     EXPECT_FLOAT_EQ(fuel.value(), 250);
     s.pm->PanelSettings(22);
     EXPECT_FLOAT_EQ(fuel.value(), 300);
+}
+
+// The pause page and the loading screens are where the saves' journal is
+// folded into the store: a frame there may run long, a write during play may
+// not. The journal on disk shrinks to its marker at each of them.
+TEST(PanelSettings, PauseAndLoadingScreensFoldTheSavesJournal) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "haulage-panel-settings-journal";
+    fs::remove_all(folder);
+    const fs::path journal = folder / "prefs.db-wal";
+    struct Case {
+        const char* name;
+        void (*open)(PlayScene&);
+    } cases[] = {
+        {"pause page", [](PlayScene& s) { s.pm->PanelSettings(4); }},
+        {"loading screen", [](PlayScene& s) { s.pm->PanelSettings(26); }},
+        {"menu loading panel", [](PlayScene& s) { s.ui->EnableLoadingPannel(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::open(folder.string());
+        {
+            PlaySceneOptions o;
+            o.freshStore = false;
+            PlayScene s(o);
+            s.frame();
+            const uintmax_t settled = fs::file_size(journal);
+            for (int i = 0; i < 40; ++i) Prefs::setInt("journal" + std::to_string(i), i);
+            const uintmax_t grown = fs::file_size(journal);
+            ASSERT_GT(grown, settled + 20 * 4096);  // a page or more a write
+            c.open(s);
+            EXPECT_LT(fs::file_size(journal), 4 * 4096u);
+            // Folded, not lost.
+            for (int i = 0; i < 40; ++i) EXPECT_EQ(Prefs::getInt("journal" + std::to_string(i), -1), i);
+        }
+        Prefs::close();
+        Prefs::open(folder.string());
+        EXPECT_EQ(Prefs::getInt("journal39", -1), 39);
+        Prefs::close();
+        fs::remove_all(folder);
+    }
+    Prefs::openInMemory();
 }
 
 }  // namespace

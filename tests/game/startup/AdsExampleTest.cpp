@@ -328,6 +328,28 @@ TEST(DoubleClaimTiming, AClaimAtAnyMomentAfterCompletionDoublesThisJobOnce) {
     Log::setEcho(true);
 }
 
+TEST(DoubleClaimTiming, ACappedClaimAddsAtMostTheCapAtAnyMoment) {
+    Log::setEcho(false);
+    const TwoJobs::Result plain = TwoJobs().secondJob(-1, 4);
+    ASSERT_GT(plain.shown, 400);
+    const int cap = static_cast<int>(plain.shown / 4);
+    for (float claimAfter : {0.0f, 2.85f, 3.0f, 5.0f}) {
+        SCOPED_TRACE(claimAfter);
+        TwoJobs jobs;
+        jobs.ads->_doubleRewardCap = cap;
+        const TwoJobs::Result r = jobs.secondJob(claimAfter, 4);
+        EXPECT_FLOAT_EQ(r.shown, plain.shown + static_cast<float>(cap)) << "the line shows what was paid";
+        EXPECT_EQ(r.paid, plain.paid + cap);
+    }
+    // A total under the cap is doubled whole.
+    TwoJobs jobs;
+    jobs.ads->_doubleRewardCap = static_cast<int>(plain.shown) * 3;
+    const TwoJobs::Result r = jobs.secondJob(5.0f, 8);
+    EXPECT_FLOAT_EQ(r.shown, 2 * plain.shown);
+    EXPECT_EQ(r.paid, 2 * plain.paid);
+    Log::setEcho(true);
+}
+
 // ------------------------------------------------------------ the free-gold video
 
 TEST_F(Adverts, TheFreeGoldVideoPaysFiveHundredOnce) {

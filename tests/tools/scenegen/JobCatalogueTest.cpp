@@ -136,8 +136,17 @@ TEST(JobCatalogue, TimeLimitsGrowWithTheDriveInWholeHalfMinutes) {
     }
     Fixture f;
     const JobCatalogue::Places p = GameScenes::placesOf(f.world);
-    for (const auto& j : f.jobs.jobs())
-        EXPECT_EQ(j.timers, JobCatalogue::timeLimitFor(JobCatalogue::routeMetres(p, j.city, j.index)));
+    for (const auto& j : f.jobs.jobs()) {
+        const float careful = JobCatalogue::timeLimitFor(JobCatalogue::routeMetres(p, j.city, j.index),
+                                                         JobCatalogue::routeClimb(p, j.city, j.index));
+        if (j.index < JobCatalogue::kFirstHaul) {
+            EXPECT_EQ(j.timers, careful);
+        } else {
+            // A heavy haul's limit is the hauler's: tighter, still whole half-minutes.
+            EXPECT_LE(j.timers, careful);
+            EXPECT_EQ(static_cast<int>(j.timers) % 30, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -35,9 +35,13 @@ struct Footprint {
 std::vector<Footprint> buildings(const WorldLayout& w) {
     std::vector<Footprint> out;
     for (const auto& p : w.pieces())
-        if (p.solid && p.name != "Ground")
-            out.push_back({p.name, p.center.x - p.size.x / 2, p.center.x + p.size.x / 2, p.center.z - p.size.z / 2,
-                           p.center.z + p.size.z / 2});
+        if (p.solid && p.name != "Ground") {
+            // The bounds on the ground of the piece as it is turned.
+            float a = p.yaw * 3.14159265f / 180.0f;
+            float hx = (std::fabs(std::cos(a)) * p.size.x + std::fabs(std::sin(a)) * p.size.z) / 2;
+            float hz = (std::fabs(std::sin(a)) * p.size.x + std::fabs(std::cos(a)) * p.size.z) / 2;
+            out.push_back({p.name, p.center.x - hx, p.center.x + hx, p.center.z - hz, p.center.z + hz});
+        }
     return out;
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+#include "app/autopilot/RoutePath.h"
+#include "game/missions/RouteService.h"
+
+namespace hl {
+
+class RoadGraph;
+
+// The game's route guidance and pay preview over the scene's road network:
+// routes come from the autopilot's planner, and a drive's time from the
+// autopilot's own speed plan (limits, corners, braking) paced by what the
+// truck can pull with its load.
+class RoadRouteService : public RouteService {
+public:
+    RoutePath::Limits limits;     // the autopilot's, as it drives a job
+    float hitchSeconds = 0.5f;    // held still while the trailer couples
+    float turnAngleDegrees = 30;  // sharper than this at a junction is a turn
+
+    bool plan(World& world, Vec2 from, Vec2 heading, Vec2 to, GuideRoute& out) override;
+    float driveSeconds(World& world, Vec2 from, Vec2 heading, const Leg* legs, int count) override;
+
+    // The one the executables install.
+    static RoadRouteService& shared();
+
+    // What the truck can do, for the pace: the bare truck's mass and drive,
+    // and what its trailer weighs empty.
+    struct Truck {
+        float mass = 8000;             // kg
+        float maxEngineForce = 36000;  // N
+        float enginePower = 300000;    // W
+        float topSpeed = 100;          // km/h
+        float rollingResistance = 0.008f;
+        float dragArea = 6.0f;     // m^2
+        float trailerTare = 7000;  // kg
+    };
+    static Truck truckOf(World& world);
+    // Seconds to drive a planned path from a standstill to a stop, holding
+    // the path's speeds where the truck can reach them.
+    static float paceSeconds(const RoutePath& path, const Truck& truck, float payloadKg);
+};
+
+}  // namespace hl

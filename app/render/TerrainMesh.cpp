@@ -1,0 +1,89 @@
+#include "app/render/TerrainMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/render/TerrainRenderer.h"
+
+namespace hl {
+namespace {
+
+uint8_t byte(float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); }
+
+Color mix(const Color& a, const Color& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+float smooth(float e0, float e1, float x) {
+    float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// A mottle of broad patches, the same wherever the ground is built.
+float patches(float x, float z) {
+    return 0.5f + 0.3f * std::sin(x * 0.021f + 1.3f) * std::sin(z * 0.017f + 0.4f) +
+           0.2f * std::sin((x + z) * 0.047f) * std::sin((x - z) * 0.031f + 2.0f);
+}
+
+}  // namespace
+
+std::vector<BatchChunk> TerrainMesh::build(const std::vector<TerrainRenderer*>& terrains) {
+    std::vector<BatchChunk> out;
+    for (const TerrainRenderer* r : terrains) {
+        const TerrainCollider* t = r->surface();
+        if (!t || !t->problem().empty()) continue;
+        const Vec3 o = t->transform().position();
+        const float cell = t->cellSize;
+        const int cols = t->columns, rows = t->rows;
+        const int per = std::max(1, static_cast<int>(StaticBatcher::kCellSize / cell));
+        auto normalAt = [&](int i, int j) {
+            const int i0 = std::max(i - 1, 0), i1 = std::min(i + 1, cols - 1);
+            const int j0 = std::max(j - 1, 0), j1 = std::min(j + 1, rows - 1);
+            const float dx = (t->sample(i1, j) - t->sample(i0, j)) / (static_cast<float>(i1 - i0) * cell);
+            const float dz = (t->sample(i, j1) - t->sample(i, j0)) / (static_cast<float>(j1 - j0) * cell);
+            return Vec3{-dx, 1, -dz}.normalized();
+        };
+        for (int cj = 0; cj < rows - 1; cj += per)
+            for (int ci = 0; ci < cols - 1; ci += per) {
+                const int ni = std::min(per, cols - 1 - ci), nj = std::min(per, rows - 1 - cj);
+                BatchChunk chunk;
+                chunk.boundsMin = {INFINITY, INFINITY, INFINITY};
+                chunk.boundsMax = {-INFINITY, -INFINITY, -INFINITY};
+                chunk.vertices.reserve(static_cast<size_t>((ni + 1) * (nj + 1)));
+                for (int j = cj; j <= cj + nj; ++j)
+                    for (int i = ci; i <= ci + ni; ++i) {
+                        const float h = t->sample(i, j);
+                        const Vec3 p{o.x + static_cast<float>(i) * cell, o.y + h, o.z + static_cast<float>(j) * cell};
+                        const Vec3 n = normalAt(i, j);
+                        Color c = mix(r->grass, r->meadow, patches(p.x, p.z));
+                        c = mix(c, r->rock, smooth(0.86f, 0.70f, n.y));
+                        c = mix(c, r->sand,
+                                smooth(r->waterLevel + r->sandRise + 0.8f, r->waterLevel + r->sandRise, p.y));
+                        c = mix(c, r->seabed, smooth(r->waterLevel - 0.2f, r->waterLevel - 2.5f, p.y));
+                        chunk.vertices.push_back(
+                            {p.x, p.y, p.z, n.x, n.y, n.z, byte(c.r), byte(c.g), byte(c.b), 255, 0});
+                        chunk.boundsMin = {std::min(chunk.boundsMin.x, p.x), std::min(chunk.boundsMin.y, p.y),
+                                           std::min(chunk.boundsMin.z, p.z)};
+                        chunk.boundsMax = {std::max(chunk.boundsMax.x, p.x), std::max(chunk.boundsMax.y, p.y),
+                                           std::max(chunk.boundsMax.z, p.z)};
+                    }
+                const auto at = [&](int i, int j) { return static_cast<uint32_t>((j - cj) * (ni + 1) + (i - ci)); };
+                chunk.indices.reserve(static_cast<size_t>(ni * nj * 6));
+                // The collider's split: south-east to north-west. Wound so
+                // that (b - a) x (c - a) points up.
+                for (int j = cj; j < cj + nj; ++j)
+                    for (int i = ci; i < ci + ni; ++i) {
+                        const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
+                        chunk.indices.insert(chunk.indices.end(), {a, c, b, b, c, d});
+                    }
+                chunk.renderers = 1;
+                out.push_back(std::move(chunk));
+            }
+    }
+    return out;
+}
+
+}  // namespace hl

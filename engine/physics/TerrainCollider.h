@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/math/Vec2.h"
+#include "engine/physics/Collider.h"
+
+namespace hl {
+
+// Rolling ground as a grid of heights: `columns` samples along x (east) by
+// `rows` along z (north), `cellSize` metres apart, row by row from the south,
+// the first sample at the object's position. The terrain lies unturned and
+// unscaled. Physics meets the same triangles heightAt() describes (each cell
+// split along the diagonal from its south-east to its north-west corner), so
+// the drawn ground, the collider and any height query agree to the millimetre.
+class TerrainCollider : public Collider {
+public:
+    int columns = 0;
+    int rows = 0;
+    float cellSize = 1;
+    std::vector<float> heights;
+
+    std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale, bool movable) const override;
+    float volume(const Vec3& scale) const override;
+    Vec3 localCenter() const override;
+
+    // The sample of column i, row j (no range check).
+    float sample(int i, int j) const { return heights[static_cast<size_t>(j * columns + i)]; }
+    // Whether the grid reaches over a point of the map (x, z).
+    bool covers(Vec2 p) const;
+    // The surface's height at a point of the map; the nearest edge's height
+    // for points off the grid. NaN when the grid is not valid.
+    float heightAt(Vec2 p) const;
+    // Empty when the grid is valid; otherwise what is wrong with it.
+    std::string problem() const;
+
+    static void reflect(TypeBuilder<TerrainCollider>& t);
+};
+
+}  // namespace hl

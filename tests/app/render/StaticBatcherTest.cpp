@@ -1,0 +1,82 @@
+#include "app/render/StaticBatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/render/FacadeKind.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace hl {
+namespace {
+
+MeshRenderer& box(World& w, Vec3 at, Vec3 size, float yaw = 0, int facade = 0) {
+    GameObject& o = w.createObject("Piece");
+    o.transform().setPosition(at);
+    o.transform().setLocalScale(size);
+    o.transform().setEulerAngles({0, yaw, 0});
+    auto& r = o.addComponent<MeshRenderer>();
+    r.isStatic = true;
+    r.facade = facade;
+    return r;
+}
+
+// Every kind of front on a turned building: its quads stand just proud of
+// the front and the ends, never inside the walls, never on the back, and go
+// in a chunk that is left out far away.
+TEST(StaticBatcherTest, BuildingFrontsStandOnTheirWallsInAChunkOfTheirOwn) {
+    for (int kind = 1; kind < kFacadeKindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        World w;
+        const Vec3 at{40, 6, -20}, size{18, 12, 14};
+        MeshRenderer& r = box(w, at, size, 90, kind);
+        const auto chunks = StaticBatcher::build({&r});
+        ASSERT_EQ(chunks.size(), 2u) << "the box, and its front apart";
+        const BatchChunk& walls = chunks[0].drawDistance == 0 ? chunks[0] : chunks[1];
+        const BatchChunk& front = chunks[0].drawDistance == 0 ? chunks[1] : chunks[0];
+        EXPECT_EQ(walls.vertices.size(), 24u);
+        EXPECT_EQ(front.drawDistance, StaticBatcher::kDetailDistance);
+        ASSERT_GT(front.indices.size(), 12u);
+        int onFront = 0;
+        for (const BatchVertex& v : front.vertices) {
+            // In the box's own frame: yaw 90 turns +z to +x.
+            const float lx = -(v.pz - at.z), lz = v.px - at.x, ly = v.py - at.y;
+            const float out = std::max({std::fabs(lx) - size.x / 2, std::fabs(lz) - size.z / 2});
+            EXPECT_GT(out, 0.0f) << "inside the wall";
+            EXPECT_LT(out, 0.1f) << "floating off the wall";
+            EXPECT_LE(std::fabs(ly), size.y / 2 + 1e-3f);
+            EXPECT_GT(v.nx, -0.5f) << "on the back";
+            if (lz > size.z / 2) {
+                ++onFront;
+                EXPECT_NEAR(v.nx, 1, 1e-4f) << "the front faces the street";
+            }
+        }
+        EXPECT_GT(onFront, 0);
+    }
+}
+
+TEST(StaticBatcherTest, SmallPiecesAreLeftOutFarAwayAndLargeOnesNever) {
+    struct Case {
+        Vec3 size;
+        int facade;
+        bool far;
+    };
+    const Case cases[] = {
+        {{0.2f, 6, 0.2f}, 0, false},    // a lamp post, taller than the detail size
+        {{0.3f, 0.2f, 1.9f}, 0, true},  // its head
+        {{2.4f, 2.6f, 12.2f}, 0, false},
+        {{12, 10, 12}, 0, false},
+        {{12, 10, 12}, static_cast<int>(FacadeKind::Plain), false},
+    };
+    for (const Case& c : cases) {
+        World w;
+        MeshRenderer& r = box(w, {0, 1, 0}, c.size, 0, c.facade);
+        const auto chunks = StaticBatcher::build({&r});
+        ASSERT_EQ(chunks.size(), 1u);
+        EXPECT_EQ(chunks[0].drawDistance > 0, c.far) << c.size.x << "x" << c.size.y << "x" << c.size.z;
+    }
+}
+
+}  // namespace
+}  // namespace hl
