@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -104,6 +105,7 @@ const RoadGraph* Traffic::graph() {
     if (!net) net = world().findFirst<RoadNetwork>();
     if (!net) return nullptr;
     graphCache_ = &net->graph();
+    terrain_ = world().findFirst<TerrainCollider>();
     return graphCache_;
 }
 
@@ -464,6 +466,13 @@ Vec2 Traffic::pointAhead(const Car& c, float d, Vec2* dir) const {
     return g.pointAt(c.next, on);
 }
 
+float Traffic::groundAt(Vec2 p) const {
+    const TerrainCollider* t = terrain_.get();
+    if (!t || !t->covers(p)) return 0;
+    const float h = t->heightAt(p);
+    return std::isnan(h) ? 0 : h;
+}
+
 void Traffic::pose(Car& c, bool move) {
     Vec2 dir;
     Vec2 p;
@@ -480,7 +489,8 @@ void Traffic::pose(Car& c, bool move) {
     c.dir = dir;
     if (!move) return;
     if (GameObject* o = c.object.get())
-        o->transform().setPositionAndRotation({p.x, 0, p.y}, Quat::euler(0, std::atan2(dir.x, dir.y) * kRadToDeg, 0));
+        o->transform().setPositionAndRotation({p.x, groundAt(p), p.y},
+                                              Quat::euler(0, std::atan2(dir.x, dir.y) * kRadToDeg, 0));
 }
 
 float Traffic::leaderGap(size_t i, float range, float* leaderSpeed) const {

@@ -15,6 +15,7 @@ class Camera;
 class RoadNetwork;
 class RoutePath;
 class Rigidbody;
+class TerrainCollider;
 
 // Cars and vans on the road network's lanes, around the player: a number in
 // each town near the truck and on the highways around it. They keep to their
@@ -147,6 +148,7 @@ private:
     float obstacleAhead(const Car& c, float range) const;
     Vec2 pointAhead(const Car& c, float d, Vec2* dir) const;
     void pose(Car& c, bool move = true);
+    float groundAt(Vec2 p) const;  // the ground's height under a point of the lanes
     void release(size_t i);
     void retire(size_t i);
     bool visible(Vec2 p, float margin) const;
@@ -178,6 +180,7 @@ private:
     std::vector<int> bucketStart_, bucketFill_, order_;
     std::vector<int> slot_;  // each car's index in order_, -1 none
     Ref<Camera> camera_;
+    Ref<TerrainCollider> terrain_;  // the ground the lanes lie on, when the map rolls
     Ref<GameObject> player_;
     int refreshIn_ = 0;
     uint32_t steps_ = 0;

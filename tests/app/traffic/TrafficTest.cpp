@@ -26,7 +26,7 @@ namespace {
 // Two small towns joined by a highway: town lanes posted 50, the highway 60.
 WorldLayout::Settings twoTowns() {
     WorldLayout::Settings s = WorldLayout::testDistrict();
-    s.cities.push_back({"City1", {700, 0}});
+    s.cities.push_back({"City1", {700, 0}, 0, {}});
     s.highways = {{0, 2 + 3 * 1, 1, 0 + 3 * 1, {{350, -80}}}};
     return s;
 }
