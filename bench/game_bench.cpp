@@ -37,11 +37,13 @@ void startJob(PlayScene& s) {
 // package and the services keep running).
 void switchOffGameBehaviours(PlayScene& s) {
     static const std::set<std::string> game = {
-        "PlayManager",     "NewUIManager",  "ManagerOnTruck",        "LightManager",        "SoundManager",
-        "MiniMapManager",  "GameScene",     "NewGameManager",        "MissionSelectTrigger", "NewAcceptButtonScript",
-        "TrailerManager",  "SelectTrailerTriggerScript", "NewDropPoint", "DropPoinTrigger", "TImerScript",
-        "TotalTImeBonus",  "DistanceBonus", "JobMoneyBonus",         "GoodDamageCharges",   "TrafficViolationCharges",
-        "TotalRevenueBonus", "ExperiencePts", "MapSelection",        "MissionButtonScript", "UIAnimation"};
+        "PlayManager",          "NewUIManager",          "ManagerOnTruck",    "LightManager",
+        "SoundManager",         "MiniMapManager",        "GameScene",         "NewGameManager",
+        "MissionSelectTrigger", "NewAcceptButtonScript", "TrailerManager",    "SelectTrailerTriggerScript",
+        "NewDropPoint",         "DropPoinTrigger",       "TImerScript",       "TotalTImeBonus",
+        "DistanceBonus",        "JobMoneyBonus",         "GoodDamageCharges", "TrafficViolationCharges",
+        "TotalRevenueBonus",    "ExperiencePts",         "MapSelection",      "MissionButtonScript",
+        "UIAnimation"};
     for (Behaviour* b : s.world.findAll<Behaviour>(true))
         if (game.count(b->typeName())) b->setEnabled(false);
     s.frame();

@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <malloc.h>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "tests/game/PlayScene.h"

@@ -31,9 +31,9 @@ struct ScratchFolder {
 
 // The keys a play session holds, so lookups run in a map of realistic size.
 void fillLikeAGame() {
-    for (const char* k : {"1001", "Splashads", "MapSelected", "SpawnPoint", "ThisTruck", "Tutorial", "MyMoney",
-                          "Truck0", "Truck1", "Truck2", "Truck3", "FreeMode", "Preview", "con", "xpPoints", "curLvl",
-                          "DropCount", "DropCountCity", "SecuredDrop", "btnindex"})
+    for (const char* k : {"1001",     "Splashads", "MapSelected", "SpawnPoint",    "ThisTruck",   "Tutorial", "MyMoney",
+                          "Truck0",   "Truck1",    "Truck2",      "Truck3",        "FreeMode",    "Preview",  "con",
+                          "xpPoints", "curLvl",    "DropCount",   "DropCountCity", "SecuredDrop", "btnindex"})
         Prefs::setInt(k, 1);
     for (int i = 0; i < 20; ++i) {
         Prefs::setInt("job" + std::to_string(i), 1);

@@ -19,12 +19,15 @@ std::string menuScene(int panels) {
         if (i) s += ",";
         s += "{\"id\": \"p" + n + "\", \"name\": \"Panel" + n + "\", \"transform\": {\"position\": [" + n +
              ", 0, 0]}, \"children\": ["
-             "{\"name\": \"Title\", \"components\": [{\"type\": \"Text\", \"fields\": {\"text\": \"Panel " + n +
+             "{\"name\": \"Title\", \"components\": [{\"type\": \"Text\", \"fields\": {\"text\": \"Panel " +
+             n +
              "\", \"fontSize\": 30}}]},"
-             "{\"id\": \"s" + n + "\", \"name\": \"Bar\", \"components\": [{\"type\": \"Slider\", \"id\": \"sl" + n +
+             "{\"id\": \"s" +
+             n + "\", \"name\": \"Bar\", \"components\": [{\"type\": \"Slider\", \"id\": \"sl" + n +
              "\", \"fields\": {\"maxValue\": 100, \"value\": 50}}]},"
              "{\"name\": \"Go\", \"components\": [{\"type\": \"Button\", \"fields\": {\"onClick\": ["
-             "{\"target\": \"sl" + next + "\", \"operation\": \"Slider.SetValue\", \"arg\": 10}]}}]}]}";
+             "{\"target\": \"sl" +
+             next + "\", \"operation\": \"Slider.SetValue\", \"arg\": 10}]}}]}]}";
     }
     return s + "]}";
 }

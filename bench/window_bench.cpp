@@ -23,8 +23,8 @@
 #include "app/render/FrameRenderer.h"
 #include "app/render/Gl.h"
 #include "app/render/StaticBatcher.h"
-#include "app/window/ClipSynth.h"
 #include "app/runner/Runner.h"
+#include "app/window/ClipSynth.h"
 #include "app/window/GameWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -119,7 +119,13 @@ void BM_WindowUiPanels(benchmark::State& state) {
     state.counters["draw_calls"] = frame.uiPass().drawCalls();
     Log::setEcho(true);
 }
-BENCHMARK(BM_WindowUiPanels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_WindowUiPanels)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(3);
 
 // Merging the static city again (a scene load, a static renderer changed).
 void BM_WindowStaticBatchBuild(benchmark::State& state) {

@@ -4,13 +4,13 @@
 // has a file is there again when the store is reopened.
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sqlite3* db = nullptr;
             sqlite3_stmt* count = nullptr;
             if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-                sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs WHERE CAST(key AS TEXT) IN ('Gold', 'UserName')",
-                                   -1, &count, nullptr) == SQLITE_OK &&
+                sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs WHERE CAST(key AS TEXT) IN ('Gold', 'UserName')", -1,
+                                   &count, nullptr) == SQLITE_OK &&
                 sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) != 2)
                 std::abort();
             sqlite3_finalize(count);

@@ -82,9 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hl::World& world = runner.world();
     world.system<FrameBudget>();
     for (const char* scene : {kDepot, kYard}) {
-        world.sceneList().addBuilder(scene == kDepot ? "depot" : "yard", [scene](hl::World& w) {
-            hl::SceneLoader::loadText(scene, "fuzz-scene.json")(w);
-        });
+        world.sceneList().addBuilder(scene == kDepot ? "depot" : "yard",
+                                     [scene](hl::World& w) { hl::SceneLoader::loadText(scene, "fuzz-scene.json")(w); });
     }
     runner.loadScene(0);
     int code = runner.runScript(script);

@@ -76,17 +76,17 @@ struct MiniMapMarker {
 struct MiniMapDraw {
     bool visible = false;  // the component is live
     bool fullScreen = false;
-    MapRect view;          // the ground area shown
+    MapRect view;  // the ground area shown
     bool hasMapArea = false;
-    MapRect mapArea;       // the map plane, when known
+    MapRect mapArea;  // the map plane, when known
     bool hasTarget = false;
-    Vec2 targetPosition;   // x, z
-    float targetHeading = 0;  // degrees clockwise from +z
-    std::vector<MiniMapArea> areas;       // under the roads, in order
-    std::vector<MiniMapRoad> roads;       // those touching the view
-    std::vector<MiniMapLabel> labels;     // over the roads
-    std::vector<MiniMapMarker> markers;   // every live, shown item
-    std::vector<Vec2> route;              // the way still to go, from the truck on
+    Vec2 targetPosition;                 // x, z
+    float targetHeading = 0;             // degrees clockwise from +z
+    std::vector<MiniMapArea> areas;      // under the roads, in order
+    std::vector<MiniMapRoad> roads;      // those touching the view
+    std::vector<MiniMapLabel> labels;    // over the roads
+    std::vector<MiniMapMarker> markers;  // every live, shown item
+    std::vector<Vec2> route;             // the way still to go, from the truck on
 };
 
 class MiniMapComponent : public Behaviour {

@@ -13,7 +13,7 @@ constexpr size_t kLogCanvasLines = 50;
 // Card numbers are never reused in a process, so a reward can always be told
 // from another world's (a test's, or a world started over).
 uint64_t cardsEver = 0;
-}
+}  // namespace
 
 // Listeners live in a block shared with the handles, so a handle can tell
 // whether its layer is still there; a removed listener is cleared in place,
@@ -96,7 +96,8 @@ void PlatformServices::showInterstitial() {
     const double now = world_.unscaledTime();
     auto whole = [](double s) { return std::to_string(static_cast<long long>(std::floor(s))); };
     if (now < quietStart_) {
-        log("interstitial dropped: the run is " + whole(now) + " s old, none in its first " + whole(quietStart_) + " s");
+        log("interstitial dropped: the run is " + whole(now) + " s old, none in its first " + whole(quietStart_) +
+            " s");
         return;
     }
     if (lastInterstitial_ >= 0 && now - lastInterstitial_ < spacing_) {

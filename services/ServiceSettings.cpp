@@ -25,7 +25,8 @@ void readBool(const nlohmann::json& v, const std::string& source, const std::str
 
 void readString(const nlohmann::json& v, const std::string& source, const std::string& key, std::string& out) {
     if (!v.is_string())
-        return refuse(source, key, "must be a string", nlohmann::json(out).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        return refuse(source, key, "must be a string",
+                      nlohmann::json(out).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     out = v.get<std::string>();
 }
 
@@ -53,16 +54,26 @@ ServiceSettings ServiceSettings::fromJson(const nlohmann::json& j, const std::st
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         const nlohmann::json& v = it.value();
-        if (k == "signedIn") readBool(v, source, k, s.signedIn);
-        else if (k == "userName") readString(v, source, k, s.userName);
-        else if (k == "signInSucceeds") readBool(v, source, k, s.signInSucceeds);
-        else if (k == "moreGamesUrl") readString(v, source, k, s.moreGamesUrl);
-        else if (k == "privacyPolicyUrl") readString(v, source, k, s.privacyPolicyUrl);
-        else if (k == "customerServiceUrl") readString(v, source, k, s.customerServiceUrl);
-        else if (k == "advertsAvailable") readBool(v, source, k, s.advertsAvailable);
-        else if (k == "logCanvas") readBool(v, source, k, s.logCanvas);
-        else if (k == "privacyOperator") readPrivacyValue(v, source, k, s.privacyOperator);
-        else if (k == "privacyContact") readPrivacyValue(v, source, k, s.privacyContact);
+        if (k == "signedIn")
+            readBool(v, source, k, s.signedIn);
+        else if (k == "userName")
+            readString(v, source, k, s.userName);
+        else if (k == "signInSucceeds")
+            readBool(v, source, k, s.signInSucceeds);
+        else if (k == "moreGamesUrl")
+            readString(v, source, k, s.moreGamesUrl);
+        else if (k == "privacyPolicyUrl")
+            readString(v, source, k, s.privacyPolicyUrl);
+        else if (k == "customerServiceUrl")
+            readString(v, source, k, s.customerServiceUrl);
+        else if (k == "advertsAvailable")
+            readBool(v, source, k, s.advertsAvailable);
+        else if (k == "logCanvas")
+            readBool(v, source, k, s.logCanvas);
+        else if (k == "privacyOperator")
+            readPrivacyValue(v, source, k, s.privacyOperator);
+        else if (k == "privacyContact")
+            readPrivacyValue(v, source, k, s.privacyContact);
         else if (k == "advertSeconds") {
             const std::string kept = nlohmann::json(s.advertSeconds).dump();
             if (!v.is_number()) {

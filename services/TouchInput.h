@@ -26,8 +26,8 @@ struct Gesture {
 
 class TouchInput : public WorldSystem {
 public:
-    static constexpr float kTapSlop = 12.0f;       // pixels a tap may wander
-    static constexpr double kTapSeconds = 0.35;    // longest tap, real time
+    static constexpr float kTapSlop = 12.0f;     // pixels a tap may wander
+    static constexpr double kTapSeconds = 0.35;  // longest tap, real time
 
     explicit TouchInput(World& world) : world_(world) {}
     static TouchInput& current();

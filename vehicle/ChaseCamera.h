@@ -20,12 +20,12 @@ class TrailerPhysics;
 // the line to the vehicle instead).
 class ChaseCamera : public Behaviour {
 public:
-    Ref<GameObject> playerCar;   // the followed vehicle
-    float distance = 25;         // m behind
-    float height = 5;            // m above the vehicle's origin
-    float rotationDamping = 3;   // how quickly it swings round, per second
-    float heightDamping = 2;     // how quickly it climbs or sinks, per second
-    float lookHeight = 1.5f;     // aims this far above the vehicle's origin
+    Ref<GameObject> playerCar;  // the followed vehicle
+    float distance = 25;        // m behind
+    float height = 5;           // m above the vehicle's origin
+    float rotationDamping = 3;  // how quickly it swings round, per second
+    float heightDamping = 2;    // how quickly it climbs or sinks, per second
+    float lookHeight = 1.5f;    // aims this far above the vehicle's origin
     // Degrees given to the Camera on this object while it follows; 0 leaves
     // the camera's own (the camera rig sets one per view).
     float fieldOfView = 0;

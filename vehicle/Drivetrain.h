@@ -15,17 +15,17 @@ namespace hl {
 // the lower one, crawling.
 class Drivetrain {
 public:
-    float peakTorque = 0;       // N m; 0: no gearbox (the controller's flat force and power)
+    float peakTorque = 0;  // N m; 0: no gearbox (the controller's flat force and power)
     float idleRpm = 700;
-    float launchRpm = 1000;     // the clutch slips below this
+    float launchRpm = 1000;  // the clutch slips below this
     float peakTorqueFromRpm = 1100, peakTorqueToRpm = 1600;
     float governedRpm = 2100;
-    float cutRpm = 2250;        // no fuel from here up
-    float lugTorque = 0.75f;    // of the peak, at idle
+    float cutRpm = 2250;          // no fuel from here up
+    float lugTorque = 0.75f;      // of the peak, at idle
     float governedTorque = 0.5f;  // of the peak, at the governed speed
     float efficiency = 0.9f;
-    std::vector<float> gears;   // first gear first
-    float shiftTime = 0.4f;     // s between two changes of gear
+    std::vector<float> gears;  // first gear first
+    float shiftTime = 0.4f;    // s between two changes of gear
 
     bool fitted() const { return peakTorque > 0 && !gears.empty(); }
     int gearCount() const { return static_cast<int>(gears.size()); }
@@ -48,7 +48,11 @@ public:
     // Picks the gear for this step (changes at most once every shiftTime,
     // and only for a clear gain) and returns the force at full throttle.
     float update(float speedMs, float wheelRadius, float dt);
-    void reset() { gear_ = 0; sinceShift_ = 0; rpm_ = idleRpm; }
+    void reset() {
+        gear_ = 0;
+        sinceShift_ = 0;
+        rpm_ = idleRpm;
+    }
 
 private:
     int gear_ = 0;

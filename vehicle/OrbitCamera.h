@@ -13,10 +13,10 @@ class OrbitCamera : public Behaviour {
 public:
     Ref<GameObject> target;
     float distance = 25;
-    float xSpeed = 0.3f;      // degrees of orbit per pixel dragged sideways
-    float ySpeed = 0.2f;      // degrees of tilt per pixel dragged up or down
-    float yMinLimit = -5;     // degrees, lowest tilt
-    float yMaxLimit = 80;     // degrees, highest tilt
+    float xSpeed = 0.3f;   // degrees of orbit per pixel dragged sideways
+    float ySpeed = 0.2f;   // degrees of tilt per pixel dragged up or down
+    float yMinLimit = -5;  // degrees, lowest tilt
+    float yMaxLimit = 80;  // degrees, highest tilt
     // Degrees given to the Camera on this object while it orbits; 0 leaves
     // the camera's own.
     float fieldOfView = 0;

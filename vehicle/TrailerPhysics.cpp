@@ -136,7 +136,8 @@ void TrailerPhysics::setJointFrames() {
 
 bool TrailerPhysics::tryAttach() {
     if (attached() || !body_) return attached();
-    VehicleController* t = controllerSource ? controllerSource() : gameObject().getComponentInParent<VehicleController>();
+    VehicleController* t = controllerSource ? controllerSource()
+                                            : gameObject().getComponentInParent<VehicleController>();
     if (!t || !t->isActiveAndEnabled() || !t->body() || !t->wheelSystem()) return false;
     VehicleBody& tb = *t->body();
     btRigidBody* truckBody = tb.bullet();

@@ -38,21 +38,21 @@ public:
     // the load of the job being hauled; a change takes effect at the next
     // step. The box is used only when the scene gives the trailer no solid
     // collider of its own.
-    float tareMass = 7000;                    // kg, empty
-    float cargoMass = 5000;                   // kg of load
-    Vec3 bodyCenter{0, 1.3f, -0.2f};          // collision box, object frame
+    float tareMass = 7000;            // kg, empty
+    float cargoMass = 5000;           // kg of load
+    Vec3 bodyCenter{0, 1.3f, -0.2f};  // collision box, object frame
     Vec3 bodyHalfExtents{1.25f, 1.2f, 6.5f};
     Vec3 defaultCenterOfMass{0, 1.0f, -0.5f};
-    Vec3 kingpin{0, 0, 5.6f};                 // coupling point, object frame
+    Vec3 kingpin{0, 0, 5.6f};  // coupling point, object frame
     // The wheels when no shown look of the trailer carries its own axles
     // (TrailerAxles on a child); empty: two rear axles.
     std::vector<WheelSpec> wheels;
     SuspensionSpec suspension;
-    float maxYaw = 80;                        // degrees either way: the jackknife stop
-    float maxPitch = 12;                      // degrees either way
+    float maxYaw = 80;    // degrees either way: the jackknife stop
+    float maxPitch = 12;  // degrees either way
     // What its brakes slow the trailer's own mass by at the truck's full
     // brake: a heavier load gets more brake pressure, as air brakes do.
-    float brakeDeceleration = 5.8f;           // m/s^2
+    float brakeDeceleration = 5.8f;  // m/s^2
     float rollingResistance = 0.008f;
 
     bool attached() const { return truck_ != nullptr; }

@@ -100,8 +100,8 @@ float VehicleController::climbingSpeed(float grossMass, float grade) const {
     float held = 0;
     // From a walk upwards: the first speed the wheels cannot keep up ends it.
     for (float v = 0.5f; v <= top; v += 0.25f) {
-        const float push =
-            box.fitted() ? box.maxForce(v, radius) : std::min(maxEngineForce, enginePower / std::max(v, 1.0f));
+        const float push = box.fitted() ? box.maxForce(v, radius)
+                                        : std::min(maxEngineForce, enginePower / std::max(v, 1.0f));
         const float need = grossMass * 9.81f * (rise + rollingResistance * run) + 0.5f * 1.2f * dragArea * v * v;
         if (push < need) break;
         held = v;

@@ -32,10 +32,10 @@ public:
     ~VehicleController() override;
 
     // ---- what the game reads and writes
-    bool canControl = true;          // the driver's inputs are read
+    bool canControl = true;  // the driver's inputs are read
     bool engineRunning = false;
-    float speed = 0;                 // km/h, always >= 0
-    float signedSpeed = 0;           // km/h, negative when rolling backwards
+    float speed = 0;        // km/h, always >= 0
+    float signedSpeed = 0;  // km/h, negative when rolling backwards
     bool headLightsOn = false;
     bool steeringWheelControl = false;  // steer with the wheel widget, not the arrow buttons
     bool useAccelerometer = false;      // steer by tilting the device
@@ -63,36 +63,36 @@ public:
     // The body: a truck whose scene gives it no Rigidbody gets one with this
     // mass and centre of mass; one without a solid collider of its own gets
     // this box. Authored components keep their own figures.
-    float mass = 8000;                       // kg
-    Vec3 bodyCenter{0, 1.35f, 0.2f};         // collision box, object frame
+    float mass = 8000;                // kg
+    Vec3 bodyCenter{0, 1.35f, 0.2f};  // collision box, object frame
     Vec3 bodyHalfExtents{1.25f, 1.0f, 3.3f};
-    Vec3 centerOfMass{0, 0.5f, 0.3f};        // low: the chassis and engine carry the weight
-    Vec3 fifthWheel{0, 1.1f, -1.95f};        // where a trailer's kingpin sits
-    std::vector<WheelSpec> wheels;           // empty: the standard three axles
+    Vec3 centerOfMass{0, 0.5f, 0.3f};  // low: the chassis and engine carry the weight
+    Vec3 fifthWheel{0, 1.1f, -1.95f};  // where a trailer's kingpin sits
+    std::vector<WheelSpec> wheels;     // empty: the standard three axles
     SuspensionSpec suspension = defaultSuspension();
 
-    float maxEngineForce = 36000;    // N at the wheels in the low gears
-    float enginePower = 300000;      // W; limits the force at speed
+    float maxEngineForce = 36000;  // N at the wheels in the low gears
+    float enginePower = 300000;    // W; limits the force at speed
     // An engine and gearbox in place of the two figures above: the peak
     // torque (N m) and each gear's overall ratio, first gear first. With
     // these a truck's pull loaded and on grades is its torque and gearing.
     float engineTorque = 0;
     std::vector<float> gearRatios;
-    float topSpeed = 100;            // km/h, governed
-    float reverseForce = 22000;      // N
-    float reverseTopSpeed = 20;      // km/h
-    float reverseTopSpeedTowing = 10;  // km/h with a trailer: backing a rig is slow work
-    float engineBrakeForce = 7000;   // N when coasting in gear
-    float brakeForce = 50000;        // N, all wheels together
-    float handbrakeForce = 60000;    // N, on the wheels the hand-brake holds
-    float boostFactor = 1.4f;        // engine force and top speed with boost held
-    float maxSteerAngle = 35;        // degrees at the front wheels, at a standstill
-    float minSteerAngle = 5;         // degrees, never narrower
-    float steerNarrowingSpeed = 20;  // km/h at which the lock has halved
-    float steerRate = 70;            // degrees per second the wheels turn
+    float topSpeed = 100;                   // km/h, governed
+    float reverseForce = 22000;             // N
+    float reverseTopSpeed = 20;             // km/h
+    float reverseTopSpeedTowing = 10;       // km/h with a trailer: backing a rig is slow work
+    float engineBrakeForce = 7000;          // N when coasting in gear
+    float brakeForce = 50000;               // N, all wheels together
+    float handbrakeForce = 60000;           // N, on the wheels the hand-brake holds
+    float boostFactor = 1.4f;               // engine force and top speed with boost held
+    float maxSteerAngle = 35;               // degrees at the front wheels, at a standstill
+    float minSteerAngle = 5;                // degrees, never narrower
+    float steerNarrowingSpeed = 20;         // km/h at which the lock has halved
+    float steerRate = 70;                   // degrees per second the wheels turn
     float accelerometerSensitivity = 2.5f;  // steering per g of sideways tilt
     float rollingResistance = 0.008f;
-    float dragArea = 6.0f;           // drag coefficient times frontal area, m^2
+    float dragArea = 6.0f;  // drag coefficient times frontal area, m^2
 
     void StartEngine();
     void StopEngine();
@@ -103,11 +103,11 @@ public:
     WheelSystem* wheelSystem() const { return wheels_.get(); }
     // Front-wheel lock in degrees allowed at a speed in km/h.
     float steerLimit(float speedKmh) const;
-    float steerAngle() const;        // degrees at the front wheels now, positive right
+    float steerAngle() const;                           // degrees at the front wheels now, positive right
     float steerTarget() const { return steerTarget_; }  // degrees the wheels are turning towards
-    float throttleInput() const { return throttle_; }  // after the pedal routing
+    float throttleInput() const { return throttle_; }   // after the pedal routing
     float brakeInput() const { return brake_; }
-    float brakeLevel() const { return brakeLevel_; }   // 0..1 of full braking, for a trailer
+    float brakeLevel() const { return brakeLevel_; }  // 0..1 of full braking, for a trailer
     bool reversing() const { return reverse_; }
     const Drivetrain& drivetrain() const { return drivetrain_; }
     int gear() const { return drivetrain_.gear() + 1; }  // 1 = first; 1 too without a gearbox

@@ -25,8 +25,8 @@ namespace {
 // Exact ray against a box, in the box's frame: Bullet's general convex ray
 // test loses centimetres on large boxes (a road slab, a city block), which a
 // wheel feels as losing the ground every few steps.
-bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& t,
-            btScalar& fraction, btVector3& normal) {
+bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& t, btScalar& fraction,
+            btVector3& normal) {
     const btTransform inv = t.inverse();
     const btVector3 a = inv(from), d = inv(to) - a;
     const btVector3 h = box.getHalfExtentsWithMargin();
@@ -91,8 +91,8 @@ struct Candidates : btBroadphaseRayCallback {
         btCollisionWorld::ClosestRayResultCallback single(from_, to_);
         single.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
-                                        btTransform(btQuaternion::getIdentity(), to_), const_cast<btCollisionObject*>(o),
-                                        shape, o->getWorldTransform(), single);
+                                        btTransform(btQuaternion::getIdentity(), to_),
+                                        const_cast<btCollisionObject*>(o), shape, o->getWorldTransform(), single);
         if (single.hasHit() && single.m_closestHitFraction < fraction) {
             fraction = single.m_closestHitFraction;
             normal = single.m_hitNormalWorld;

@@ -62,8 +62,8 @@ void WheelSystem::hang(btDiscreteDynamicsWorld& world, btRigidBody& chassis) {
     const btVector3 down(0, -1, 0), axle(-1, 0, 0);
     com_ = body_.centerOfMass();
     for (const WheelSpec& w : specs_) {
-        btWheelInfo& info =
-            vehicle_->addWheel(toBullet(w.position - com_), down, axle, s.restLength, w.radius, tuning, w.steered);
+        btWheelInfo& info = vehicle_->addWheel(toBullet(w.position - com_), down, axle, s.restLength, w.radius, tuning,
+                                               w.steered);
         info.m_rollInfluence = s.rollInfluence;
     }
     vehicle_->resetSuspension();

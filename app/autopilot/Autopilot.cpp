@@ -22,55 +22,55 @@ constexpr float kRadToDeg = 57.2957795f;
 // times in s, pedals from 0 to 1.
 struct Tuning {
     // Arriving.
-    float cabReach = 3.2f;          // from the truck's origin to the front of the cab
+    float cabReach = 3.2f;  // from the truck's origin to the front of the cab
     float cabHalfWidth = 1.2f;
-    float noseSlack = 2.0f;         // the truck's contact box reaches this far past the cab
-    float standingSpeed = 1.0f;     // slower counts as standing in the target
-    float arriveHold = 0.2f;        // held still in the target this long is arrived
-    float arriveBrake = 0.8f;       // the pedal that stops it in the target
+    float noseSlack = 2.0f;      // the truck's contact box reaches this far past the cab
+    float standingSpeed = 1.0f;  // slower counts as standing in the target
+    float arriveHold = 0.2f;     // held still in the target this long is arrived
+    float arriveBrake = 0.8f;    // the pedal that stops it in the target
     // Backing out of a jam.
-    float reverseBrake = 0.7f;      // the brake pedal, which drives backwards
+    float reverseBrake = 0.7f;  // the brake pedal, which drives backwards
     // Following the line.
-    float projectWindow = 30;       // m of path searched for the truck each step
-    float reactionSeconds = 0.8f;   // the speed is read this far ahead of the truck
-    float nearAhead = 2.0f;         // m: the plan's speed just ahead caps it too
-    float offLineHeading = 0.85f;   // below this, heading against aim: well off the line
+    float projectWindow = 30;      // m of path searched for the truck each step
+    float reactionSeconds = 0.8f;  // the speed is read this far ahead of the truck
+    float nearAhead = 2.0f;        // m: the plan's speed just ahead caps it too
+    float offLineHeading = 0.85f;  // below this, heading against aim: well off the line
     float offLineSpeed = 10;
-    float creepSpeed = 6;           // never plan to stand short of the goal
+    float creepSpeed = 6;  // never plan to stand short of the goal
     // The speed hold: a proportional pedal plus an integral part.
     float rollingBackSpeed = 1.0f;  // rolling back faster: the accelerator brakes first
     float rollingBackThrottle = 0.8f;
-    float brakeBand = 1.5f;         // over the wanted speed by more: brake instead
+    float brakeBand = 1.5f;  // over the wanted speed by more: brake instead
     float holdGain = 0.02f;
     float holdMax = 0.4f;
-    float holdDecay = 0.2f;         // per s while braking
+    float holdDecay = 0.2f;  // per s while braking
     float throttleBase = 0.08f;
     float throttleGain = 0.06f;
     float overSpeedThrottle = 0.08f;  // at most, when faster than wanted
-    float brakeFromSpeed = 2.0f;    // the brake at a standstill would reverse
+    float brakeFromSpeed = 2.0f;      // the brake at a standstill would reverse
     float brakeGain = 0.06f;
     float brakeMin = 0.1f;
-    float capMargin = 1.0f;         // off the accelerator this close under the cap
-    float capBrake = 0.4f;          // over the cap
+    float capMargin = 1.0f;  // off the accelerator this close under the cap
+    float capBrake = 0.4f;   // over the cap
     // Stuck: pushing and not moving.
     float stuckThrottle = 0.3f;
     float stuckSpeed = 0.8f;
     // Planning.
-    float leavingMargin = 2.0f;     // a trigger the truck is this close to is being left
-    float laneSampleStep = 2.0f;    // m between the points of a lane tested against triggers
-    float avoidMargin = 2.5f;       // around a trigger the route keeps off
-    float aimSnap = 3.0f;           // a road this close to the aim ends at the aim
+    float leavingMargin = 2.0f;   // a trigger the truck is this close to is being left
+    float laneSampleStep = 2.0f;  // m between the points of a lane tested against triggers
+    float avoidMargin = 2.5f;     // around a trigger the route keeps off
+    float aimSnap = 3.0f;         // a road this close to the aim ends at the aim
     // Traffic ahead: looked for this far along the route, in a corridor of
     // this half width (the truck's, with a little to spare), stopped short
     // of it by the gap, braking no harder than planned for a stop.
     float trafficLook = 50;
     float trafficHalfWidth = 1.6f;
     float trafficGap = 4.5f;
-    float trafficBrake = 1.5f;      // m/s^2
-    float trafficBrakeGain = 0.12f; // per km/h over the speed traffic allows
-    float trafficHoldRoom = 0.5f;   // m: closer, the truck stands on the brakes
+    float trafficBrake = 1.5f;       // m/s^2
+    float trafficBrakeGain = 0.12f;  // per km/h over the speed traffic allows
+    float trafficHoldRoom = 0.5f;    // m: closer, the truck stands on the brakes
     float trafficBrakePedal = 1.0f;
-    float reverseLook = 24;         // m behind the rear axles kept clear before backing (a trailer's length and more)
+    float reverseLook = 24;  // m behind the rear axles kept clear before backing (a trailer's length and more)
 };
 constexpr Tuning kTune{};
 
@@ -174,7 +174,8 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
         if (!b->isTrigger || !b->enabled()) continue;
         if (truck && within(b->transform(), truck->transform())) continue;
         if (goal && within(b->transform(), goal->transform())) continue;
-        if (truck && insideBox(*b, truck->transform().position(), kTune.leavingMargin)) continue;  // on the way out of it
+        if (truck && insideBox(*b, truck->transform().position(), kTune.leavingMargin))
+            continue;  // on the way out of it
         const Transform& t = b->transform();
         Avoid a{b, t.position().y, std::fabs(t.up().y) > 0.9999f, {}, {}};
         if (a.bounded) {
@@ -352,7 +353,8 @@ void Autopilot::onFixedStep() {
         // Never back into traffic queued behind; it moves on or pulls in.
         if (const Traffic* tr = traffic_.get()) {
             const Vec2 back = plane::normalized({-fwd.x, -fwd.z});
-            if (tr->standsBehind(plane::ground(pos + fwd * rearAxle), back, kTune.reverseLook, kTune.trafficHalfWidth)) {
+            if (tr->standsBehind(plane::ground(pos + fwd * rearAxle), back, kTune.reverseLook,
+                                 kTune.trafficHalfWidth)) {
                 setControls(0, 0, 0, true);
                 stats_.trafficWait += dt;
                 return;

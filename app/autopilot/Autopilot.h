@@ -29,9 +29,9 @@ class Autopilot : public Behaviour {
 public:
     enum class State { Idle, Driving, Arrived, Failed };
 
-    Ref<GameObject> vehicle;       // the truck's root object
-    Ref<RoadNetwork> network;      // empty: the first one in the world
-    Ref<Traffic> traffic;          // empty: the world's, if it has any
+    Ref<GameObject> vehicle;   // the truck's root object
+    Ref<RoadNetwork> network;  // empty: the first one in the world
+    Ref<Traffic> traffic;      // empty: the world's, if it has any
 
     // What the autopilot knows of the truck (a light tractor unit's values
     // by default; the drive_to step reads them off the truck when it can).
@@ -41,14 +41,14 @@ public:
     float steerNarrowingSpeed = 20;  // km/h at which the lock has halved
     float minSteerAngle = 5;
 
-    RoutePath::Limits limits;        // speeds and corners
-    float lookAheadMin = 7;          // m
-    float lookAheadTime = 0.9f;      // s of travel added to the look-ahead
-    float stuckSeconds = 2.5f;       // pushing without moving this long is stuck
+    RoutePath::Limits limits;    // speeds and corners
+    float lookAheadMin = 7;      // m
+    float lookAheadTime = 0.9f;  // s of travel added to the look-ahead
+    float stuckSeconds = 2.5f;   // pushing without moving this long is stuck
     float reverseSeconds = 2.5f;
     int maxReverses = 6;
-    float offRouteDistance = 9;      // m from the line before it plans again
-    float arriveRadius = 4;          // m, for a target without a trigger volume
+    float offRouteDistance = 9;  // m from the line before it plans again
+    float arriveRadius = 4;      // m, for a target without a trigger volume
 
     void driveTo(GameObject& target);
     void stop();
@@ -61,8 +61,8 @@ public:
     // What the drive was like, for reports and tests.
     struct Stats {
         float seconds = 0;
-        float distance = 0;   // m driven
-        float topSpeed = 0;   // km/h, the highest measured
+        float distance = 0;          // m driven
+        float topSpeed = 0;          // km/h, the highest measured
         float topOverLimit = -1e9f;  // km/h, the most above the posted limit (negative: always under)
         int plans = 0;
         int reverses = 0;
@@ -98,7 +98,7 @@ private:
     Ref<GameObject> target_;
     Ref<Traffic> traffic_;
     RoutePath path_;
-    float along_ = 0;         // where on the path the truck is, m
+    float along_ = 0;  // where on the path the truck is, m
     bool haveLast_ = false;
     Vec3 last_;
     float speed_ = 0;

@@ -4,9 +4,9 @@
 #include "app/autopilot/RoadLane.h"
 #include "app/autopilot/RoadNetwork.h"
 #include "app/autopilot/RoadNode.h"
+#include "app/autopilot/RoadRouteService.h"
 #include "app/traffic/Traffic.h"
 #include "app/traffic/TrafficCar.h"
-#include "app/autopilot/RoadRouteService.h"
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
 

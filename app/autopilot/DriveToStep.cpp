@@ -13,10 +13,14 @@ namespace {
 
 const char* stateName(Autopilot::State s) {
     switch (s) {
-        case Autopilot::State::Idle: return "idle";
-        case Autopilot::State::Driving: return "driving";
-        case Autopilot::State::Arrived: return "arrived";
-        case Autopilot::State::Failed: return "failed";
+        case Autopilot::State::Idle:
+            return "idle";
+        case Autopilot::State::Driving:
+            return "driving";
+        case Autopilot::State::Arrived:
+            return "arrived";
+        case Autopilot::State::Failed:
+            return "failed";
     }
     return "?";
 }
@@ -61,8 +65,8 @@ void driveTo(Runner& r, const json& s, Runner::StepResult& res) {
     res.detail["top_kmh"] = std::round(st.topSpeed * 10) / 10;
     res.detail["reverses"] = st.reverses;
     if (stillDriving)
-        res.fail("did not reach " + target.name + " in " + jsonShort(s["timeout"].is_null() ? json(timeout) : s["timeout"]) +
-                 " s");
+        res.fail("did not reach " + target.name + " in " +
+                 jsonShort(s["timeout"].is_null() ? json(timeout) : s["timeout"]) + " s");
     else if (pilot.state() == Autopilot::State::Failed)
         res.fail(pilot.failure());
 }

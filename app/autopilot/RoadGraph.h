@@ -13,17 +13,17 @@ class RoadGraph {
 public:
     struct Lane {
         int from = -1, to = -1;
-        float speedLimit = 50;       // km/h
-        std::vector<Vec2> points;    // no two in a row at the same place
-        std::vector<float> along;    // arc length at each point
+        float speedLimit = 50;     // km/h
+        std::vector<Vec2> points;  // no two in a row at the same place
+        std::vector<float> along;  // arc length at each point
         float length = 0;
-        int reverse = -1;            // the lane from `to` back to `from`, or -1
+        int reverse = -1;  // the lane from `to` back to `from`, or -1
     };
     // A place on a lane.
     struct Position {
         int lane = -1;
-        float s = 0;       // metres from the lane's start
-        Vec2 point;        // the place itself
+        float s = 0;                                              // metres from the lane's start
+        Vec2 point;                                               // the place itself
         float distance = std::numeric_limits<float>::infinity();  // from the point asked about
         bool valid() const { return lane >= 0; }
     };

@@ -56,9 +56,7 @@ Vec2 trimStart(std::vector<Vec2>& pts, float cut) {
     return p;
 }
 
-Vec2 endDirection(const std::vector<Vec2>& pts) {
-    return plane::normalized(pts.back() - pts[pts.size() - 2]);
-}
+Vec2 endDirection(const std::vector<Vec2>& pts) { return plane::normalized(pts.back() - pts[pts.size() - 2]); }
 Vec2 startDirection(const std::vector<Vec2>& pts) { return plane::normalized(pts[1] - pts[0]); }
 
 }  // namespace

@@ -12,12 +12,12 @@ namespace hl {
 class RoutePath {
 public:
     struct Limits {
-        float maxSpeed = 58;       // km/h, never above, whatever is posted
-        float postedMargin = 2;    // km/h kept below a posted limit
-        float lateralAccel = 1.6f; // m/s^2 allowed in a corner
-        float braking = 1.8f;      // m/s^2 planned when slowing down
-        float cornerCut = 14;      // m before and after a junction where the curve starts
-        float minSpeed = 8;        // km/h, the slowest a corner is planned for
+        float maxSpeed = 58;        // km/h, never above, whatever is posted
+        float postedMargin = 2;     // km/h kept below a posted limit
+        float lateralAccel = 1.6f;  // m/s^2 allowed in a corner
+        float braking = 1.8f;       // m/s^2 planned when slowing down
+        float cornerCut = 14;       // m before and after a junction where the curve starts
+        float minSpeed = 8;         // km/h, the slowest a corner is planned for
     };
     struct Sample {
         Vec2 point;

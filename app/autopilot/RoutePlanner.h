@@ -10,7 +10,7 @@ struct Route {
     bool found = false;
     std::vector<int> lanes;  // in driving order; the first holds the start, the last the goal
     RoadGraph::Position start, goal;
-    float length = 0;        // metres along the lanes, junction crossings included
+    float length = 0;  // metres along the lanes, junction crossings included
 };
 
 // Shortest routes over the road graph (A* on lanes, straight-line distance

@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "app/autopilot/Autopilot.h"
-#include "app/traffic/Traffic.h"
 #include "app/runner/Runner.h"
+#include "app/traffic/Traffic.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -105,8 +105,8 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             } else if (a == "--truck") {
                 const std::string& v = value();
                 if (v.size() != 1 || v[0] < '0' || v[0] >= '0' + kTrucks)
-                    throw std::invalid_argument("--truck takes a truck number from 0 to " + std::to_string(kTrucks - 1) +
-                                                ", got \"" + v + "\"");
+                    throw std::invalid_argument("--truck takes a truck number from 0 to " +
+                                                std::to_string(kTrucks - 1) + ", got \"" + v + "\"");
                 o.fleetTruck = v[0] - '0';
             } else {
                 throw std::invalid_argument("the campaign bot does not take " + a);
@@ -167,34 +167,34 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
             } else if (o.fleetTruck >= 0) {
                 bot.playFleet(o.fleetTruck);
             } else {
-            const Summary s = bot.play();
-            out << std::fixed << std::setprecision(1) << "campaign done: " << s.deliveries << " deliveries, "
-                << s.goldEarned << " gold earned, " << s.trucksOwned << " trucks owned, level " << s.level
-                << ", game time " << s.gameSeconds << " s, wall time " << std::setprecision(2) << s.wallSeconds
-                << " s (" << std::setprecision(0) << (s.wallSeconds > 0 ? s.gameSeconds / s.wallSeconds : 0)
-                << " x real time)\n";
-            out << std::setprecision(0) << "traffic: " << s.trafficMost << " vehicles at most, " << s.trafficCollisions
-                << " collisions with the truck, " << s.trafficParked << " pulled in when stuck, " << s.trafficWait
-                << " s held back\n";
-            // How much room the time limits leave over the autopilot's drive.
-            const JobResult* tight = nullptr;
-            for (const JobResult& j : s.jobs)
-                if (j.seconds > 0 && (!tight || j.limit / j.seconds < tight->limit / tight->seconds)) tight = &j;
-            if (tight)
-                out << std::setprecision(2) << "tightest time limit: " << tight->limit / tight->seconds
-                    << " x the drive (city " << tight->city << " job " << tight->job << ")\n";
-            // One line a sweep can read; -1 where it never happened.
-            out << "figures: first-bought=" << (s.boughtAfter.empty() ? -1 : s.boughtAfter.front())
-                << " dearest-bought=" << s.dearestAfter << " first-in-reach=" << s.firstInReach
-                << " all-in-reach=" << s.allInReach << " gold=" << Prefs::getInt("MyMoney") << " level=" << s.level
-                << " top-step=" << s.topStep << std::setprecision(2)
-                << " tightest=" << (tight ? tight->limit / tight->seconds : 0.0) << "\n";
-            out << "final store: MyMoney=" << Prefs::getInt("MyMoney") << " xpPoints=" << Prefs::getInt("xpPoints")
-                << " curLvl=" << Prefs::getInt("curLvl") << " DropCount=" << Prefs::getInt("DropCount")
-                << " ThisTruck=" << Prefs::getInt("ThisTruck");
-            for (int t = 0; t < kTrucks; ++t) out << " " << truckKey(t) << "=" << Prefs::getInt(truckKey(t), -1);
-            out << " SpawnPoint=" << Prefs::getInt("SpawnPoint", -1) << " MapSelected=" << Prefs::getInt("MapSelected", -1)
-                << "\n";
+                const Summary s = bot.play();
+                out << std::fixed << std::setprecision(1) << "campaign done: " << s.deliveries << " deliveries, "
+                    << s.goldEarned << " gold earned, " << s.trucksOwned << " trucks owned, level " << s.level
+                    << ", game time " << s.gameSeconds << " s, wall time " << std::setprecision(2) << s.wallSeconds
+                    << " s (" << std::setprecision(0) << (s.wallSeconds > 0 ? s.gameSeconds / s.wallSeconds : 0)
+                    << " x real time)\n";
+                out << std::setprecision(0) << "traffic: " << s.trafficMost << " vehicles at most, "
+                    << s.trafficCollisions << " collisions with the truck, " << s.trafficParked
+                    << " pulled in when stuck, " << s.trafficWait << " s held back\n";
+                // How much room the time limits leave over the autopilot's drive.
+                const JobResult* tight = nullptr;
+                for (const JobResult& j : s.jobs)
+                    if (j.seconds > 0 && (!tight || j.limit / j.seconds < tight->limit / tight->seconds)) tight = &j;
+                if (tight)
+                    out << std::setprecision(2) << "tightest time limit: " << tight->limit / tight->seconds
+                        << " x the drive (city " << tight->city << " job " << tight->job << ")\n";
+                // One line a sweep can read; -1 where it never happened.
+                out << "figures: first-bought=" << (s.boughtAfter.empty() ? -1 : s.boughtAfter.front())
+                    << " dearest-bought=" << s.dearestAfter << " first-in-reach=" << s.firstInReach
+                    << " all-in-reach=" << s.allInReach << " gold=" << Prefs::getInt("MyMoney") << " level=" << s.level
+                    << " top-step=" << s.topStep << std::setprecision(2)
+                    << " tightest=" << (tight ? tight->limit / tight->seconds : 0.0) << "\n";
+                out << "final store: MyMoney=" << Prefs::getInt("MyMoney") << " xpPoints=" << Prefs::getInt("xpPoints")
+                    << " curLvl=" << Prefs::getInt("curLvl") << " DropCount=" << Prefs::getInt("DropCount")
+                    << " ThisTruck=" << Prefs::getInt("ThisTruck");
+                for (int t = 0; t < kTrucks; ++t) out << " " << truckKey(t) << "=" << Prefs::getInt(truckKey(t), -1);
+                out << " SpawnPoint=" << Prefs::getInt("SpawnPoint", -1)
+                    << " MapSelected=" << Prefs::getInt("MapSelected", -1) << "\n";
             }
         } catch (const std::exception& e) {
             out << "stuck: " << e.what() << "\n";
@@ -590,7 +590,8 @@ void CampaignBot::say(const std::string& line) {
 
 std::string CampaignBot::cityName(int city) const {
     const PlayManager* pm = PlayManager::instance.get();
-    if (pm && city >= 0 && city < static_cast<int>(pm->CurCityName.size())) return pm->CurCityName[static_cast<size_t>(city)];
+    if (pm && city >= 0 && city < static_cast<int>(pm->CurCityName.size()))
+        return pm->CurCityName[static_cast<size_t>(city)];
     return "city " + std::to_string(city);
 }
 
@@ -688,7 +689,8 @@ void CampaignBot::playFleet(int truck) {
     if (PlayManager::instance->CurrentTruck != truck)
         throw Stuck("fleet: the play scene has truck " + std::to_string(PlayManager::instance->CurrentTruck) +
                     ", not " + std::to_string(truck));
-    out_ << "fleet truck " << truck << " is " << PlayManager::instance->TruckName.at(static_cast<size_t>(truck)) << "\n";
+    out_ << "fleet truck " << truck << " is " << PlayManager::instance->TruckName.at(static_cast<size_t>(truck))
+         << "\n";
     for (int city = 0; city < kCities; ++city) {
         // Back through the menus so the job panel reads the open jobs.
         toMenus();

@@ -44,12 +44,12 @@ public:
     };
     struct JobResult {
         int city = 0, job = 0;
-        std::string phase;     // the last phase reached ("delivered" when done)
-        long long gold = 0;    // the purse after the job
+        std::string phase;   // the last phase reached ("delivered" when done)
+        long long gold = 0;  // the purse after the job
         int level = 0;
-        double seconds = 0;    // game time from acceptance to delivery
-        double limit = 0;      // the job's time limit
-        long long paid = 0;    // what the delivery added to the purse
+        double seconds = 0;  // game time from acceptance to delivery
+        double limit = 0;    // the job's time limit
+        long long paid = 0;  // what the delivery added to the purse
     };
     struct Summary {
         int deliveries = 0;
@@ -139,13 +139,13 @@ private:
     bool verbose_ = false;
     std::chrono::steady_clock::time_point started_;
     Dice dice_;
-    bool explore_ = true;   // pace noise and seeded choices (the fleet's timing drives plainly)
-    std::vector<float> paces_;  // truck x city x job: km/h up the steepest grade loaded
-    int target_ = -1;       // the truck the player saves for, -1 when every one is owned
-    int driveTruck_ = -1;   // the truck to take from the showroom, -1 the dearest owned
-    float paceMargin_ = -1; // km/h kept under the posted limit this job; negative: the autopilot's own
-    float paceTop_ = -1;    // km/h on open road this job
-    float paceCorner_ = -1; // m/s^2 sideways in the corners this job
+    bool explore_ = true;                 // pace noise and seeded choices (the fleet's timing drives plainly)
+    std::vector<float> paces_;            // truck x city x job: km/h up the steepest grade loaded
+    int target_ = -1;                     // the truck the player saves for, -1 when every one is owned
+    int driveTruck_ = -1;                 // the truck to take from the showroom, -1 the dearest owned
+    float paceMargin_ = -1;               // km/h kept under the posted limit this job; negative: the autopilot's own
+    float paceTop_ = -1;                  // km/h on open road this job
+    float paceCorner_ = -1;               // m/s^2 sideways in the corners this job
     const void* trafficScene_ = nullptr;  // the traffic counted last, and what it had counted
     uint64_t trafficSerial_ = 0;
     int trafficHits_ = 0, trafficParks_ = 0;

@@ -125,7 +125,8 @@ void FixtureScene::city(World& w, int boxes) {
     for (int i = 0; i < side && made < boxes; ++i)
         for (int j = 0; j < side && made < boxes; ++j, ++made) {
             float h = 6 + static_cast<float>((i * 7 + j * 13) % 5) * 5;
-            Color c{0.55f + 0.08f * static_cast<float>((i + j) % 4), 0.55f, 0.6f - 0.05f * static_cast<float>(j % 3), 1};
+            Color c{0.55f + 0.08f * static_cast<float>((i + j) % 4), 0.55f, 0.6f - 0.05f * static_cast<float>(j % 3),
+                    1};
             shape(w, "Block", PrimitiveShape::Box, {i * pitch + 8, h / 2, j * pitch + 8}, {16, h, 16}, c);
         }
     // Roads between the blocks.

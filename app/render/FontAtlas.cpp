@@ -18,9 +18,7 @@ namespace {
 
 constexpr uint32_t kPlane = 0x10000;  // ImGui's glyphs are 16-bit
 
-bool bit(const std::vector<uint64_t>& set, uint32_t cp) {
-    return cp < kPlane && (set[cp >> 6] >> (cp & 63)) & 1;
-}
+bool bit(const std::vector<uint64_t>& set, uint32_t cp) { return cp < kPlane && (set[cp >> 6] >> (cp & 63)) & 1; }
 void setBit(std::vector<uint64_t>& set, uint32_t cp) {
     if (cp < kPlane) set[cp >> 6] |= uint64_t{1} << (cp & 63);
 }

@@ -130,9 +130,7 @@ void FrameRenderer::layUi(int width, int height) {
     glUseProgram(0);
 }
 
-uint64_t FrameRenderer::mix(uint64_t a, uint64_t b) {
-    return (a ^ (b * 0x9e3779b97f4a7c15ull)) * 1099511628211ull;
-}
+uint64_t FrameRenderer::mix(uint64_t a, uint64_t b) { return (a ^ (b * 0x9e3779b97f4a7c15ull)) * 1099511628211ull; }
 
 void FrameRenderer::draw(World& world, int width, int height) {
     if (width <= 0 || height <= 0) return;  // minimised: nothing to draw on

@@ -60,7 +60,7 @@ private:
         ~KeptPicture();
         void keep(int width, int height);  // from the window's framebuffer
         void allocate(int width, int height);
-        void restore() const;              // into it
+        void restore() const;  // into it
         enum class Kind { Scene, Ui, Whole };
         // Binds the texture to draw into, cleared to nothing.
         void drawInto(int width, int height);

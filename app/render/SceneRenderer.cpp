@@ -131,7 +131,9 @@ void main() {
 }
 )";
 
-std::string withLamps(const char* body, bool lamps) { return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + body; }
+std::string withLamps(const char* body, bool lamps) {
+    return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + body;
+}
 
 const char* kSkyVertex = R"(
 uniform mat4 u_invViewProj;
@@ -243,8 +245,7 @@ struct GpuInstance {
     float emissive;
 };
 
-void vertexAttribute(GLuint location, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
-                     size_t offset) {
+void vertexAttribute(GLuint location, GLint size, GLenum type, GLboolean normalized, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(location);
     glVertexAttribPointer(location, size, type, normalized, stride, reinterpret_cast<void*>(offset));
 }
@@ -265,8 +266,8 @@ void uploadMesh(GLuint& vao, GLuint& vbo, GLuint& ibo, const std::vector<Vertex>
     vertexAttribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, px));
     vertexAttribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offsetof(Vertex, nx));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
 }
 
 void deleteMesh(GLuint& vao, GLuint& vbo, GLuint& ibo) {

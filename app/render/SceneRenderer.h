@@ -39,7 +39,7 @@ public:
         int staticChunks = 0;
         int dynamicRenderers = 0;
         int camerasDrawn = 0;
-        int shadowDrawCalls = 0;  // of drawCalls, those into the sun's depth map
+        int shadowDrawCalls = 0;    // of drawCalls, those into the sun's depth map
         uint64_t staticBuilds = 0;  // how often the chunks were rebuilt
     };
 
@@ -91,13 +91,13 @@ private:
 
     bool lampReaches(const Vec3& lo, const Vec3& hi) const;
 
-    std::unique_ptr<ShaderProgram> lit_;      // sun and sky light
-    std::unique_ptr<ShaderProgram> lamplit_;  // and the lamps, per pixel
+    std::unique_ptr<ShaderProgram> lit_;             // sun and sky light
+    std::unique_ptr<ShaderProgram> lamplit_;         // and the lamps, per pixel
     std::vector<std::pair<Vec3, float>> lampReach_;  // this camera's lamps: position, range
     std::unique_ptr<ShaderProgram> sky_;
     std::unique_ptr<GroundPaths> groundPaths_;  // the reversing aid's
     std::unique_ptr<ShadowPass> shadow_;
-    Mat4 shadowMatrix_;  // world to the depth map's texture space
+    Mat4 shadowMatrix_;            // world to the depth map's texture space
     Vec3 skyZenith_, skyHorizon_;  // this camera's sky
     GLuint skyVao_ = 0;
     std::vector<GpuChunk> chunks_;

@@ -69,8 +69,8 @@ ShapeMesh wedge() {
     const float h = 0.5f;
     const Vec3 slope = Vec3{0, 1, -1}.normalized();
     b.face({{-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}}, {0, -1, 0});  // bottom
-    b.face({{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}, {0, 0, 1});      // high end
-    b.face({{-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}}, slope);        // ramp
+    b.face({{-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h}}, {0, 0, 1});       // high end
+    b.face({{-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}}, slope);         // ramp
     b.face({{h, -h, -h}, {h, -h, h}, {h, h, h}}, {1, 0, 0});
     b.face({{-h, -h, -h}, {-h, -h, h}, {-h, h, h}}, {-1, 0, 0});
     return m;

@@ -19,9 +19,9 @@ constexpr float kPi = 3.14159265f;
 // down the box; lengths are in figure heights.
 struct Pen {
     ImDrawList& list;
-    ImVec2 a, b;     // the rectangle
-    ImVec2 fa;       // the figure box's top left
-    float fw, fh;    // and its size
+    ImVec2 a, b;   // the rectangle
+    ImVec2 fa;     // the figure box's top left
+    float fw, fh;  // and its size
     const SpriteArt::Paint& paint;
 
     ImVec2 at(float u, float v) const { return {fa.x + u * fw, fa.y + v * fh}; }
@@ -206,8 +206,10 @@ const Drawing kDrawings[] = {
      [](const Pen& p) {
          p.disc(0.5f, 0.5f, 0.48f, {0.80f, 0.55f, 0.10f, 1});
          p.disc(0.5f, 0.5f, 0.39f, {1.00f, 0.80f, 0.26f, 1});
-         if (p.paint.font) p.letters("$", 0.5f, 0.52f, 0.62f, {0.72f, 0.47f, 0.06f, 1});
-         else p.ring(0.5f, 0.5f, 0.22f, 0.08f, {0.72f, 0.47f, 0.06f, 1});
+         if (p.paint.font)
+             p.letters("$", 0.5f, 0.52f, 0.62f, {0.72f, 0.47f, 0.06f, 1});
+         else
+             p.ring(0.5f, 0.5f, 0.22f, 0.08f, {0.72f, 0.47f, 0.06f, 1});
      }},
     {"dot", 1.0f,
      [](const Pen& p) {
@@ -243,7 +245,10 @@ const Drawing kDrawings[] = {
          p.disc(0.5f, 0.5f, 0.49f, {0.82f, 0.12f, 0.12f, 1});
          p.disc(0.5f, 0.5f, 0.38f, {0.98f, 0.98f, 0.98f, 1});
      }},
-    {"lock", 1.0f, [](const Pen& p) { padlock(p, false, {0.96f, 0.72f, 0.20f, 1}); }},
+    {"lock", 1.0f,
+     [](const Pen& p) {
+         padlock(p, false, {0.96f, 0.72f, 0.20f, 1});
+     }},
     {"mapPointOff", 0.8f,
      [](const Pen& p) {
          const Color c{0.58f, 0.60f, 0.64f, 1};
@@ -299,7 +304,10 @@ const Drawing kDrawings[] = {
     {"trailerBox", 2.0f, trailerBox},
     {"trailerLong", 2.8f, trailerLong},
     {"trailerTank", 2.3f, trailerTank},
-    {"unlock", 1.0f, [](const Pen& p) { padlock(p, true, {0.36f, 0.80f, 0.45f, 1}); }},
+    {"unlock", 1.0f,
+     [](const Pen& p) {
+         padlock(p, true, {0.36f, 0.80f, 0.45f, 1});
+     }},
     {"wheelOff", 1.0f, [](const Pen& p) { steeringWheel(p, false); }},
     {"wheelOn", 1.0f, [](const Pen& p) { steeringWheel(p, true); }},
 };

@@ -28,19 +28,44 @@ uint32_t next(const std::string& s, size_t& i) {
 }  // namespace
 
 bool TextWrap::breaksAnywhere(uint32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) ||   // CJK radicals, punctuation, kana, ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||   // Hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-           (c >= 0xFF00 && c <= 0xFFEF) ||   // full-width forms
-           (c >= 0x20000 && c <= 0x3FFFF);   // the supplementary ideographs
+    return (c >= 0x2E80 && c <= 0x9FFF) ||  // CJK radicals, punctuation, kana, ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);  // the supplementary ideographs
 }
 
 bool TextWrap::closingMark(uint32_t c) {
     switch (c) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:
-        case 0xFF09: case 0x300B: case 0x300D: case 0x300F: case 0x3011: case 0x201D: case 0x2019: case 0xFF3D:
-        case 0x3009: case 0x30FC: case 0x2026: case 0xFF5E:
-        case ',': case '.': case ':': case ';': case '!': case '?': case ')': case ']': case '}':
+        case 0x3001:
+        case 0x3002:
+        case 0xFF0C:
+        case 0xFF0E:
+        case 0xFF1A:
+        case 0xFF1B:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF09:
+        case 0x300B:
+        case 0x300D:
+        case 0x300F:
+        case 0x3011:
+        case 0x201D:
+        case 0x2019:
+        case 0xFF3D:
+        case 0x3009:
+        case 0x30FC:
+        case 0x2026:
+        case 0xFF5E:
+        case ',':
+        case '.':
+        case ':':
+        case ';':
+        case '!':
+        case '?':
+        case ')':
+        case ']':
+        case '}':
             return true;
         default:
             return false;
@@ -49,8 +74,18 @@ bool TextWrap::closingMark(uint32_t c) {
 
 bool TextWrap::openingMark(uint32_t c) {
     switch (c) {
-        case 0xFF08: case 0x300A: case 0x300C: case 0x300E: case 0x3010: case 0x201C: case 0x2018: case 0xFF3B:
-        case 0x3008: case '(': case '[': case '{':
+        case 0xFF08:
+        case 0x300A:
+        case 0x300C:
+        case 0x300E:
+        case 0x3010:
+        case 0x201C:
+        case 0x2018:
+        case 0xFF3B:
+        case 0x3008:
+        case '(':
+        case '[':
+        case '{':
             return true;
         default:
             return false;
@@ -120,7 +155,8 @@ std::vector<TextWrap::Line> TextWrap::wrap(const std::string& s, float width, co
         inkWidth = lineWidth;
         prev = c;
     }
-    if (lineStart < s.size() || lines.empty()) lines.push_back({lineStart, inkEnd > lineStart ? inkEnd : lineStart, inkWidth});
+    if (lineStart < s.size() || lines.empty())
+        lines.push_back({lineStart, inkEnd > lineStart ? inkEnd : lineStart, inkWidth});
     return lines;
 }
 

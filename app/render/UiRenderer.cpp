@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/render/FontAtlas.h"
+#include "app/render/MinimapRoute.h"
 #include "app/render/TextWrap.h"
 #include "app/runner/PointerRouter.h"
 #include "engine/core/World.h"
@@ -19,7 +20,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchWheel.h"
 #include "engine/ui/UiLayout.h"
-#include "app/render/MinimapRoute.h"
 #include "services/MiniMapComponent.h"
 #include "services/PlatformServices.h"
 
@@ -43,12 +43,24 @@ Color spriteTint(const std::string& name) {
     float c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), m = v - c;
     float r = 0, g = 0, b = 0;
     switch (static_cast<int>(hue)) {
-        case 0: r = c, g = x; break;
-        case 1: r = x, g = c; break;
-        case 2: g = c, b = x; break;
-        case 3: g = x, b = c; break;
-        case 4: r = x, b = c; break;
-        default: r = c, b = x; break;
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
     }
     return {r + m, g + m, b + m, 1};
 }
@@ -168,8 +180,10 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
     std::vector<const MiniMapComponent*> loneMaps;
     for (MiniMapComponent* map : world.findAll<MiniMapComponent>()) {
         if (!map->isActiveAndEnabled()) continue;
-        if (const GameObject* at = minimapPanel(*map)) placedMaps.emplace_back(at, map);
-        else loneMaps.push_back(map);
+        if (const GameObject* at = minimapPanel(*map))
+            placedMaps.emplace_back(at, map);
+        else
+            loneMaps.push_back(map);
     }
 
     for (const UiLayout::Node& n : UiLayout::build(world, static_cast<float>(width), H)) {
@@ -190,8 +204,8 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
         if (image) {
             const Sprite& sprite = button ? button->spriteFor(image->sprite) : image->sprite;
             Color c = look(image->color);
-            if (!sprite.empty() && sprites_.draw(list, sprite, tl(r), br(r), {{c.r, c.g, c.b, c.a * n.alpha},
-                                                                            disabled, radius, fonts_.font()})) {
+            if (!sprite.empty() && sprites_.draw(list, sprite, tl(r), br(r),
+                                                 {{c.r, c.g, c.b, c.a * n.alpha}, disabled, radius, fonts_.font()})) {
                 // drawn from its picture
             } else if (c.a * n.alpha > 0) {
                 // A sprite with no drawing gets a steady colour of its own and a
@@ -223,28 +237,32 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
                 const float a = deg * 3.14159265f / 180.0f + turn;
                 return ImVec2(c.x + std::sin(a) * dist, c.y - std::cos(a) * dist);
             };
-            const Color ink = look(wheel->held() ? Color{0.30f, 0.34f, 0.40f, 0.95f} : Color{0.18f, 0.20f, 0.24f, 0.9f});
+            const Color ink = look(wheel->held() ? Color{0.30f, 0.34f, 0.40f, 0.95f}
+                                                 : Color{0.18f, 0.20f, 0.24f, 0.9f});
             list.AddCircle(c, rad - rim * 0.5f, rgba(ink, n.alpha), 48, rim);
-            for (float deg : {90.0f, 180.0f, 270.0f}) list.AddLine(c, at(deg, rad - rim), rgba(ink, n.alpha), rim * 0.8f);
+            for (float deg : {90.0f, 180.0f, 270.0f})
+                list.AddLine(c, at(deg, rad - rim), rgba(ink, n.alpha), rim * 0.8f);
             list.AddCircleFilled(c, rad * 0.24f, rgba(ink, n.alpha), 24);
             list.AddCircle(c, rad * 0.24f, rgba(look({0.75f, 0.78f, 0.82f, 1}), n.alpha), 24, std::max(1.0f, unit));
-            list.AddLine(at(0, rad - rim * 1.05f), at(0, rad), rgba(look({1.0f, 0.83f, 0.30f, 1}), n.alpha), rim * 1.1f);
+            list.AddLine(at(0, rad - rim * 1.05f), at(0, rad), rgba(look({1.0f, 0.83f, 0.30f, 1}), n.alpha),
+                         rim * 1.1f);
         } else if (slider) {
             const bool across = r.width >= r.height;
             const float t = std::clamp(slider->normalizedValue(), 0.0f, 1.0f);
             const float thick = across ? r.height : r.width;
             const float inset = std::min(thick * 0.25f, 4 * unit);
             Rect track{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
-            if (!image)
-                list.AddRectFilled(tl(r), br(r), rgba(look({0.15f, 0.16f, 0.18f, 0.75f}), n.alpha), radius);
+            if (!image) list.AddRectFilled(tl(r), br(r), rgba(look({0.15f, 0.16f, 0.18f, 0.75f}), n.alpha), radius);
             Rect fill = across ? Rect{track.x, track.y, track.width * t, track.height}
                                : Rect{track.x, track.y, track.width, track.height * t};
             if (!fill.empty())
                 list.AddRectFilled(tl(fill), br(fill), rgba(look({0.36f, 0.78f, 0.36f, 1}), n.alpha),
                                    std::min(radius, 0.5f * std::min(fill.width, fill.height)));
             if (slider->interactable) {
-                Vec2 c = across ? Vec2{track.x + track.width * t, r.center().y} : Vec2{r.center().x, track.y + track.height * t};
-                list.AddCircleFilled(ImVec2(c.x, H - c.y), thick * 0.55f, rgba(look({0.97f, 0.97f, 0.97f, 1}), n.alpha));
+                Vec2 c = across ? Vec2{track.x + track.width * t, r.center().y}
+                                : Vec2{r.center().x, track.y + track.height * t};
+                list.AddCircleFilled(ImVec2(c.x, H - c.y), thick * 0.55f,
+                                     rgba(look({0.97f, 0.97f, 0.97f, 1}), n.alpha));
                 list.AddCircle(ImVec2(c.x, H - c.y), thick * 0.55f, rgba(look({0.3f, 0.3f, 0.3f, 1}), n.alpha), 0,
                                std::max(1.0f, unit));
             }
@@ -269,8 +287,10 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
         for (const auto& b : gui->buttons()) {
             if (b.rect.empty()) continue;
             Color face{0.93f, 0.93f, 0.93f, 0.95f};
-            if (!b.enabled) face = disabledLook(face);
-            else if (b.pressed) face = pressedLook(face);
+            if (!b.enabled)
+                face = disabledLook(face);
+            else if (b.pressed)
+                face = pressedLook(face);
             float rad = std::min(6.0f, 0.25f * std::min(b.rect.width, b.rect.height));
             list.AddRectFilled(tl(b.rect), br(b.rect), rgba(face), rad);
             list.AddRect(tl(b.rect), br(b.rect), rgba({0.35f, 0.35f, 0.35f, face.a}), rad);
@@ -389,8 +409,8 @@ void UiRenderer::drawServices(World& world, ImDrawList& list, int width, int hei
     if (card.shown) {
         list.AddRectFilled(ImVec2(0, 0), ImVec2(W, H), rgba({0.02f, 0.03f, 0.05f, 0.92f}));
         Rect box{W * 0.15f, H * 0.15f, W * 0.7f, H * 0.7f};
-        list.AddRectFilled(ImVec2(box.x, H - box.yMax()), ImVec2(box.xMax(), H - box.y),
-                           rgba({0.95f, 0.62f, 0.16f, 1}), 3 * u);
+        list.AddRectFilled(ImVec2(box.x, H - box.yMax()), ImVec2(box.xMax(), H - box.y), rgba({0.95f, 0.62f, 0.16f, 1}),
+                           3 * u);
         Rect title{box.x, box.y + box.height * 0.45f, box.width, box.height * 0.4f};
         drawText(list, title, "HAULAGE", 12 * u, {0.1f, 0.08f, 0.05f, 1}, static_cast<int>(TextAlignment::Center));
         Rect line{box.x, box.y + box.height * 0.15f, box.width, box.height * 0.3f};

@@ -1,8 +1,8 @@
 #include "app/runner/AppTypes.h"
 
 #include "engine/data/EngineTypes.h"
-#include "game/GameTypes.h"
 #include "game/CameraTimerStartupTypes.h"
+#include "game/GameTypes.h"
 #include "services/ServiceTypes.h"
 
 namespace hl {

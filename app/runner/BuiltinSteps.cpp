@@ -239,7 +239,8 @@ void teleport(Runner& r, const json& s, Result& res) {
     if (!t.is_object() || !t.contains("tag") || !t.contains("to"))
         throw ConfigError("teleport needs {\"tag\": ..., \"to\": ...}");
     for (auto it = t.begin(); it != t.end(); ++it)
-        if (it.key() != "tag" && it.key() != "to") throw ConfigError("teleport has an unknown key \"" + it.key() + "\"");
+        if (it.key() != "tag" && it.key() != "to")
+            throw ConfigError("teleport has an unknown key \"" + it.key() + "\"");
     std::string tag = text(t["tag"], "teleport tag");
     GameObject* who = r.world().findWithTag(tag);
     if (!who) throw ConfigError("no active object is tagged \"" + tag + "\"");
@@ -292,7 +293,6 @@ void dump(Runner& r, const json& s, Result& res) {
     res.detail["values"] = values;
 }
 
-
 // Script fingers keep clear of the numbers the window gives real ones.
 constexpr int kScriptFingers = 1000;
 
@@ -314,7 +314,8 @@ Vec2 fingerPoint(Runner& r, const json& v, Vec2 screen) {
                 throw ConfigError("a finger point has an unknown key \"" + it.key() + "\"");
         Vec2 p = centreOf(v["at"]);
         for (const char* k : {"dx", "dy"})
-            if (v.contains(k) && !v[k].is_number()) throw ConfigError(std::string("a finger point's ") + k + " is a number");
+            if (v.contains(k) && !v[k].is_number())
+                throw ConfigError(std::string("a finger point's ") + k + " is a number");
         return {p.x + v.value("dx", 0.0f), p.y + v.value("dy", 0.0f)};
     }
     throw ConfigError("a finger point is [x, y], an object's name or {\"at\": name, \"dx\": .., \"dy\": ..}, got " +
@@ -349,7 +350,8 @@ void finger(Runner& r, const json& s, Result& res) {
         id = kScriptFingers + s["id"].get<int>();
     }
     const double stay = s.contains("stay") ? seconds(s["stay"], "finger stay") : 0.0;
-    const double over = s.contains("over") ? seconds(s["over"], "finger over") : 0.1 * static_cast<double>(path.size() - 1);
+    const double over = s.contains("over") ? seconds(s["over"], "finger over")
+                                           : 0.1 * static_cast<double>(path.size() - 1);
     if (s.contains("lift") && !s["lift"].is_boolean()) throw ConfigError("finger's lift is true or false");
     const bool lift = s.value("lift", true);
 

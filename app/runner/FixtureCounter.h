@@ -30,12 +30,12 @@ public:
     void SetLabel(const std::string& s) { label = s; }
     void SetStep(float s) { step = s; }
     void ShowTarget(bool show);
-    void SaveCount();       // the count into the store under "Count"
+    void SaveCount();  // the count into the store under "Count"
     void LoadScene(int index);
     void SetTimeScale(float s);
     void Say(const std::string& line);
     void Quit();
-    void Explode();         // adds 100, then fails as a configuration fault
+    void Explode();  // adds 100, then fails as a configuration fault
 
     static void reflect(TypeBuilder<FixtureCounter>& t);
 

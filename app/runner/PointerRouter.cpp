@@ -136,8 +136,10 @@ void PointerRouter::up(int id, Vec2 p) {
             auto* ps = world_.findSystem<PlatformServices>();
             Rect close = advertCloseButton(static_cast<int>(w_), static_cast<int>(h_));
             if (ps && ps->card().shown) {
-                if (close.contains(p)) ps->closeAdvert();
-                else ps->tapOnCard();
+                if (close.contains(p))
+                    ps->closeAdvert();
+                else
+                    ps->tapOnCard();
             }
             break;
         }
@@ -158,8 +160,7 @@ void PointerRouter::up(int id, Vec2 p) {
                 b->setHeld(false);
                 // A press is a release over the same button the pointer came
                 // down on; sliding off first cancels it, as players expect.
-                if (UiLayout::buttonAt(world_, p, w_, h_) == b)
-                    world_.guarded(b, "button", [&] { b->press(); });
+                if (UiLayout::buttonAt(world_, p, w_, h_) == b) world_.guarded(b, "button", [&] { b->press(); });
             }
             break;
         case Target::World:

@@ -58,7 +58,8 @@ RunOptions RunOptions::parse(const std::vector<std::string>& args) {
             o.script = value();
         } else if (a == "--seconds") {
             // Bounded so the frame count it makes is a number the loop can count to.
-            const std::string wanted = "a time in seconds from 0 to " + std::to_string(static_cast<long long>(kMaxSeconds));
+            const std::string wanted = "a time in seconds from 0 to " +
+                                       std::to_string(static_cast<long long>(kMaxSeconds));
             double s = number<double>(a, value(), wanted);
             if (!std::isfinite(s) || s < 0 || s > kMaxSeconds) throw ConfigError("--seconds needs " + wanted);
             o.seconds = s;

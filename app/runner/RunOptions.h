@@ -12,10 +12,10 @@ namespace hl {
 //           [--screenshot FILE] [--size WxH] [--fps]
 struct RunOptions {
     bool headless = false;
-    std::string dataDir;         // empty: the player's data folder
+    std::string dataDir;  // empty: the player's data folder
     std::optional<uint32_t> seed;
     int scene = 0;
-    std::string scenesFile;      // empty: the script's own list, else the shipped one
+    std::string scenesFile;  // empty: the script's own list, else the shipped one
     std::string script;
     std::optional<double> seconds;
     std::optional<long long> frames;

@@ -334,9 +334,7 @@ json Runner::failedConditions(const json& conditions) {
 // Step lines carry messages built from anything (file names, texts the game
 // shows, excerpts of values): bytes that are not UTF-8 are written as U+FFFD
 // rather than stopping the run.
-void Runner::print(const json& line) {
-    out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
-}
+void Runner::print(const json& line) { out_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl; }
 
 void Runner::checkScript(const json& steps) {
     if (!steps.is_array()) throw ConfigError("a script needs a \"steps\" list");
@@ -407,7 +405,8 @@ int Runner::runScript(const json& script) {
     const json& steps = script["steps"];
     for (size_t i = 0; i < steps.size(); ++i) {
         if (ended()) {
-            print({{"step", i + 1}, {"ok", false},
+            print({{"step", i + 1},
+                   {"ok", false},
                    {"error", fatal_.empty() ? "not run: the game quit" : "not run: " + fatal_}});
             ++failed_;
             continue;
@@ -468,8 +467,8 @@ int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& ou
             if (listFile.empty() && script.is_object() && script.contains("scenes")) {
                 if (!script["scenes"].is_string())
                     throw ConfigError(o.script + ": \"scenes\" is the path of a scene list");
-                listFile = (std::filesystem::path(o.script).parent_path() / script["scenes"].get<std::string>())
-                               .string();
+                listFile =
+                    (std::filesystem::path(o.script).parent_path() / script["scenes"].get<std::string>()).string();
             }
         }
         if (listFile.empty()) listFile = shippedSceneList();
@@ -504,10 +503,10 @@ int Runner::mainUnguarded(const std::vector<std::string>& args, std::ostream& ou
                 code = r.runScript(script);
             } else {
                 // A screenshot without a length is of the first second.
-                long long frames = o.frames    ? *o.frames
-                                   : o.seconds ? framesFor(*o.seconds)
+                long long frames = o.frames                              ? *o.frames
+                                   : o.seconds                           ? framesFor(*o.seconds)
                                    : (windowed && !o.screenshot.empty()) ? 60
-                                                                          : LLONG_MAX;
+                                                                         : LLONG_MAX;
                 if (frames == LLONG_MAX && r.driver_ && r.driver_->ownsTheLoop()) {
                     // The platform calls the frames from here on; the run
                     // ends in done(), long after this function has gone.

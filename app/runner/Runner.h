@@ -59,8 +59,10 @@ public:
         std::string error;
         json detail = json::object();
         void fail(const std::string& why) {
-            if (ok) error = why;
-            else error += "; " + why;
+            if (ok)
+                error = why;
+            else
+                error += "; " + why;
             ok = false;
         }
     };

@@ -31,7 +31,7 @@ struct Tuning {
     float sideGrip = 2.5f;      // m/s^2 sideways in a turn
     float minTurnSpeed = 3;
     float junctionClear = 12;  // a mover this near a junction's middle is in it, or still swinging out of its turn
-    float closingSpeed = 1;   // m/s: a mover coming in faster is about to be
+    float closingSpeed = 1;    // m/s: a mover coming in faster is about to be
     float junctionKeep =
         10;  // m short of a junction's middle (less the driver's own gap and reach) to wait while a car has it
     float junctionOnPath = 6;    // m: a route this near a junction's middle goes through it
@@ -59,7 +59,7 @@ struct Tuning {
     float spawnMargin = 6;      // out of the view by this much
     float widestAspect = 2.2f;  // the widest screen drawn (a phone held sideways)
     int spawnsPerStep = 4;
-    float farDistance = 150;     // m from the truck beyond which a body is moved only every few steps
+    float farDistance = 150;  // m from the truck beyond which a body is moved only every few steps
     uint32_t farEvery = 5;
     int refreshSteps = 25;     // the truck, its trailer and the camera looked up again (0.5 s)
     float minMoverMass = 100;  // kg: lighter dynamic bodies are not worth stopping for
@@ -245,8 +245,10 @@ void Traffic::refreshObstacles() {
     Ref<GameObject> player = world().findWithTag("Player");
     player_ = player;
     camera_ = Camera::main(world());
-    if (GameObject* pl = player_.get()) bodies_ = pl->getComponentsInChildren<Rigidbody>();
-    else bodies_.clear();
+    if (GameObject* pl = player_.get())
+        bodies_ = pl->getComponentsInChildren<Rigidbody>();
+    else
+        bodies_.clear();
     for (Rigidbody* rb : bodies_) {
         if (!rb || rb->isKinematic || rb->mass < kTune.minMoverMass || !rb->isActiveAndEnabled()) continue;
         Obstacle ob;
@@ -275,7 +277,8 @@ void Traffic::outline(Obstacle& ob) {
         if (Rigidbody* own = box->gameObject().getComponentInParent<Rigidbody>(); own && own != ob.body.get()) continue;
         const Transform& t = box->transform();
         for (int k = 0; k < 8; ++k) {
-            const Vec3 c = box->center + Vec3{box->size.x * (k & 1 ? 0.5f : -0.5f), box->size.y * (k & 2 ? 0.5f : -0.5f),
+            const Vec3 c = box->center + Vec3{box->size.x * (k & 1 ? 0.5f : -0.5f),
+                                              box->size.y * (k & 2 ? 0.5f : -0.5f),
                                               box->size.z * (k & 4 ? 0.5f : -0.5f)};
             const Vec3 l = root.inverseTransformPoint(t.transformPoint(c));
             lo = {std::min(lo.x, l.x), std::min(lo.y, l.z)};

@@ -12,12 +12,16 @@ target_sources(window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/WebPlatform.cpp)
 # Debian's Python, which has the font tools (python3-fonttools).
 find_program(HAULAGE_WEB_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(web_font ${CMAKE_BINARY_DIR}/web-font/ui.ttf)
+# The cut is made again whenever a text the game shows may have changed.
+file(GLOB_RECURSE web_font_texts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/* ${CMAKE_SOURCE_DIR}/game/*
+     ${CMAKE_SOURCE_DIR}/services/* ${CMAKE_SOURCE_DIR}/engine/* ${CMAKE_SOURCE_DIR}/app/*.cpp
+     ${CMAKE_SOURCE_DIR}/app/*.h)
 add_custom_command(OUTPUT ${web_font}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-font
   COMMAND ${HAULAGE_WEB_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/font_subset.py ${HAULAGE_WEB_FONT_SOURCE} ${web_font}
           ${CMAKE_SOURCE_DIR}/content ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/services
           ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/app
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/font_subset.py ${HAULAGE_WEB_FONT_SOURCE}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/font_subset.py ${HAULAGE_WEB_FONT_SOURCE} ${web_font_texts}
   COMMENT "Cutting the UI font to the game's characters")
 add_custom_target(web_font DEPENDS ${web_font})
 

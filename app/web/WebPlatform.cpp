@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/render/UiRenderer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderRegistry.h"
-#include "app/render/UiRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "services/PlatformServices.h"
 
@@ -138,8 +138,8 @@ EMSCRIPTEN_KEEPALIVE const char* haulage_ui(const char* name) {
     const double css = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
     char text[200];
     std::snprintf(text, sizeof text, "{\"active\":%s,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
-                  active ? "true" : "false", r.x / css, (screen.y - r.y - r.height) / css,
-                  r.width / css, r.height / css);
+                  active ? "true" : "false", r.x / css, (screen.y - r.y - r.height) / css, r.width / css,
+                  r.height / css);
     web::answer = text;
     return web::answer.c_str();
 }

@@ -71,8 +71,7 @@ void AudioMixer::feedStreams(const std::vector<Voice>& starting) {
     auto need = [&](const Voice& v) {
         if (!v.stream || v.stream->length == 0 || v.finished) return;
         const size_t pieces = (v.stream->length + kStreamPiece - 1) / kStreamPiece;
-        const size_t at =
-            std::min(static_cast<size_t>(std::max(0.0, v.position)), v.stream->length - 1) / kStreamPiece;
+        const size_t at = std::min(static_cast<size_t>(std::max(0.0, v.position)), v.stream->length - 1) / kStreamPiece;
         std::vector<size_t>& w = wanted[v.stream.get()];
         for (size_t k = 0; k <= kStreamAhead; ++k) {
             if (!v.loop && at + k >= pieces) break;
@@ -98,8 +97,7 @@ void AudioMixer::feedStreams(const std::vector<Voice>& starting) {
                 made.emplace(p, ClipSynth::renderRange(stream->clip, kSampleRate, p * kStreamPiece, kStreamPiece));
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& [p, samples] : made) stream->pieces.emplace(p, std::move(samples));
-        std::erase_if(stream->pieces,
-                      [&](const auto& e) { return std::find(w.begin(), w.end(), e.first) == w.end(); });
+        std::erase_if(stream->pieces, [&](const auto& e) { return std::find(w.begin(), w.end(), e.first) == w.end(); });
     }
 }
 

@@ -164,12 +164,24 @@ std::vector<float> ClipSynth::render(const AudioClip& clip, int sampleRate) {
     std::vector<float> s(r.length);
     if (s.empty()) return s;
     switch (clip.kind) {
-        case AudioClipKind::Tone: tone(s, sampleRate, r.f); break;
-        case AudioClipKind::Noise: noise(s, sampleRate, r.f); break;
-        case AudioClipKind::Engine: engine(s, sampleRate, r.f, r.seconds); break;
-        case AudioClipKind::Horn: horn(s, sampleRate, r.f); break;
-        case AudioClipKind::Click: click(s, sampleRate, r.f); break;
-        case AudioClipKind::MusicLoop: music(s.data(), s.size(), 0, s.size(), sampleRate, r.f, r.seconds); break;
+        case AudioClipKind::Tone:
+            tone(s, sampleRate, r.f);
+            break;
+        case AudioClipKind::Noise:
+            noise(s, sampleRate, r.f);
+            break;
+        case AudioClipKind::Engine:
+            engine(s, sampleRate, r.f, r.seconds);
+            break;
+        case AudioClipKind::Horn:
+            horn(s, sampleRate, r.f);
+            break;
+        case AudioClipKind::Click:
+            click(s, sampleRate, r.f);
+            break;
+        case AudioClipKind::MusicLoop:
+            music(s.data(), s.size(), 0, s.size(), sampleRate, r.f, r.seconds);
+            break;
     }
     for (float& v : s) v = std::clamp(v, -1.0f, 1.0f);
     return s;

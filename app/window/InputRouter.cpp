@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/render/TextScroller.h"
-#include "app/runner/PointerRouter.h"
 #include "app/render/UiRenderer.h"
+#include "app/runner/PointerRouter.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GuiSystem.h"
@@ -27,30 +27,45 @@ std::string keyName(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('a' + (k - SDLK_a)));
     if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
     switch (k) {
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        case SDLK_SPACE: return "space";
+        case SDLK_UP:
+            return "up";
+        case SDLK_DOWN:
+            return "down";
+        case SDLK_LEFT:
+            return "left";
+        case SDLK_RIGHT:
+            return "right";
+        case SDLK_SPACE:
+            return "space";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "return";
+        case SDLK_KP_ENTER:
+            return "return";
         case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return "shift";
+        case SDLK_RSHIFT:
+            return "shift";
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return "back";
-        case SDLK_PAUSE: return "pause";
-        default: return "";
+        case SDLK_AC_BACK:
+            return "back";
+        case SDLK_PAUSE:
+            return "pause";
+        default:
+            return "";
     }
 }
 
 std::string buttonKey(Uint8 b) {
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: return "space";  // the hand brake
+        case SDL_CONTROLLER_BUTTON_A:
+            return "space";  // the hand brake
         case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK: return "back";
-        case SDL_CONTROLLER_BUTTON_Y: return "c";  // the next camera view
-        case SDL_CONTROLLER_BUTTON_START: return "pause";  // as P on a keyboard
-        default: return "";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "back";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "c";  // the next camera view
+        case SDL_CONTROLLER_BUTTON_START:
+            return "pause";  // as P on a keyboard
+        default:
+            return "";
     }
 }
 
@@ -241,8 +256,8 @@ void InputRouter::beginFrame() {
     if (accelerometer_) {
         float data[3] = {0, 0, 0};
         if (SDL_SensorGetData(accelerometer_, data, 3) == 0)
-            in.setAcceleration({data[0] / SDL_STANDARD_GRAVITY, data[1] / SDL_STANDARD_GRAVITY,
-                                data[2] / SDL_STANDARD_GRAVITY});
+            in.setAcceleration(
+                {data[0] / SDL_STANDARD_GRAVITY, data[1] / SDL_STANDARD_GRAVITY, data[2] / SDL_STANDARD_GRAVITY});
     }
 #ifdef __EMSCRIPTEN__
     // SDL has no sensors in the browser; the page's device-motion events stand in.

@@ -7,21 +7,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <ostream>
+#include <string>
 
 #include "app/render/FrameRenderer.h"
 #include "app/render/Gl.h"
 #include "app/render/Screenshot.h"
+#include "app/render/UiRenderer.h"
 #include "app/window/AudioMixer.h"
 #include "app/window/GameWindow.h"
 #include "app/window/InputRouter.h"
-#include "engine/core/Log.h"
 #include "engine/core/ConfigError.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "engine/render/RenderRegistry.h"
-#include "app/render/UiRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/RectTransform.h"
@@ -162,8 +162,9 @@ void tap(Runner& r, const json& step, Runner::StepResult& res) {
 }  // namespace
 
 void WindowedGame::install() {
-    Runner::setFrameDriverFactory(
-        [](World& w, const RunOptions& o) -> std::unique_ptr<FrameDriver> { return std::make_unique<WindowedGame>(w, o); });
+    Runner::setFrameDriverFactory([](World& w, const RunOptions& o) -> std::unique_ptr<FrameDriver> {
+        return std::make_unique<WindowedGame>(w, o);
+    });
     static bool stepAdded = false;
     if (!stepAdded) {
         stepAdded = true;
@@ -299,7 +300,8 @@ bool WindowedGame::loadingShown(World& world) {
 namespace {
 double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
-    auto at = v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size()))));
+    auto at = v.begin() + static_cast<std::ptrdiff_t>(
+                              std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size()))));
     std::nth_element(v.begin(), at, v.end());
     return *at;
 }

@@ -14,8 +14,7 @@ bool Application::isWebLink(const std::string& url) {
     size_t host = url.find("//") + 2;
     if (host >= url.size()) return false;
     for (char c : url)
-        if (static_cast<unsigned char>(c) < 0x21 || c == '"' || c == '\'' || c == '`' || c == '\\')
-            return false;
+        if (static_cast<unsigned char>(c) < 0x21 || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
     return true;
 }
 

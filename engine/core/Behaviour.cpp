@@ -12,9 +12,7 @@ void Behaviour::stopAllRoutines() {
     if (gameObject().world()) world().stopRoutinesOf(*this);
 }
 
-void Behaviour::invoke(const std::string& op, float delay, float repeat) {
-    world().invoke(*this, op, delay, repeat);
-}
+void Behaviour::invoke(const std::string& op, float delay, float repeat) { world().invoke(*this, op, delay, repeat); }
 void Behaviour::cancelInvoke(const std::string& op) {
     if (gameObject().world()) world().cancelInvoke(*this, &op);
 }

@@ -35,8 +35,6 @@ std::string Component::typeName() const {
     return t ? t->name : std::string(typeid(*this).name());
 }
 
-std::string Component::describe() const {
-    return (owner_ ? owner_->name : std::string("?")) + " (" + typeName() + ")";
-}
+std::string Component::describe() const { return (owner_ ? owner_->name : std::string("?")) + " (" + typeName() + ")"; }
 
 }  // namespace hl

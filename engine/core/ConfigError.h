@@ -16,8 +16,8 @@ public:
 template <class Vec>
 auto& at(Vec& v, long long index, const char* what = "array") {
     if (index < 0 || static_cast<unsigned long long>(index) >= v.size())
-        throw ConfigError(std::string("index ") + std::to_string(index) + " outside " + what +
-                          " of " + std::to_string(v.size()));
+        throw ConfigError(std::string("index ") + std::to_string(index) + " outside " + what + " of " +
+                          std::to_string(v.size()));
     return v[static_cast<size_t>(index)];
 }
 

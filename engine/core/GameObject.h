@@ -92,8 +92,7 @@ private:
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* c : transform_.children())
-            c->gameObject().collectInChildren<T>(out, includeInactive);
+        for (Transform* c : transform_.children()) c->gameObject().collectInChildren<T>(out, includeInactive);
     }
     void parentChanged();
     void refreshActive();  // recompute activeInHierarchy for this subtree

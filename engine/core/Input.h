@@ -69,7 +69,10 @@ public:
     }
     void setAxis(const std::string& name, float v) { axisValues_[slotOf(name)] = v; }
     void clearAxes() { std::fill(axisValues_.begin(), axisValues_.end(), 0.0f); }
-    void setPointer(Vec2 p, bool held) { pointer_ = p; pointerHeld_ = held; }
+    void setPointer(Vec2 p, bool held) {
+        pointer_ = p;
+        pointerHeld_ = held;
+    }
     void setTouches(std::vector<Touch> t) { touches_ = std::move(t); }
     void setAcceleration(Vec3 a) { acceleration_ = a; }
 

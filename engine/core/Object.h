@@ -49,7 +49,10 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
-    void reset() { p_ = nullptr; token_.reset(); }
+    void reset() {
+        p_ = nullptr;
+        token_.reset();
+    }
 
 private:
     T& deref() const {

@@ -20,7 +20,8 @@ int Random::range(int lo, int hi) {
     unsigned span = static_cast<unsigned>(hi - lo);
     unsigned limit = 0xFFFFFFFFu - (0xFFFFFFFFu % span);
     unsigned v;
-    do v = static_cast<unsigned>(gen()()); while (v >= limit);
+    do v = static_cast<unsigned>(gen()());
+    while (v >= limit);
     return lo + static_cast<int>(v % span);
 }
 

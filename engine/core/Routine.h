@@ -9,14 +9,14 @@ namespace hl {
 // What a routine waits for when it suspends.
 struct WaitSeconds {
     float seconds;
-};                       // seconds of game time (scaled)
+};  // seconds of game time (scaled)
 struct WaitRealSeconds {
     float seconds;
-};                       // seconds of unscaled time
-struct WaitFrame {};     // until the next frame
+};                    // seconds of unscaled time
+struct WaitFrame {};  // until the next frame
 struct WaitUntil {
     std::function<bool()> condition;
-};                       // checked once per frame
+};  // checked once per frame
 
 inline WaitSeconds waitSeconds(float s) { return {s}; }
 inline WaitRealSeconds waitRealSeconds(float s) { return {s}; }

@@ -13,8 +13,8 @@ class SceneList {
 public:
     struct Entry {
         std::string name;
-        std::string file;                    // a scene file, or
-        std::function<void(World&)> build;   // a builder
+        std::string file;                   // a scene file, or
+        std::function<void(World&)> build;  // a builder
     };
 
     void clear() { entries_.clear(); }

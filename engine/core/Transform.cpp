@@ -102,9 +102,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     owner_->parentChanged();
 }
 
-Transform* Transform::child(int index) const {
-    return at(children_, index, "children");
-}
+Transform* Transform::child(int index) const { return at(children_, index, "children"); }
 
 Transform* Transform::find(const std::string& path) const {
     size_t slash = path.find('/');

@@ -99,8 +99,7 @@ void World::adopt(std::vector<std::unique_ptr<GameObject>> objects) {
     for (GameObject* o : added)
         if (!o->parent() || o->parent()->world_ == this) {
             // Roots (and objects hung under existing ones) wake their trees.
-            if (!o->parent() || std::find(added.begin(), added.end(), o->parent()) == added.end())
-                o->refreshActive();
+            if (!o->parent() || std::find(added.begin(), added.end(), o->parent()) == added.end()) o->refreshActive();
         }
 }
 
@@ -124,8 +123,8 @@ public:
     json encode(const Object* o) override { return reinterpret_cast<uintptr_t>(o); }
 };
 
-void cloneTree(GameObject& src, GameObject* dstParent, std::vector<std::unique_ptr<GameObject>>& out,
-               CloneRefs& refs, std::vector<std::pair<Component*, Component*>>& comps) {
+void cloneTree(GameObject& src, GameObject* dstParent, std::vector<std::unique_ptr<GameObject>>& out, CloneRefs& refs,
+               std::vector<std::pair<Component*, Component*>>& comps) {
     auto o = std::make_unique<GameObject>(src.name);
     GameObject& dst = *o;
     dst.tag = src.tag;
@@ -182,8 +181,7 @@ GameObject& World::instantiate(GameObject& original, Transform* parent) {
     return root;
 }
 
-GameObject& World::instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
-                               Transform* parent) {
+GameObject& World::instantiate(GameObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
     // Placed before it wakes, so its hooks see the final pose.
     auto made = cloneWithFields(original);
     GameObject& root = *made.front();
@@ -577,9 +575,15 @@ void World::runRoutines() {
         bool due = false;
         switch (p.wait) {
             case Routine::Wait::None:
-            case Routine::Wait::Frame: due = true; break;
-            case Routine::Wait::Seconds: due = gameTime_ + kTimeEpsilon >= e.resumeAt; break;
-            case Routine::Wait::RealSeconds: due = unscaledTime_ + kTimeEpsilon >= e.resumeAt; break;
+            case Routine::Wait::Frame:
+                due = true;
+                break;
+            case Routine::Wait::Seconds:
+                due = gameTime_ + kTimeEpsilon >= e.resumeAt;
+                break;
+            case Routine::Wait::RealSeconds:
+                due = unscaledTime_ + kTimeEpsilon >= e.resumeAt;
+                break;
             case Routine::Wait::Until:
                 try {
                     due = !p.until || p.until();

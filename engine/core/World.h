@@ -55,8 +55,8 @@ public:
     GameObject& instantiate(GameObject& original, Transform* parent = nullptr);
     GameObject& instantiate(GameObject& original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
-    void destroy(GameObject& object);        // at the end of the frame
-    void destroy(Component& component);      // at the end of the frame
+    void destroy(GameObject& object);    // at the end of the frame
+    void destroy(Component& component);  // at the end of the frame
     void destroyImmediate(GameObject& object);
     void keepAcrossLoads(GameObject& object);  // the whole tree of its root
     // Marks an object (and its tree) as a template: kept inactive, not found.

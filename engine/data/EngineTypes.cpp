@@ -23,8 +23,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/TouchWheel.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchWheel.h"
 
 namespace hl {
 

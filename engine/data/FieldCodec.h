@@ -223,8 +223,7 @@ struct Codec<Ref<T>> {
             T* t = dynamic_cast<T*>(o);
             if (!t) {
                 if (auto* g = dynamic_cast<GameObject*>(o)) t = g->getComponent<T>();
-                if (!t)
-                    throw FieldError("reference " + jsonShort(v) + " has no " + kind());
+                if (!t) throw FieldError("reference " + jsonShort(v) + " has no " + kind());
             }
             out = t;
         }

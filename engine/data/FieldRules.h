@@ -90,8 +90,7 @@ template <class M>
 std::string check(const Range& r, const M& v) {
     if constexpr (std::is_arithmetic_v<M> || std::is_enum_v<M>) {
         double d = static_cast<double>(v);
-        if (!(d >= r.min && d <= r.max))
-            return number(d) + " is outside " + number(r.min) + " to " + number(r.max);
+        if (!(d >= r.min && d <= r.max)) return number(d) + " is outside " + number(r.min) + " to " + number(r.max);
         return {};
     } else if constexpr (std::is_same_v<M, Vec2>) {
         for (float c : {v.x, v.y})
@@ -103,8 +102,7 @@ std::string check(const Range& r, const M& v) {
         return {};
     } else if constexpr (IsVector<M>::value) {
         for (size_t i = 0; i < v.size(); ++i)
-            if (auto e = check(r, static_cast<typename M::value_type>(v[i])); !e.empty())
-                return entry(i, e);
+            if (auto e = check(r, static_cast<typename M::value_type>(v[i])); !e.empty()) return entry(i, e);
         return {};
     } else {
         static_assert(std::is_arithmetic_v<M>, "a range needs numbers");
@@ -128,8 +126,7 @@ std::string check(const Required&, const M& v) {
     if constexpr (IsRef<M>::value) {
         return v ? std::string() : std::string("is required: the game needs this reference");
     } else {
-        static_assert(IsVector<M>::value && IsRef<typename M::value_type>::value,
-                      "only references are required");
+        static_assert(IsVector<M>::value && IsRef<typename M::value_type>::value, "only references are required");
         if (v.empty()) return "is required: the game needs at least one reference here";
         for (size_t i = 0; i < v.size(); ++i)
             if (!v[i]) return entry(i, "is required: the game needs this reference", " ");

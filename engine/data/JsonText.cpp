@@ -9,9 +9,12 @@ size_t jsonTextDepth(std::string_view text, size_t stopAt) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '"') {
@@ -73,8 +76,10 @@ public:
             out_ += c.is_object() ? '{' : '[';
             stack.push_back({&c, c.cbegin(), true});
         };
-        if (v.is_structured()) open(v);
-        else scalar(v);
+        if (v.is_structured())
+            open(v);
+        else
+            scalar(v);
         while (!stack.empty() && !full()) {
             Frame& f = stack.back();
             if (f.next == f.container->cend()) {
@@ -89,8 +94,10 @@ public:
                 scalar(json(utf8Prefix(it.key(), limit_ + 1)));
                 out_ += ':';
             }
-            if (it->is_structured()) open(*it);  // `f` may move; not used below
-            else scalar(*it);
+            if (it->is_structured())
+                open(*it);  // `f` may move; not used below
+            else
+                scalar(*it);
         }
         return out_;
     }

@@ -46,7 +46,7 @@ struct Node {
     GameObject* object = nullptr;
     const json* spec = nullptr;
     std::string where;
-    std::string parentId;       // from "parent"
+    std::string parentId;                // from "parent"
     GameObject* nestedParent = nullptr;  // from being listed under "children"
     struct Comp {
         Component* component = nullptr;
@@ -155,12 +155,10 @@ private:
     void buildObject(const json& spec, const std::string& path, GameObject* nestedParent, size_t depth) {
         Where w{objectLabel(spec, path), {}, {}};
         if (depth > SceneLoader::kMaxChildDepth)
-            fail(w, "nested deeper than " + std::to_string(SceneLoader::kMaxChildDepth) +
-                        " levels under \"children\"");
+            fail(w, "nested deeper than " + std::to_string(SceneLoader::kMaxChildDepth) + " levels under \"children\"");
         if (!spec.is_object()) fail(w, "an object entry is a JSON object, got " + jsonShort(spec));
-        static const std::unordered_set<std::string> keys = {"id",       "name",      "tag",        "layer",
-                                                             "active",   "parent",    "template",   "transform",
-                                                             "components", "children"};
+        static const std::unordered_set<std::string> keys = {
+            "id", "name", "tag", "layer", "active", "parent", "template", "transform", "components", "children"};
         for (auto it = spec.begin(); it != spec.end(); ++it)
             if (!keys.count(it.key())) fail({w.object, {}, it.key()}, "unknown key");
 
@@ -243,8 +241,9 @@ private:
         if (!info->create) fail({cw.object, cw.component, "type"}, type + " cannot be added to an object");
 
         Component& c = o.attach(info->create());
-        if (spec.contains("id")) registerId(readValue<std::string>(spec["id"], {cw.object, cw.component, "id"}), &c,
-                                            {cw.object, cw.component, "id"});
+        if (spec.contains("id"))
+            registerId(readValue<std::string>(spec["id"], {cw.object, cw.component, "id"}), &c,
+                       {cw.object, cw.component, "id"});
         if (spec.contains("enabled"))
             c.setEnabled(readValue<bool>(spec["enabled"], {cw.object, cw.component, "enabled"}));
         const json* fields = nullptr;
@@ -267,7 +266,8 @@ private:
                 if (!parent) fail(pw, "\"" + n.parentId + "\" is a component, not an object");
                 size_t depth = 0;
                 for (Transform* t = &parent->transform(); t; t = t->parent()) {
-                    if (t == &n.object->transform()) fail(pw, "\"" + n.parentId + "\" hangs under this object (a loop)");
+                    if (t == &n.object->transform())
+                        fail(pw, "\"" + n.parentId + "\" hangs under this object (a loop)");
                     // Chains only grow from here: one too deep already is refused now.
                     if (++depth > SceneLoader::kMaxChildDepth)
                         fail(pw, "hangs deeper than " + std::to_string(SceneLoader::kMaxChildDepth) + " levels");
@@ -296,8 +296,8 @@ private:
                     const FieldInfo* f = c.type->field(it.key(), &owner);
                     if (!f) fail(fw, "unknown field (" + c.type->name + " has no field " + it.key() + ")");
                     if (jsonDepth(it.value(), SceneLoader::kMaxValueDepth) > SceneLoader::kMaxValueDepth)
-                        fail(fw, "the value nests deeper than " + std::to_string(SceneLoader::kMaxValueDepth) +
-                                     " levels");
+                        fail(fw,
+                             "the value nests deeper than " + std::to_string(SceneLoader::kMaxValueDepth) + " levels");
                     try {
                         f->set(owner->cast(c.component), it.value(), refs_);
                     } catch (const std::exception& e) {
@@ -345,7 +345,7 @@ private:
             auto [it, fresh] = controls.emplace(n.object->name, &n);
             if (!fresh)
                 fail({n.where, {}, "name"}, "\"" + n.object->name + "\" is also the name of " + it->second->where +
-                                                 ": a control is found by its name, so it must be the only one");
+                                                ": a control is found by its name, so it must be the only one");
         }
     }
 

@@ -25,9 +25,9 @@ struct ContactPoint {
 // A collision as delivered to a behaviour: what was hit and where. The
 // pointers are valid for the duration of the call.
 struct Collision {
-    Collider* collider = nullptr;     // the other collider
-    Rigidbody* rigidbody = nullptr;   // the other collider's body, if it has one
-    GameObject* gameObject = nullptr; // the other collider's object
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // the other collider's body, if it has one
+    GameObject* gameObject = nullptr;  // the other collider's object
     std::vector<ContactPoint> contacts;
     // Velocity of the other side minus this side's, just before the step.
     Vec3 relativeVelocity;

@@ -31,7 +31,8 @@ std::string MeshCollider::problem() const {
             return "triangle index " + std::to_string(i) + " is " + std::to_string(triangles[i]) + ", outside its " +
                    std::to_string(vertices.size()) + " vertices";
     for (const Vec3& v : vertices)
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return "has a vertex that is not a number";
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+            return "has a vertex that is not a number";
     return {};
 }
 

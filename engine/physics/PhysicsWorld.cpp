@@ -677,9 +677,11 @@ void PhysicsWorld::applySettings(PhysicsBody& b, float dt) {
     if (first || rb.constraints != ap.constraints) {
         ap.constraints = rb.constraints;
         int c = rb.constraints;
-        btVector3 lin(c & RigidbodyConstraints::FreezePositionX ? 0 : 1, c & RigidbodyConstraints::FreezePositionY ? 0 : 1,
+        btVector3 lin(c & RigidbodyConstraints::FreezePositionX ? 0 : 1,
+                      c & RigidbodyConstraints::FreezePositionY ? 0 : 1,
                       c & RigidbodyConstraints::FreezePositionZ ? 0 : 1);
-        btVector3 ang(c & RigidbodyConstraints::FreezeRotationX ? 0 : 1, c & RigidbodyConstraints::FreezeRotationY ? 0 : 1,
+        btVector3 ang(c & RigidbodyConstraints::FreezeRotationX ? 0 : 1,
+                      c & RigidbodyConstraints::FreezeRotationY ? 0 : 1,
                       c & RigidbodyConstraints::FreezeRotationZ ? 0 : 1);
         body.setLinearFactor(lin);
         body.setAngularFactor(ang);

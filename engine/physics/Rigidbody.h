@@ -41,14 +41,14 @@ enum class ForceMode {
 class Rigidbody : public Component {
 public:
     float mass = 1;
-    float drag = 0;           // per second, slows movement
+    float drag = 0;             // per second, slows movement
     float angularDrag = 0.05f;  // per second, slows turning
     bool useGravity = true;
     // Held where its transform puts it: forces and collisions do not move it.
     // Back to false, it is dynamic again from rest.
     bool isKinematic = false;
     int constraints = RigidbodyConstraints::None;
-    Vec3 centerOfMass{};       // in the object's local space
+    Vec3 centerOfMass{};  // in the object's local space
     // Kinetic energy per unit mass below which a resting body may sleep;
     // 0 keeps it always awake.
     float sleepThreshold = 0.005f;

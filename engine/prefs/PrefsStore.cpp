@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <random>
@@ -30,8 +30,7 @@ const char* const kMigrations[] = {
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL) "
     "WITHOUT ROWID",
 };
-static_assert(std::size(kMigrations) == PrefsStore::kSchemaVersion,
-              "one migration step per schema version");
+static_assert(std::size(kMigrations) == PrefsStore::kSchemaVersion, "one migration step per schema version");
 
 const char* const kUpsertInt =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, 'int', ?2) "
@@ -243,18 +242,18 @@ std::unique_ptr<PrefsStore> PrefsStore::openFolder(const std::string& folder) {
     std::string why;
     std::string aside = moveAside(path, why);
     if (aside.empty()) {
-        Log::write("Preferences store " + path + " is unreadable (" + first.reason +
-                   ") and cannot be moved aside (" + why + ")" + memoryOnly);
+        Log::write("Preferences store " + path + " is unreadable (" + first.reason + ") and cannot be moved aside (" +
+                   why + ")" + memoryOnly);
         return store;
     }
     Outcome fresh = store->attach(path);
     if (fresh.fault != Fault::None) {
-        Log::write("Preferences store " + path + " is unreadable (" + first.reason + "), moved aside to " +
-                   aside + "; a fresh store cannot be started (" + fresh.reason + ")" + memoryOnly);
+        Log::write("Preferences store " + path + " is unreadable (" + first.reason + "), moved aside to " + aside +
+                   "; a fresh store cannot be started (" + fresh.reason + ")" + memoryOnly);
         return store;
     }
-    Log::write("Preferences store " + path + " is unreadable (" + first.reason + "); moved aside to " +
-               aside + " and started fresh");
+    Log::write("Preferences store " + path + " is unreadable (" + first.reason + "); moved aside to " + aside +
+               " and started fresh");
     return store;
 }
 

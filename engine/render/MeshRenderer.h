@@ -28,7 +28,7 @@ class MeshRenderer : public Component {
 public:
     PrimitiveShape shape = PrimitiveShape::Box;
     Color color = Color::white();
-    bool emissive = false;               // drawn at full brightness in emissionColor, unlit
+    bool emissive = false;  // drawn at full brightness in emissionColor, unlit
     Color emissionColor = Color::white();
     bool isStatic = false;
     // A static box that is a building: which kind of front (windows, doors,

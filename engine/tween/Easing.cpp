@@ -8,9 +8,9 @@
 
 namespace hl {
 namespace {
-constexpr std::array<const char*, 14> kNames = {"Linear",   "InQuad",   "OutQuad",   "InOutQuad", "InCubic",
-                                                "OutCubic", "InOutCubic", "InSine",  "OutSine",   "InOutSine",
-                                                "InBack",   "OutBack",  "InOutBack", "OutBounce"};
+constexpr std::array<const char*, 14> kNames = {"Linear",   "InQuad",     "OutQuad",   "InOutQuad", "InCubic",
+                                                "OutCubic", "InOutCubic", "InSine",    "OutSine",   "InOutSine",
+                                                "InBack",   "OutBack",    "InOutBack", "OutBounce"};
 constexpr float kPi = 3.14159265358979f;
 constexpr float kBack = 1.70158f;  // about a 10% overshoot
 

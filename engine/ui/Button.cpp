@@ -70,9 +70,9 @@ void ButtonBinding::runAll(const std::vector<ButtonBinding>& list, Component& ow
                                " has nothing to run " + b.operation,
                            &owner);
             else
-                Log::write(std::string(where) + " " + owner.gameObject().name + ": the target of " + b.operation +
-                               " is gone",
-                           &owner);
+                Log::write(
+                    std::string(where) + " " + owner.gameObject().name + ": the target of " + b.operation + " is gone",
+                    &owner);
             continue;
         }
         std::string op = b.operationName();

@@ -21,8 +21,8 @@ public:
     struct DrawnButton {
         Rect rect;
         std::string label;
-        bool enabled = true;  // false: drawn greyed, never pressed
-        bool pressed = false; // a press reached it in that pass
+        bool enabled = true;   // false: drawn greyed, never pressed
+        bool pressed = false;  // a press reached it in that pass
     };
 
     explicit GuiSystem(World&) {}

@@ -22,7 +22,8 @@ void Slider::reflect(TypeBuilder<Slider>& t) {
         "wholeNumbers", [](const Slider& s) { return s.wholeNumbers_; },
         [](Slider& s, bool v) { s.wholeNumbers_ = v; });
     t.property<float>(
-        "value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.value_ = v; }, rules::range(-1e9, 1e9));
+        "value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.value_ = v; },
+        rules::range(-1e9, 1e9));
     t.foundByName();
     t.field("interactable", &Slider::interactable);
     t.field("onValueChanged", &Slider::onValueChanged);

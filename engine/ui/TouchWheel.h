@@ -51,7 +51,7 @@ private:
 
     int pointer_ = -1;
     float angle_ = 0;
-    Vec2 last_;        // the finger's last place, relative to the centre
+    Vec2 last_;  // the finger's last place, relative to the centre
     bool lastValid_ = false;
 };
 

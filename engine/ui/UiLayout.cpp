@@ -95,7 +95,8 @@ std::vector<UiLayout::Node> UiLayout::build(World& world, float screenWidth, flo
     }
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
     std::vector<Node> out;
-    for (const Root& r : roots) walk(*r.object, RectTransform::frameOf(*r.object, screenWidth, screenHeight), {}, 0, out);
+    for (const Root& r : roots)
+        walk(*r.object, RectTransform::frameOf(*r.object, screenWidth, screenHeight), {}, 0, out);
     return out;
 }
 

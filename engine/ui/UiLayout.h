@@ -28,7 +28,7 @@ public:
         float alpha = 1;           // product of the canvas groups' alphas
         bool interactable = true;  // no canvas group above says otherwise
         bool blocksRaycasts = true;
-        int depth = 0;             // 0 for a root
+        int depth = 0;  // 0 for a root
     };
 
     static std::vector<Node> build(World& world, float screenWidth, float screenHeight);

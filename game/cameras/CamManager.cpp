@@ -6,14 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
-#include "game/flow/GameCodes.h"
-#include "game/flow/SaveKeys.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/cameras/CockpitCamera.h"
 #include "game/cameras/WheelCamera.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/ManagerOnTruck.h"
 #include "game/flow/PlayManager.h"
+#include "game/flow/SaveKeys.h"
 #include "game/menus/UIAnimation.h"
 #include "vehicle/CameraConfig.h"
 #include "vehicle/CameraObstruction.h"
@@ -38,11 +38,16 @@ void fade(const Ref<TweenAnimation>& tween) {
 UIAnimation* menus() { return UIAnimation::instance.get(); }
 std::vector<Ref<GameObject>>* cityPoints(PlayManager& pm, int city) {
     switch (city) {
-        case 0: return &pm.T1;
-        case 1: return &pm.T2;
-        case 2: return &pm.T3;
-        case 3: return &pm.T4;
-        default: return nullptr;
+        case 0:
+            return &pm.T1;
+        case 1:
+            return &pm.T2;
+        case 2:
+            return &pm.T3;
+        case 3:
+            return &pm.T4;
+        default:
+            return nullptr;
     }
 }
 }  // namespace

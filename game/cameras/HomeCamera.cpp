@@ -52,7 +52,8 @@ void HomeCamera::onGui() {
     const int n = static_cast<int>(objects.size());
     if (selectScreen) {
         if (Gui::button(nextRect(screen), "Next")) activeObjectIdx = n == 0 ? 0 : (activeObjectIdx + 1) % n;
-        if (Gui::button(previousRect(screen), "Previous")) activeObjectIdx = activeObjectIdx - 1 < 0 ? std::max(0, n - 1) : activeObjectIdx - 1;
+        if (Gui::button(previousRect(screen), "Previous"))
+            activeObjectIdx = activeObjectIdx - 1 < 0 ? std::max(0, n - 1) : activeObjectIdx - 1;
         if (Gui::button(selectRect(screen), "Select")) select();
     } else if (Gui::button(selectScreenRect(screen), "Select Screen")) {
         backToSelection();

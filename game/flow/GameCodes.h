@@ -13,24 +13,24 @@ namespace hl {
 // game uses for "every panel hidden".
 namespace layout {
 enum Code : int {
-    Garage = 0,           // the garage's home panels
-    DrivingStart = 1,     // the driving HUD, closing the tutorial first
+    Garage = 0,        // the garage's home panels
+    DrivingStart = 1,  // the driving HUD, closing the tutorial first
     Pause = 4,
     Settings = 5,
     TimeOutNotice = 6,
     GoodsNotice = 7,
     JobPage = 9,
-    GarageInfo = 11,      // toggles the info panel over the garage
-    ControlsWheel = 13,   // the control page, steering wheel chosen
-    ControlsButtons = 14, // the control page, touch buttons chosen
-    ControlsTilt = 15,    // the control page, accelerometer chosen
+    GarageInfo = 11,       // toggles the info panel over the garage
+    ControlsWheel = 13,    // the control page, steering wheel chosen
+    ControlsButtons = 14,  // the control page, touch buttons chosen
+    ControlsTilt = 15,     // the control page, accelerometer chosen
     TruckShowroom = 16,
-    SettingsToo = 18,     // the same as Settings
+    SettingsToo = 18,  // the same as Settings
     GoodsDestroyed = 19,
     MissionTimeOut = 20,
     Driving = 21,
-    FuelAndDriveOn = 22,  // half a tank more, then the driving HUD
-    ClockAndDriveOn = 23, // a quarter of the job's time back, then the driving HUD
+    FuelAndDriveOn = 22,   // half a tank more, then the driving HUD
+    ClockAndDriveOn = 23,  // a quarter of the job's time back, then the driving HUD
     CityMap = 24,
     NothingShown = 25,
     Loading = 26,
@@ -51,10 +51,10 @@ enum Code : int {
 // PlayManager::CameraCount, written by the camera manager.
 namespace camview {
 enum Code : int {
-    Changed = 0,   // set on every change of view
-    IntroShow = 1, // the intro camera show is running
-    Cab = 6,       // the cab interior view
-    ShowOver = 7,  // the intro show ended or was skipped
+    Changed = 0,    // set on every change of view
+    IntroShow = 1,  // the intro camera show is running
+    Cab = 6,        // the cab interior view
+    ShowOver = 7,   // the intro show ended or was skipped
 };
 }  // namespace camview
 

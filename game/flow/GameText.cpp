@@ -1,8 +1,8 @@
 #include "game/flow/GameText.h"
 
+#include <cfenv>
 #include <charconv>
 #include <cmath>
-#include <cfenv>
 
 namespace hl {
 

@@ -7,9 +7,7 @@
 
 namespace hl {
 
-void ManagerOnTruck::onCollisionEnter(const Collision& collision) {
-    hit(static_cast<int>(collision.contacts.size()));
-}
+void ManagerOnTruck::onCollisionEnter(const Collision& collision) { hit(static_cast<int>(collision.contacts.size())); }
 
 void ManagerOnTruck::hit(int contactPoints) {
     for (int i = 0; i < contactPoints; ++i) {

@@ -4,10 +4,10 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
-#include "game/flow/SaveKeys.h"
 #include "engine/ui/Gui.h"
 #include "game/flow/GameText.h"
 #include "game/flow/PlayManager.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/SceneAccess.h"
 #include "game/missions/DistanceBonus.h"
 #include "game/missions/GoodDamageCharges.h"
@@ -45,9 +45,14 @@ void NewUIManager::ButtonControl() {
 
 void NewUIManager::SteeringOrButtons() {
     switch (SaveKeys::readInt("con")) {
-        case 0: DisableSteeringCOntrols(); break;
-        case 1: EnableSteeringControls(); break;
-        default: break;
+        case 0:
+            DisableSteeringCOntrols();
+            break;
+        case 1:
+            EnableSteeringControls();
+            break;
+        default:
+            break;
     }
 }
 
@@ -121,9 +126,10 @@ float NewUIManager::GoodsDamageCharges() {
 void NewUIManager::ContinueLevelCOmplete() {
     GameObject* loaded = world().findWithTag("loadedTruck");
     if (!loaded) return;
-    for (RewardCounter* c : {static_cast<RewardCounter*>(&*_trafficInstance), static_cast<RewardCounter*>(&*_goodsDamage),
-                             static_cast<RewardCounter*>(&*_tymBonusInstance), static_cast<RewardCounter*>(&*_jbInstance),
-                             static_cast<RewardCounter*>(&*_distInstance)}) {
+    for (RewardCounter* c :
+         {static_cast<RewardCounter*>(&*_trafficInstance), static_cast<RewardCounter*>(&*_goodsDamage),
+          static_cast<RewardCounter*>(&*_tymBonusInstance), static_cast<RewardCounter*>(&*_jbInstance),
+          static_cast<RewardCounter*>(&*_distInstance)}) {
         c->_rewards = 0;
         c->_earnedRewards = 0;
     }

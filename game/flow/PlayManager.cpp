@@ -12,12 +12,12 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
-#include "game/flow/GameCodes.h"
-#include "game/flow/SaveKeys.h"
 #include "engine/tween/TweenAnimation.h"
 #include "game/cameras/CamManager.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/ManagerOnTruck.h"
 #include "game/flow/PlayManagerInternal.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/SceneAccess.h"
 #include "game/menus/UIAnimation.h"
 #include "game/missions/NewGameManager.h"
@@ -150,19 +150,19 @@ void PlayManager::signInAtStart() {
     // The answer comes on a later frame; it is dropped if this scene is gone.
     service.requestSignIn(
         [this](bool) {
-        PlayManager* pm = this;
-        AchievementService& s = AchievementService::current();
-        std::string chosen;
-        if (s.isSignedIn()) {
-            Prefs::setString("name", s.userName());
-            chosen = SaveKeys::readText("name");
-        } else {
-            pm->PlayerName = SaveKeys::readText("name");
+            PlayManager* pm = this;
+            AchievementService& s = AchievementService::current();
+            std::string chosen;
+            if (s.isSignedIn()) {
+                Prefs::setString("name", s.userName());
+                chosen = SaveKeys::readText("name");
+            } else {
+                pm->PlayerName = SaveKeys::readText("name");
+                scene::setText(pm->PlayerNameText, pm->PlayerName);
+                chosen = SaveKeys::readText("name").empty() ? "Guest" : SaveKeys::readText("name");
+            }
+            pm->PlayerName = chosen;
             scene::setText(pm->PlayerNameText, pm->PlayerName);
-            chosen = SaveKeys::readText("name").empty() ? "Guest" : SaveKeys::readText("name");
-        }
-        pm->PlayerName = chosen;
-        scene::setText(pm->PlayerNameText, pm->PlayerName);
         },
         this);
 }
@@ -176,14 +176,14 @@ void PlayManager::drivingHud() {
 
 const std::vector<Ref<GameObject> PlayManager::*>& PlayManager::layoutPanels() {
     static const std::vector<Ref<GameObject> PlayManager::*> panels = {
-        &PlayManager::PlayPanel,     &PlayManager::TimerPanel,     &PlayManager::MiniMap,
-        &PlayManager::MiniButton,    &PlayManager::GoodsPanel,     &PlayManager::TimeOutPanel,
-        &PlayManager::PausePanel,    &PlayManager::SettingPanel,   &PlayManager::InfoPanel,
-        &PlayManager::CompletePanel, &PlayManager::HomeGarage,     &PlayManager::GarageMiddlePanel,
+        &PlayManager::PlayPanel,     &PlayManager::TimerPanel,      &PlayManager::MiniMap,
+        &PlayManager::MiniButton,    &PlayManager::GoodsPanel,      &PlayManager::TimeOutPanel,
+        &PlayManager::PausePanel,    &PlayManager::SettingPanel,    &PlayManager::InfoPanel,
+        &PlayManager::CompletePanel, &PlayManager::HomeGarage,      &PlayManager::GarageMiddlePanel,
         &PlayManager::JobPanel,      &PlayManager::ProfileTopPanel, &PlayManager::ProfileBottomPanel,
-        &PlayManager::FinePanel,     &PlayManager::GoodsInfoPanel, &PlayManager::CityMapPanel,
-        &PlayManager::LoadingScreen, &PlayManager::MinMapObj,      &PlayManager::SettingBack,
-        &PlayManager::TruckPanel,    &PlayManager::TrailerPanel,   &PlayManager::QualityPanel};
+        &PlayManager::FinePanel,     &PlayManager::GoodsInfoPanel,  &PlayManager::CityMapPanel,
+        &PlayManager::LoadingScreen, &PlayManager::MinMapObj,       &PlayManager::SettingBack,
+        &PlayManager::TruckPanel,    &PlayManager::TrailerPanel,    &PlayManager::QualityPanel};
     return panels;
 }
 
@@ -199,10 +199,10 @@ void PlayManager::takePausedLayout() {
 
 void PlayManager::PanelSettings(int Num) {
     if (Num == layout::Pause) takePausedLayout();
-    for (auto* p : {&PlayPanel, &TimerPanel, &MiniMap, &MiniButton, &GoodsPanel, &TimeOutPanel, &PausePanel,
-                    &SettingPanel, &InfoPanel, &CompletePanel, &HomeGarage, &GarageMiddlePanel, &JobPanel,
-                    &ProfileTopPanel, &ProfileBottomPanel, &FinePanel, &GoodsInfoPanel, &CityMapPanel, &LoadingScreen,
-                    &MinMapObj})
+    for (auto* p : {&PlayPanel,    &TimerPanel,        &MiniMap,      &MiniButton,      &GoodsPanel,
+                    &TimeOutPanel, &PausePanel,        &SettingPanel, &InfoPanel,       &CompletePanel,
+                    &HomeGarage,   &GarageMiddlePanel, &JobPanel,     &ProfileTopPanel, &ProfileBottomPanel,
+                    &FinePanel,    &GoodsInfoPanel,    &CityMapPanel, &LoadingScreen,   &MinMapObj})
         scene::show(*p, false);
     scene::show(SettingBack, true);
     scene::show(TruckPanel, false);

@@ -165,7 +165,7 @@ public:
     // ==== jobs and delivery (game/missions/PlayManagerJobs.cpp)
 
     Ref<GameObject> TrailerPanel;
-    std::vector<Ref<GameObject>> Mission;  // city x 5 + job index
+    std::vector<Ref<GameObject>> Mission;        // city x 5 + job index
     std::vector<Ref<GameObject>> PlayerTrailer;  // waiting trailer per city
     std::vector<Ref<GameObject>> PickPoints;
     std::vector<Ref<GameObject>> FreeModeObjects;

@@ -205,8 +205,8 @@ void PlayManager::GetDistance() {
             // unit the truck rolls.
             const double units = std::trunc(static_cast<double>(d));
             const bool km = d >= 250.0f;
-            const double figure =
-                GameText::roundHalfEven(km ? static_cast<double>(static_cast<float>(units) / 250.0f) : units * 4.0);
+            const double figure = GameText::roundHalfEven(km ? static_cast<double>(static_cast<float>(units) / 250.0f)
+                                                             : units * 4.0);
             const double shownKey = km ? -1 - figure : figure;  // kilometres and metres never share a key
             if (shownKey != driveShown_.shownDistanceKey || t->text != driveShown_.shownDistance) {
                 t->text = GameText::distance(d);
@@ -236,7 +236,9 @@ void PlayManager::CheckCamView() {
     }
 }
 
-void PlayManager::StartCameraUI() { PanelSettings(CameraCount == camview::IntroShow ? layout::NothingShown : layout::DrivingStart); }
+void PlayManager::StartCameraUI() {
+    PanelSettings(CameraCount == camview::IntroShow ? layout::NothingShown : layout::DrivingStart);
+}
 
 void PlayManager::GetDamageFine() {
     const float p = NewGameManager::get().currentJob()._cashPoints;
@@ -250,9 +252,9 @@ void PlayManager::GetGoodsInfo() {
     Missions& m = NewGameManager::get().currentJob();
     // Labelled as the job page labels its columns.
     scene::setText(GoodsInfoText, "公司 Company: " + m.CouriorCompany + "\n货物 Cargo: " + m.CouriorType +
-                                      "\n目的地 To: " + m.CouriorCity + "\n报酬 Pay: " +
-                                      GameText::general(m._cashPoints) + " 金币 gold\n距离 Distance: " +
-                                      m.ShowDistance + "\n时限 Time: " + m.ShowTime);
+                                      "\n目的地 To: " + m.CouriorCity +
+                                      "\n报酬 Pay: " + GameText::general(m._cashPoints) +
+                                      " 金币 gold\n距离 Distance: " + m.ShowDistance + "\n时限 Time: " + m.ShowTime);
 }
 
 void PlayManager::chargeFine(float fine) {

@@ -91,11 +91,20 @@ void PlayManager::ExitToGame() {
         ui->DoReset();
         switch (ui->screenNum) {
             case page::Home:
-            case page::SettingsPage: ui->ExitMenuToGarage(); break;
-            case page::CityMap: ui->GarageToCityMap(); break;
-            case page::JobPage: ui->GameToJobPage(); break;
-            case page::JobComplete: ui->CompleteJob(); break;
-            default: break;
+            case page::SettingsPage:
+                ui->ExitMenuToGarage();
+                break;
+            case page::CityMap:
+                ui->GarageToCityMap();
+                break;
+            case page::JobPage:
+                ui->GameToJobPage();
+                break;
+            case page::JobComplete:
+                ui->CompleteJob();
+                break;
+            default:
+                break;
         }
         if (TweenAnimation* fade = ui->FadeSettingPanel.get()) {
             fade->gameObject().setActive(false);

@@ -14,13 +14,13 @@ using Entry = SaveKeys::Entry;
 
 // key, kind, {min, max, absent}, family, writeBack, refusedReadsMin
 constexpr Entry kTable[] = {
-    {"1001", Kind::Int, {0, 1, 0}, false, false, false},           // agreement accepted; presence unlocks the first jobs
-    {"Splashads", Kind::Int, {0, 1, 0}, false, true, false},       // splash overlay dealt with in this run
-    {"MapSelected", Kind::Int, {0, 3, 2}, false, true, false},     // city point last tapped on the city map
-    {"SpawnPoint", Kind::Int, {0, 3, 0}, false, true, false},      // city the truck starts in
-    {"ThisTruck", Kind::Int, {0, 3, 3}, false, true, false},       // truck chosen in the garage
-    {"LastTruck", Kind::Int, {0, 3, -1}, false, false, false},     // owned truck last driven; absent: none yet
-    {"Tutorial", Kind::Int, {0, 1, 1}, false, true, false},        // the tutorial flag
+    {"1001", Kind::Int, {0, 1, 0}, false, false, false},        // agreement accepted; presence unlocks the first jobs
+    {"Splashads", Kind::Int, {0, 1, 0}, false, true, false},    // splash overlay dealt with in this run
+    {"MapSelected", Kind::Int, {0, 3, 2}, false, true, false},  // city point last tapped on the city map
+    {"SpawnPoint", Kind::Int, {0, 3, 0}, false, true, false},   // city the truck starts in
+    {"ThisTruck", Kind::Int, {0, 3, 3}, false, true, false},    // truck chosen in the garage
+    {"LastTruck", Kind::Int, {0, 3, -1}, false, false, false},  // owned truck last driven; absent: none yet
+    {"Tutorial", Kind::Int, {0, 1, 1}, false, true, false},     // the tutorial flag
     {"MyMoney", Kind::Int, {0, INT_MAX, 200}, false, true, true},  // the gold purse
     // A truck's remaining price, 0 once owned; the range is the scene's
     // factory price, which the reader passes.
@@ -28,12 +28,12 @@ constexpr Entry kTable[] = {
     {"Truck1", Kind::Int, {0, INT_MAX, INT_MAX}, false, true, false},
     {"Truck2", Kind::Int, {0, INT_MAX, INT_MAX}, false, true, false},
     {"Truck3", Kind::Int, {0, INT_MAX, INT_MAX}, false, true, false},
-    {"name", Kind::Text, {0, 64, 0}, false, true, false},         // display name from the sign-in service
-    {"FreeMode", Kind::Int, {0, 2, 0}, false, true, false},       // mode last chosen: 2 free drive
-    {"Preview", Kind::Int, {0, 1, 0}, false, true, false},        // play the intro camera show
-    {"con", Kind::Int, {0, 1, 0}, false, true, false},            // 1 steering wheel, 0 buttons
-    {"job", Kind::Int, {0, 1, 0}, true, true, false},             // "job" + key number: 1 unlocks on the job panel
-    {"", Kind::Int, {INT_MIN, INT_MAX, 0}, true, false, false},   // the bare key number: presence unlocks the button
+    {"name", Kind::Text, {0, 64, 0}, false, true, false},          // display name from the sign-in service
+    {"FreeMode", Kind::Int, {0, 2, 0}, false, true, false},        // mode last chosen: 2 free drive
+    {"Preview", Kind::Int, {0, 1, 0}, false, true, false},         // play the intro camera show
+    {"con", Kind::Int, {0, 1, 0}, false, true, false},             // 1 steering wheel, 0 buttons
+    {"job", Kind::Int, {0, 1, 0}, true, true, false},              // "job" + key number: 1 unlocks on the job panel
+    {"", Kind::Int, {INT_MIN, INT_MAX, 0}, true, false, false},    // the bare key number: presence unlocks the button
     {"xpPoints", Kind::Int, {0, INT_MAX, 0}, false, true, false},  // total experience
     {"curLvl", Kind::Int, {0, 15, 0}, false, true, false},         // the player's level
     {"DropCount", Kind::Int, {0, INT_MAX, 0}, false, true, false},
@@ -77,8 +77,7 @@ bool hasControlCharacter(const std::string& s) {
 void refuse(const std::string& key, const Entry& e, const std::string& why, const std::string& instead) {
     static std::set<std::string> saidOnce;
     if (!e.writeBack && !saidOnce.insert(key).second) return;
-    Log::write("save: \"" + key + "\" " + why + "; read as " + instead +
-               (e.writeBack ? ", written back" : ""));
+    Log::write("save: \"" + key + "\" " + why + "; read as " + instead + (e.writeBack ? ", written back" : ""));
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ public:
     };
 
     struct Entry {
-        const char* key;     // the key; for a family, what comes before the key number
+        const char* key;  // the key; for a family, what comes before the key number
         Kind kind;
-        Range range;         // for text: max is the most bytes kept
-        bool family;         // "job" + key number, or the bare key number ("")
-        bool writeBack;      // a refused value is replaced by range.absent in the store
+        Range range;           // for text: max is the most bytes kept
+        bool family;           // "job" + key number, or the bare key number ("")
+        bool writeBack;        // a refused value is replaced by range.absent in the store
         bool refusedReadsMin;  // a refused value reads (and is written back) as min, not absent
     };
 

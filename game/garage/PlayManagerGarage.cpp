@@ -9,14 +9,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
-#include "game/flow/GameCodes.h"
-#include "game/flow/SaveKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/flow/GameCodes.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/PlayManagerInternal.h"
 #include "game/flow/Purse.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/SceneAccess.h"
 #include "game/flow/SoundManager.h"
 #include "game/menus/UIAnimation.h"
@@ -198,7 +198,8 @@ SaveKeys::Range PlayManager::truckRecordRange(int truck) const {
 
 bool PlayManager::truckOwned(int truck) const {
     const std::string key = truckKey(truck);
-    if (!key.empty() && SaveKeys::has(key, truckRecordRange(truck))) return SaveKeys::readInt(key, truckRecordRange(truck)) == 0;
+    if (!key.empty() && SaveKeys::has(key, truckRecordRange(truck)))
+        return SaveKeys::readInt(key, truckRecordRange(truck)) == 0;
     // Never written (or not the game's): the truck has its factory price;
     // without a scene price only the free starter truck counts as owned.
     return factoryPrice(truck) == 0;

@@ -250,9 +250,15 @@ void UIAnimation::ExitMenuToGarage() {
     backward(FadeSettingPanel);
     if (completes(FadeSettingPanel)) setObjectActive(FadeSettingPanel, false);
     switch (manager().SceneName) {
-        case Kind::Home: manager().PanelSettings(layout::TruckShowroom); break;
-        case Kind::Garage: manager().PanelSettings(layout::Garage); break;
-        case Kind::Play: manager().PanelSettings(layout::DrivingStart); break;
+        case Kind::Home:
+            manager().PanelSettings(layout::TruckShowroom);
+            break;
+        case Kind::Garage:
+            manager().PanelSettings(layout::Garage);
+            break;
+        case Kind::Play:
+            manager().PanelSettings(layout::DrivingStart);
+            break;
     }
     bringIn(HomePage);
     screenNum = page::Home;

@@ -1,9 +1,9 @@
 #include "game/missions/ExperiencePts.h"
 
 #include "engine/prefs/Prefs.h"
-#include "game/flow/SaveKeys.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameText.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/SceneAccess.h"
 
 namespace hl {

@@ -3,8 +3,8 @@
 namespace hl {
 
 namespace {
-constexpr int kThresholds[ExperienceTable::kMaxLevel] = {100,  300,  700,  1200, 1800, 2500,  3300, 4200,
-                                                          5200, 6300, 7500, 8800, 10200, 11700, 13300};
+constexpr int kThresholds[ExperienceTable::kMaxLevel] = {100,  300,  700,  1200, 1800,  2500,  3300, 4200,
+                                                         5200, 6300, 7500, 8800, 10200, 11700, 13300};
 }
 
 int ExperienceTable::threshold(int level) {

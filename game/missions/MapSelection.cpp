@@ -1,19 +1,24 @@
 #include "game/missions/MapSelection.h"
 
 #include "engine/prefs/Prefs.h"
-#include "game/flow/SaveKeys.h"
 #include "game/flow/PlayManager.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/SceneAccess.h"
 
 namespace hl {
 
 int MapSelection::cityOfPoint(int point) {
     switch (point) {
-        case 0: return 1;
-        case 1: return 3;
-        case 2: return 0;
-        case 3: return 2;
-        default: return -1;
+        case 0:
+            return 1;
+        case 1:
+            return 3;
+        case 2:
+            return 0;
+        case 3:
+            return 2;
+        default:
+            return -1;
     }
 }
 

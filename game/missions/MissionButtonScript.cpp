@@ -1,8 +1,8 @@
 #include "game/missions/MissionButtonScript.h"
 
 #include "engine/prefs/Prefs.h"
-#include "game/flow/SaveKeys.h"
 #include "game/flow/GameText.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/SceneAccess.h"
 #include "game/missions/NewGameManager.h"
 

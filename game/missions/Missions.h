@@ -10,12 +10,12 @@ namespace hl {
 struct Missions {
     Ref<GameObject> _pickUpPoint;
     Ref<GameObject> _dropPoint;
-    float _timers = 0;       // time limit, seconds
-    int _trailerIndex = 0;   // trailer variant; 0 is the long trailer
-    float _cargoMass = 0;    // kg of load the trailer carries
-    int _keyIndex = 0;       // number of the job's two unlock keys
+    float _timers = 0;      // time limit, seconds
+    int _trailerIndex = 0;  // trailer variant; 0 is the long trailer
+    float _cargoMass = 0;   // kg of load the trailer carries
+    int _keyIndex = 0;      // number of the job's two unlock keys
     float _expPoints = 0;
-    float _cashPoints = 0;   // pay
+    float _cashPoints = 0;  // pay
     int _cityNo = 0;
     std::string _shipMentTitle;
     std::string _destination;

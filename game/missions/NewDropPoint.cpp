@@ -5,11 +5,11 @@
 
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
-#include "game/flow/SaveKeys.h"
 #include "game/flow/GameText.h"
 #include "game/flow/NewUIManager.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/Purse.h"
+#include "game/flow/SaveKeys.h"
 #include "game/flow/SceneAccess.h"
 #include "game/missions/DistanceBonus.h"
 #include "game/missions/ExperiencePts.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameCodes.h"
 #include "game/flow/GameText.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/SceneAccess.h"
-#include "engine/ui/Text.h"
 
 namespace hl {
 

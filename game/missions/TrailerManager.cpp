@@ -47,7 +47,8 @@ void TrailerManager::reflect(TypeBuilder<TrailerManager>& t) {
     t.field("SmallTrailer", &TrailerManager::SmallTrailer);
     t.field("LongTrailer", &TrailerManager::LongTrailer);
     t.field("Com", &TrailerManager::Com, rules::count(2));
-    t.field("CurrentTrailer", &TrailerManager::CurrentTrailer, rules::indexInto(&TrailerManager::PlayerTrailer, "PlayerTrailer"));
+    t.field("CurrentTrailer", &TrailerManager::CurrentTrailer,
+            rules::indexInto(&TrailerManager::PlayerTrailer, "PlayerTrailer"));
     t.method("GameStart", &TrailerManager::GameStart);
     t.method("TrailerOn", &TrailerManager::TrailerOn);
     t.method("TrailerOff", &TrailerManager::TrailerOff);

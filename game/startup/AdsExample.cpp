@@ -10,13 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
-#include "game/flow/SaveKeys.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameCodes.h"
 #include "game/flow/PlayManager.h"
 #include "game/flow/Purse.h"
+#include "game/flow/SaveKeys.h"
 #include "game/menus/UIAnimation.h"
 #include "game/missions/TImerScript.h"
 #include "game/missions/TotalRevenueBonus.h"
@@ -30,8 +30,7 @@ AdsExample::Request AdsExample::freeGold_;
 AdsExample::Request AdsExample::caseRequest_;
 int AdsExample::earnedCase_ = -1;
 
-namespace {
-}
+namespace {}
 
 void AdsExample::onCreate() {
     instance = this;
@@ -228,7 +227,8 @@ void AdsExample::OnInterstitialAdClosed() {}
 void AdsExample::reflect(TypeBuilder<AdsExample>& t) {
     t.field("buttonIndex", &AdsExample::buttonIndex);
     t.field("_doubleRewardCap", &AdsExample::_doubleRewardCap);
-    t.method("TheMainInterfaceOfTheGameCallsTheAdvertisement", &AdsExample::TheMainInterfaceOfTheGameCallsTheAdvertisement);
+    t.method("TheMainInterfaceOfTheGameCallsTheAdvertisement",
+             &AdsExample::TheMainInterfaceOfTheGameCallsTheAdvertisement);
     t.method("buttonIndexShow", &AdsExample::buttonIndexShow);
     t.method("BShowRewarded", &AdsExample::BShowRewarded);
     t.method("ShowRewardedAd", &AdsExample::ShowRewardedAd);

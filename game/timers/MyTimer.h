@@ -14,7 +14,7 @@ public:
     float curTime;  // seconds counted since it was armed or last fired
     ETimerType type;
     std::function<void()> action;
-    bool isDead;    // removed by the next update pass that meets it
+    bool isDead;  // removed by the next update pass that meets it
 
     MyTimer(std::string key, float time, ETimerType type, std::function<void()> action);
 };

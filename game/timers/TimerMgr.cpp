@@ -110,9 +110,7 @@ bool TimerMgr::contains(const std::string& key) const {
     return false;
 }
 
-const MyTimer* TimerMgr::find(const std::string& key) const {
-    return const_cast<TimerMgr*>(this)->lookUp(key);
-}
+const MyTimer* TimerMgr::find(const std::string& key) const { return const_cast<TimerMgr*>(this)->lookUp(key); }
 
 size_t TimerMgr::size() const { return mAllTimerManagerMap.size() + held_.size(); }
 

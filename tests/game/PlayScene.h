@@ -68,11 +68,11 @@ public:
     TImerScript* clock = nullptr;
     NewUIManager* ui = nullptr;
     UIAnimation* anim = nullptr;
-    std::vector<GameObject*> trucks;        // roots, tagged "Player"
-    std::vector<GameObject*> contacts;      // the "mainTruck" object of each truck
-    std::vector<GameObject*> truckTrailers; // each truck's own (hitched) trailer
-    std::vector<GameObject*> boards;        // job boards per city
-    std::vector<GameObject*> waiting;       // waiting trailers per city
+    std::vector<GameObject*> trucks;         // roots, tagged "Player"
+    std::vector<GameObject*> contacts;       // the "mainTruck" object of each truck
+    std::vector<GameObject*> truckTrailers;  // each truck's own (hitched) trailer
+    std::vector<GameObject*> boards;         // job boards per city
+    std::vector<GameObject*> waiting;        // waiting trailers per city
     std::vector<SelectTrailerTriggerScript*> hitches;
     std::vector<GameObject*> pickPoints;
     std::vector<GameObject*> spawnPoints;
@@ -136,7 +136,9 @@ public:
     Slider& slider(const std::string& name) { return *panel(name).getComponent<Slider>(); }
 
     // The road of one job, step by step.
-    void enterBoard(int city) { boards.at(static_cast<size_t>(city))->getComponent<MissionSelectTrigger>()->enter(contact()); }
+    void enterBoard(int city) {
+        boards.at(static_cast<size_t>(city))->getComponent<MissionSelectTrigger>()->enter(contact());
+    }
     void selectJob(int job) { pm->SelectedJob(job); }
     void accept() { pm->AcceptMission(); }
     void hitch(int city) { hitches.at(static_cast<size_t>(city))->enter(contact()); }
@@ -287,7 +289,8 @@ inline void PlayScene::buildGame() {
         GameObject& sp = make("Spawn " + n);
         sp.transform().setPosition(spawnPosition(c));
         spawnPoints.push_back(&sp);
-        for (int j = 0; j < kJobs; ++j) missionObjects.push_back(&make("Mission " + n + "." + std::to_string(j), nullptr, false));
+        for (int j = 0; j < kJobs; ++j)
+            missionObjects.push_back(&make("Mission " + n + "." + std::to_string(j), nullptr, false));
     }
 }
 
@@ -345,28 +348,50 @@ inline void PlayScene::wireManager() {
         const char* name;
     };
     const Named panels[] = {
-        {&PlayManager::JobPanel, "JobPanel"},         {&PlayManager::TimerPanel, "TimerPanel"},
-        {&PlayManager::MiniButton, "MiniButton"},     {&PlayManager::PlayPanel, "PlayPanel"},
-        {&PlayManager::CompletePanel, "CompletePanel"}, {&PlayManager::PausePanel, "PausePanel"},
-        {&PlayManager::ExitPanel, "ExitPanel"},       {&PlayManager::SettingPanel, "SettingPanel"},
-        {&PlayManager::InfoPanel, "InfoPanel"},       {&PlayManager::HomeGarage, "HomeGarage"},
-        {&PlayManager::GarageMiddlePanel, "GarageMiddlePanel"}, {&PlayManager::GoodsPanel, "GoodsPanel"},
-        {&PlayManager::TimeOutPanel, "TimeOutPanel"}, {&PlayManager::ProfileTopPanel, "ProfileTopPanel"},
-        {&PlayManager::ProfileBottomPanel, "ProfileBottomPanel"}, {&PlayManager::TruckPanel, "TruckPanel"},
-        {&PlayManager::TrailerPanel, "TrailerPanel"}, {&PlayManager::SettingBack, "SettingBack"},
-        {&PlayManager::FinePanel, "FinePanel"},       {&PlayManager::GoodsInfoPanel, "GoodsInfoPanel"},
-        {&PlayManager::CityMapPanel, "CityMapPanel"}, {&PlayManager::MinMapObj, "MinMapObj"},
-        {&PlayManager::QualityPanel, "QualityPanel"}, {&PlayManager::ModeSelectPanel, "ModeSelectPanel"},
-        {&PlayManager::SteerOn, "SteerOn"},           {&PlayManager::TouchOn, "TouchOn"},
-        {&PlayManager::AccelerometerOn, "AccelerometerOn"}, {&PlayManager::TutorialPanel, "TutorialPanel"},
-        {&PlayManager::StartTut, "StartTut"},         {&PlayManager::AcceleratorTut, "AcceleratorTut"},
-        {&PlayManager::TrailerTut, "TrailerTut"},     {&PlayManager::MapTut, "MapTut"},
-        {&PlayManager::NewTut, "NewTut"},             {&PlayManager::DoublePrompt, "DoublePrompt"},
-        {&PlayManager::FreeCoinPrompt, "FreeCoinPrompt"}, {&PlayManager::NoAdNotification, "NoAdNotification"},
-        {&PlayManager::EngineStart_UI, "EngineStart_UI"}, {&PlayManager::Meter1, "Meter1"},
-        {&PlayManager::Meter2, "Meter2"},             {&PlayManager::Meter3, "Meter3"},
-        {&PlayManager::Meter4, "Meter4"},             {&PlayManager::Meter5, "Meter5"},
-        {&PlayManager::BuyInGarage, "BuyInGarage"},   {&PlayManager::PriceTextButton, "PriceTextButton"},
+        {&PlayManager::JobPanel, "JobPanel"},
+        {&PlayManager::TimerPanel, "TimerPanel"},
+        {&PlayManager::MiniButton, "MiniButton"},
+        {&PlayManager::PlayPanel, "PlayPanel"},
+        {&PlayManager::CompletePanel, "CompletePanel"},
+        {&PlayManager::PausePanel, "PausePanel"},
+        {&PlayManager::ExitPanel, "ExitPanel"},
+        {&PlayManager::SettingPanel, "SettingPanel"},
+        {&PlayManager::InfoPanel, "InfoPanel"},
+        {&PlayManager::HomeGarage, "HomeGarage"},
+        {&PlayManager::GarageMiddlePanel, "GarageMiddlePanel"},
+        {&PlayManager::GoodsPanel, "GoodsPanel"},
+        {&PlayManager::TimeOutPanel, "TimeOutPanel"},
+        {&PlayManager::ProfileTopPanel, "ProfileTopPanel"},
+        {&PlayManager::ProfileBottomPanel, "ProfileBottomPanel"},
+        {&PlayManager::TruckPanel, "TruckPanel"},
+        {&PlayManager::TrailerPanel, "TrailerPanel"},
+        {&PlayManager::SettingBack, "SettingBack"},
+        {&PlayManager::FinePanel, "FinePanel"},
+        {&PlayManager::GoodsInfoPanel, "GoodsInfoPanel"},
+        {&PlayManager::CityMapPanel, "CityMapPanel"},
+        {&PlayManager::MinMapObj, "MinMapObj"},
+        {&PlayManager::QualityPanel, "QualityPanel"},
+        {&PlayManager::ModeSelectPanel, "ModeSelectPanel"},
+        {&PlayManager::SteerOn, "SteerOn"},
+        {&PlayManager::TouchOn, "TouchOn"},
+        {&PlayManager::AccelerometerOn, "AccelerometerOn"},
+        {&PlayManager::TutorialPanel, "TutorialPanel"},
+        {&PlayManager::StartTut, "StartTut"},
+        {&PlayManager::AcceleratorTut, "AcceleratorTut"},
+        {&PlayManager::TrailerTut, "TrailerTut"},
+        {&PlayManager::MapTut, "MapTut"},
+        {&PlayManager::NewTut, "NewTut"},
+        {&PlayManager::DoublePrompt, "DoublePrompt"},
+        {&PlayManager::FreeCoinPrompt, "FreeCoinPrompt"},
+        {&PlayManager::NoAdNotification, "NoAdNotification"},
+        {&PlayManager::EngineStart_UI, "EngineStart_UI"},
+        {&PlayManager::Meter1, "Meter1"},
+        {&PlayManager::Meter2, "Meter2"},
+        {&PlayManager::Meter3, "Meter3"},
+        {&PlayManager::Meter4, "Meter4"},
+        {&PlayManager::Meter5, "Meter5"},
+        {&PlayManager::BuyInGarage, "BuyInGarage"},
+        {&PlayManager::PriceTextButton, "PriceTextButton"},
         {&PlayManager::beShortOfGoldCoins, "beShortOfGoldCoins"},
     };
     for (const auto& p : panels) m.*(p.field) = panelRef(p.name);
@@ -409,7 +434,9 @@ inline void PlayScene::wireManager() {
 
     GameObject& jobs = *m.JobPanel;
     for (int r = 0; r < kJobs; ++r) {
-        auto rowText = [&](const std::string& col) { return Ref<Text>(&make(col + std::to_string(r), &jobs).addComponent<Text>()); };
+        auto rowText = [&](const std::string& col) {
+            return Ref<Text>(&make(col + std::to_string(r), &jobs).addComponent<Text>());
+        };
         m.CourierCompany.push_back(rowText("Company"));
         m.CourierName.push_back(rowText("Name"));
         m.CourierType.push_back(rowText("Type"));

@@ -74,7 +74,8 @@ TEST_F(AchievementServiceTest, AnswersToADestroyedOwnerAreDropped) {
     GameObject& other = world.createObject("other");
     int ownerCalls = 0, otherCalls = 0;
     service().requestSignIn([&](bool) { ++ownerCalls; }, &owner);
-    service().reportProgress("x", 100, [&](bool) { ++ownerCalls; }, &owner);
+    service().reportProgress(
+        "x", 100, [&](bool) { ++ownerCalls; }, &owner);
     service().requestSignIn([&](bool) { ++otherCalls; }, &other);
     world.destroyImmediate(owner);
     world.tick(0.016);

@@ -144,10 +144,10 @@ TEST_F(MiniMapTest, AnInputSourceOverridesTheFields) {
 
 TEST_F(MiniMapTest, OnlyRoadsTouchingTheViewAreDrawn) {
     map->roads = {
-        MiniMapRoad{{{0, 0}, {50, 0}}, 8},          // through the view
-        MiniMapRoad{{{500, 500}, {600, 500}}, 8},   // far away
-        MiniMapRoad{{{74, -100}, {74, 100}}, 10},   // just outside, but its width reaches in
-        MiniMapRoad{{}, 8},                         // no points
+        MiniMapRoad{{{0, 0}, {50, 0}}, 8},         // through the view
+        MiniMapRoad{{{500, 500}, {600, 500}}, 8},  // far away
+        MiniMapRoad{{{74, -100}, {74, 100}}, 10},  // just outside, but its width reaches in
+        MiniMapRoad{{}, 8},                        // no points
     };
     MiniMapDraw d = map->drawModel();
     ASSERT_EQ(d.roads.size(), 2u);

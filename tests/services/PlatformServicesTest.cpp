@@ -159,14 +159,10 @@ TEST_F(PlatformServicesTest, InterstitialsArePacedAndKeptOutOfThePlayScene) {
         const char* why;
     };
     const Step steps[] = {
-        {1, false, false, "none in its first 120 s"},
-        {119, false, false, "none in its first 120 s"},
-        {121, true, false, "the play scene is showing"},
-        {122, false, true, ""},
-        {200, false, false, "one every 180 s at most"},
-        {301, false, false, "one every 180 s at most"},
-        {303, true, false, "the play scene is showing"},
-        {304, false, true, ""},
+        {1, false, false, "none in its first 120 s"},    {119, false, false, "none in its first 120 s"},
+        {121, true, false, "the play scene is showing"}, {122, false, true, ""},
+        {200, false, false, "one every 180 s at most"},  {301, false, false, "one every 180 s at most"},
+        {303, true, false, "the play scene is showing"}, {304, false, true, ""},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.at);

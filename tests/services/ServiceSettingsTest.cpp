@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 struct TempFolder {
     fs::path path;
     TempFolder() {
-        path = fs::temp_directory_path() / ("haulage-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = fs::temp_directory_path() /
+               ("haulage-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -76,8 +77,9 @@ TEST(ServiceSettings, BadValuesAreLoggedNamingFileAndKeyAndKeepTheirDefaults) {
         SCOPED_TRACE(c.value);
         size_t mark = Log::mark();
         ServiceSettings s;
-        ASSERT_NO_THROW(s = ServiceSettings::fromJson(
-                            nlohmann::json::parse(std::string("{") + c.value + R"(, "customerServiceUrl": "https://c"})"), "my.json"));
+        ASSERT_NO_THROW(s = ServiceSettings::fromJson(nlohmann::json::parse(std::string("{") + c.value +
+                                                                            R"(, "customerServiceUrl": "https://c"})"),
+                                                      "my.json"));
         EXPECT_TRUE(Log::containsSince(mark, std::string("my.json: \"") + c.key + "\"")) << "not logged";
         EXPECT_EQ(s.customerServiceUrl, "https://c");
         EXPECT_EQ(s.userName, defaults.userName);

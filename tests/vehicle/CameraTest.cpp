@@ -90,7 +90,9 @@ TEST(OrbitCamera, DragTurnsAroundTheTargetWithinTheTiltLimits) {
     s.frames(1);
     EXPECT_NEAR(orbit.yaw() - yaw0, 100 * orbit.xSpeed, 1e-3f);
     EXPECT_NEAR(Vec3::distance(s.rig->transform().position(), s.car->transform().position()), 20, 1e-3f);
-    EXPECT_GT(s.rig->transform().forward().dot((s.car->transform().position() - s.rig->transform().position()).normalized()), 0.999f);
+    EXPECT_GT(
+        s.rig->transform().forward().dot((s.car->transform().position() - s.rig->transform().position()).normalized()),
+        0.999f);
 }
 
 // The rig's camera takes the view's field of view while a view drives it;
@@ -220,8 +222,7 @@ public:
 
 protected:
     void onFrame() override {
-        if (++frame % 40 == 20)
-            truck->transform().setRotation(Quat::euler(0, 25, 0) * truck->transform().rotation());
+        if (++frame % 40 == 20) truck->transform().setRotation(Quat::euler(0, 25, 0) * truck->transform().rotation());
     }
 };
 

@@ -22,8 +22,8 @@ TEST(Drivetrain, TorquePeaksMidRangeAndIsCutPastTheGovernor) {
     struct Row {
         float rpm, share;
     };
-    for (const Row r : {Row{600, 0}, Row{700, 0.75f}, Row{1100, 1}, Row{1600, 1}, Row{2100, 0.5f}, Row{2250, 0},
-                        Row{3000, 0}}) {
+    for (const Row r :
+         {Row{600, 0}, Row{700, 0.75f}, Row{1100, 1}, Row{1600, 1}, Row{2100, 0.5f}, Row{2250, 0}, Row{3000, 0}}) {
         SCOPED_TRACE(r.rpm);
         EXPECT_NEAR(d.torqueAt(r.rpm), 2000 * r.share, 1);
     }

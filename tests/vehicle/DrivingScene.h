@@ -84,9 +84,7 @@ struct DrivingScene {
         float c = o.transform().up().dot(Vec3::up());
         return std::acos(std::fmin(1.0f, c)) * Quat::kRadToDeg;
     }
-    float hitchGap() const {
-        return Vec3::distance(truck->fifthWheelWorld(), trailer->kingpinWorld());
-    }
+    float hitchGap() const { return Vec3::distance(truck->fifthWheelWorld(), trailer->kingpinWorld()); }
 };
 
 }  // namespace hl::test

@@ -84,8 +84,10 @@ TEST(TrailerPhysics, TurnsAFullCircle) {
         turned += unwrap(yaw, s.yaw());
         yaw = s.yaw();
         watch.look(s);
-        if (s.truck->speed > 18) s.hands(0, 0, 1);
-        else s.hands(0.25f, 0, 1);
+        if (s.truck->speed > 18)
+            s.hands(0, 0, 1);
+        else
+            s.hands(0.25f, 0, 1);
     }
     EXPECT_GE(turned, 360);
     watch.expectSound(s.trailer->maxYaw);
@@ -155,7 +157,8 @@ TEST(TrailerPhysics, CentreOfMassReferenceCanBeSwitched) {
         GameObject* com;
         Vec3 local;
     };
-    for (Case c : {Case{&shortCom, {0, 1.2f, 1.0f}}, Case{&longCom, {0, 0.9f, -1.5f}}, Case{nullptr, s.trailer->defaultCenterOfMass}}) {
+    for (Case c : {Case{&shortCom, {0, 1.2f, 1.0f}}, Case{&longCom, {0, 0.9f, -1.5f}},
+                   Case{nullptr, s.trailer->defaultCenterOfMass}}) {
         s.trailer->centerOfMass = c.com;
         Vec3 before = s.trailerObject->transform().position();
         s.step();
@@ -163,7 +166,8 @@ TEST(TrailerPhysics, CentreOfMassReferenceCanBeSwitched) {
         EXPECT_NEAR(com.x, c.local.x, 1e-4f);
         EXPECT_NEAR(com.y, c.local.y, 1e-4f);
         EXPECT_NEAR(com.z, c.local.z, 1e-4f);
-        EXPECT_LT(Vec3::distance(before, s.trailerObject->transform().position()), 0.01f) << "switching jolted the trailer";
+        EXPECT_LT(Vec3::distance(before, s.trailerObject->transform().position()), 0.01f)
+            << "switching jolted the trailer";
         s.run(1);
         EXPECT_LT(s.hitchGap(), 0.02f);
         EXPECT_EQ(s.trailer->wheelSystem()->wheelsOnGround(), 4);

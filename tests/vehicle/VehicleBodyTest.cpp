@@ -199,7 +199,8 @@ TEST(VehicleBody, DrivingThroughATriggerReportsTheTaggedContactAndTheWheelsLookT
     for (const auto& e : log.entered) {
         truckEntries += e.tag == "mainTruck";
         if (e.tag != "mainTruck") {
-            EXPECT_EQ(e.other->attachedRigidbody(), trailerObject.getComponent<Rigidbody>()) << "only the trailer besides";
+            EXPECT_EQ(e.other->attachedRigidbody(), trailerObject.getComponent<Rigidbody>())
+                << "only the trailer besides";
         }
     }
     EXPECT_EQ(truckEntries, 1);
@@ -213,7 +214,7 @@ TEST(VehicleBody, DrivingThroughATriggerReportsTheTaggedContactAndTheWheelsLookT
 TEST(VehicleBody, RigsComeApartSafelyWhicheverPartGoesFirst) {
     struct Case {
         const char* name;
-        std::function<void(GameTruck&, GameObject& trailer)> takeAway, bringBack;
+        std::function<void(GameTruck&, GameObject&trailer)> takeAway, bringBack;
     };
     const Case cases[] = {
         {"truck hidden", [](GameTruck& t, GameObject&) { t.root->setActive(false); },

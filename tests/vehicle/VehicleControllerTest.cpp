@@ -184,7 +184,12 @@ TEST(VehicleController, SteeringComesFromTheChosenControl) {
          1},
         {"keyboard", [](DrivingScene& s) { s.world.input().pressKey("left"); }, -1},
         {"gamepad axis", [](DrivingScene& s) { s.world.input().setAxis("steer", 0.7f); }, 1},
-        {"no control", [](DrivingScene& s) { s.truck->canControl = false; s.truck->touch.steerRight = 1; }, 0},
+        {"no control",
+         [](DrivingScene& s) {
+             s.truck->canControl = false;
+             s.truck->touch.steerRight = 1;
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,8 +225,7 @@ TEST(VehicleController, PedalRoutingDecidesThrottleAndBrake) {
         {false, true, 0.7f, 0.2f, 0.7f, 0.2f},  // no rule: each pedal is itself
         {true, true, 0.6f, 1.0f, 0.6f, 0.0f},   // forward gear: the brake pedal is not read
         {true, false, 0.9f, 0.0f, 0.6f, 0.9f},  // reverse gear: throttle kept from the last read
-        {true, false, 0.0f, 0.0f, 0.6f, 0.0f},
-        {true, true, 0.0f, 0.0f, 0.0f, 0.0f},
+        {true, false, 0.0f, 0.0f, 0.6f, 0.0f}, {true, true, 0.0f, 0.0f, 0.0f, 0.0f},
     };
     DrivingScene s;
     for (size_t i = 0; i < std::size(steps); ++i) {

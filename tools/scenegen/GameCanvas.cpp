@@ -25,8 +25,12 @@ const char* kGold = "#c8962e";
 
 std::string n(const std::string& base, int i) { return base + std::to_string(i); }
 
-Call pm(const std::string& op, json arg = nullptr) { return {GameCanvas::kManager, "PlayManager." + op, std::move(arg)}; }
-Call menus(const std::string& op, json arg = nullptr) { return {GameCanvas::kMenus, "UIAnimation." + op, std::move(arg)}; }
+Call pm(const std::string& op, json arg = nullptr) {
+    return {GameCanvas::kManager, "PlayManager." + op, std::move(arg)};
+}
+Call menus(const std::string& op, json arg = nullptr) {
+    return {GameCanvas::kMenus, "UIAnimation." + op, std::move(arg)};
+}
 Call ads(const std::string& op, json arg = nullptr) { return {GameCanvas::kAds, "AdsExample." + op, std::move(arg)}; }
 Call ui(const std::string& op) { return {GameCanvas::kUi, "NewUIManager." + op}; }
 
@@ -57,7 +61,8 @@ void buildProfile(SceneDoc& doc) {
     doc.label("PlayerNameText", "ProfileTopPanel", {20, 10, 380, 44}, "游客 Guest", 24);
     doc.image("GoldIcon", "ProfileTopPanel", {830, 14, 36, 36}, "coin");
     doc.label("GoldText", "ProfileTopPanel", {872, 10, 190, 44}, "200", 26, "#ffd34d");
-    doc.button("FreeGoldButton", "ProfileTopPanel", {1080, 10, 180, 44}, "看广告 +1000 Ad", reward(reward::BigGold), kGold);
+    doc.button("FreeGoldButton", "ProfileTopPanel", {1080, 10, 180, 44}, "看广告 +1000 Ad", reward(reward::BigGold),
+               kGold);
 
     doc.panel("ProfileBottomPanel", "Canvas", kFull, kClear);
     doc.label("VersionText", "ProfileBottomPanel", {20, 676, 320, 32}, "", 18, "#c0c8d0");
@@ -107,7 +112,8 @@ void buildHome(SceneDoc& doc) {
                {{"ServicePages", "TheBigThreeControlAdvertising.ContactCustomerService"}});
     doc.button("MoreGamesButton", "InfoPanel", {370, 450, 260, 54}, "更多游戏 More games",
                {{"ServicePages", "TheBigThreeControlAdvertising.MoreWonderful"}});
-    doc.button("InfoCloseButton", "InfoPanel", {650, 450, 260, 54}, "关闭 Close", {pm("PanelSettings", layout::GarageInfo)}, kRed);
+    doc.button("InfoCloseButton", "InfoPanel", {650, 450, 260, 54}, "关闭 Close",
+               {pm("PanelSettings", layout::GarageInfo)}, kRed);
 }
 
 void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
@@ -125,7 +131,8 @@ void buildSettings(SceneDoc& doc, GameCanvas::Kind kind) {
     doc.label("MusicLabel", "SettingsPage0", {320, 230, 200, 40}, "音乐 Music", 22);
     doc.slider("MusicSlider", "SettingsPage0", {530, 235, 400, 30}, 1, 1);
     doc.label("ControlLabel", "SettingsPage0", {320, 290, 600, 40}, "操控方式 Controls", 22);
-    const char* modes[3][2] = {{"方向盘 Wheel", "SteerOn"}, {"按键 Buttons", "TouchOn"}, {"重力 Tilt", "AccelerometerOn"}};
+    const char* modes[3][2] = {
+        {"方向盘 Wheel", "SteerOn"}, {"按键 Buttons", "TouchOn"}, {"重力 Tilt", "AccelerometerOn"}};
     for (int i = 0; i < 3; ++i) {
         const float x = 320.0f + 215 * static_cast<float>(i);
         std::vector<Call> calls = {pm("PanelSettings", layout::ControlsWheel + i)};
@@ -233,8 +240,7 @@ void buildModeAndMap(SceneDoc& doc) {
         // The point's pin stands beside its button, so the chosen city shows.
         const Rect pin{city == 0 || city == 3 ? r.x - 64 : r.x + r.w + 14, r.y + 15, 50, 60};
         doc.image(n("MapPoint", p), "CityMap0", pin, "mapPointOff");
-        doc.button(n("MapPointButton", p), n("MapPoint", p), r,
-                   JobCatalogue::cityNames()[static_cast<size_t>(city)],
+        doc.button(n("MapPointButton", p), n("MapPoint", p), r, JobCatalogue::cityNames()[static_cast<size_t>(city)],
                    {{"CityMapSelection", "MapSelection.SelectPoint", p}}, "#3a6ea5");
     }
     doc.image("MapRoadSouth", "CityMap0", {550, 510, 180, 10}, "", "#d0d0d0");
@@ -243,9 +249,10 @@ void buildModeAndMap(SceneDoc& doc) {
     doc.image("MapRoadEast", "CityMap0", {725, 290, 10, 170}, "", "#d0d0d0");
     doc.button("CityMapStartButton", "CityMap0", {840, 620, 300, 64}, "开始驾驶 Drive", {pm("SceneTwo")}, kGreen);
     doc.button("CityMapBackButton", "CityMap0", {140, 620, 300, 64}, "返回 Back", {menus("CityMapToGarage")});
-    doc.component(doc.object("CityMapPanel"), "MapSelection",
-                  {{"Selected", "mapPointOn"}, {"UnSelected", "mapPointOff"}, {"MapPoint", SceneDoc::refs("MapPoint", 4)}},
-                  "CityMapSelection");
+    doc.component(
+        doc.object("CityMapPanel"), "MapSelection",
+        {{"Selected", "mapPointOn"}, {"UnSelected", "mapPointOff"}, {"MapPoint", SceneDoc::refs("MapPoint", 4)}},
+        "CityMapSelection");
 }
 
 void buildTruckPanel(SceneDoc& doc) {
@@ -290,7 +297,8 @@ void buildTruckPanel(SceneDoc& doc) {
 
     doc.panel("beShortOfGoldCoins", "Canvas", {390, 260, 500, 200}, "#3a1c10f0");
     doc.label("ShortOfGoldText", "beShortOfGoldCoins", {410, 275, 460, 50}, "金币不足 Not enough gold", 26);
-    doc.button("ShortOfGoldAdButton", "beShortOfGoldCoins", {410, 360, 220, 60}, "看广告 +1000 Ad", reward(reward::BigGold), kGold);
+    doc.button("ShortOfGoldAdButton", "beShortOfGoldCoins", {410, 360, 220, 60}, "看广告 +1000 Ad",
+               reward(reward::BigGold), kGold);
     doc.button("ShortOfGoldCloseButton", "beShortOfGoldCoins", {650, 360, 220, 60}, "好 OK",
                {pm("beShortOfGoldCoinsActiveFalse")});
 
@@ -307,9 +315,12 @@ void buildPrompts(SceneDoc& doc) {
     json& page = doc.panel("FreeCoinPage0", "FreeCoinPrompt", kFull, kClear, true);
     doc.slideTween(page, "FreeCoinPage0Tween", 0, 720);
     card(doc, "FreeCoinPage0", "FreeCoinCard", {390, 200, 500, 300}, "免费金币 Free gold");
-    doc.label("FreeCoinText", "FreeCoinPage0", {410, 270, 460, 60}, "看一段广告得 500 金币\nWatch an advert for 500", 22);
-    doc.button("FreeCoinWatchButton", "FreeCoinPage0", {410, 410, 220, 64}, "看广告 Watch", reward(reward::FreeCoins), kGold);
-    doc.button("FreeCoinSkipButton", "FreeCoinPage0", {650, 410, 220, 64}, "跳过 Skip", {pm("FreeCoinPromptActive", false)});
+    doc.label("FreeCoinText", "FreeCoinPage0", {410, 270, 460, 60}, "看一段广告得 500 金币\nWatch an advert for 500",
+              22);
+    doc.button("FreeCoinWatchButton", "FreeCoinPage0", {410, 410, 220, 64}, "看广告 Watch", reward(reward::FreeCoins),
+               kGold);
+    doc.button("FreeCoinSkipButton", "FreeCoinPage0", {650, 410, 220, 64}, "跳过 Skip",
+               {pm("FreeCoinPromptActive", false)});
 
     doc.panel("NoAdNotification", "Canvas", {440, 300, 400, 130}, "#101010f0");
     doc.label("NoAdText", "NoAdNotification", {450, 310, 380, 50}, "暂无广告 No advert now", 24);
@@ -317,9 +328,12 @@ void buildPrompts(SceneDoc& doc) {
 
     doc.panel("DoublePrompt", "Canvas", kFull, kDim);
     card(doc, "DoublePrompt", "DoubleCard", {390, 200, 500, 300}, "双倍奖励 Double pay");
-    doc.label("DoubleText", "DoublePrompt", {410, 270, 460, 60}, "看广告, 本单收入翻倍 (最多 +" + kDoubleCap + ")\nWatch an advert: x2, up to +" + kDoubleCap, 22);
-    doc.button("DoubleWatchButton", "DoublePrompt", {410, 410, 220, 64}, "看广告 x2", reward(reward::DoubleAndGo), kGold);
-    doc.button("DoubleSkipButton", "DoublePrompt", {650, 410, 220, 64}, "不用 No thanks", {pm("DoublePromptActive", false)});
+    doc.label("DoubleText", "DoublePrompt", {410, 270, 460, 60},
+              "看广告, 本单收入翻倍 (最多 +" + kDoubleCap + ")\nWatch an advert: x2, up to +" + kDoubleCap, 22);
+    doc.button("DoubleWatchButton", "DoublePrompt", {410, 410, 220, 64}, "看广告 x2", reward(reward::DoubleAndGo),
+               kGold);
+    doc.button("DoubleSkipButton", "DoublePrompt", {650, 410, 220, 64}, "不用 No thanks",
+               {pm("DoublePromptActive", false)});
 
     doc.panel("ExitPanel", "Canvas", kFull, kDim);
     json& exitPage = doc.panel("ExitMenu0", "Canvas", kFull, kClear, true);
@@ -347,7 +361,8 @@ void buildHud(SceneDoc& doc, bool play) {
     doc.slideTween(hud, "HudControlsTween", 0, -720);
     doc.label("SpeedText", "HudControls", {560, 604, 160, 40}, "0 Km/h", 28);
     doc.label("DistaceText", "HudControls", {560, 80, 160, 36}, "", 24);
-    for (int i = 1; i <= 5; ++i) doc.image(n("Meter", i), "HudControls", {520.0f + 40 * (i - 1), 660, 36, 20}, "", "#4fc3f7");
+    for (int i = 1; i <= 5; ++i)
+        doc.image(n("Meter", i), "HudControls", {520.0f + 40 * (i - 1), 660, 36, 20}, "", "#4fc3f7");
     // Menus have no camera rig, minimap or UI manager: their copy of the HUD
     // (never shown there) calls only the manager.
     std::vector<Call> pause = {pm("PanelSettings", layout::Pause)};
@@ -420,7 +435,8 @@ void buildHud(SceneDoc& doc, bool play) {
     doc.label("FuelLabel", "QualityPanel", {20, 288, 140, 30}, "用时 Time used", 20);
     doc.slider("FuelSlider", "QualityPanel", {20, 318, 200, 24}, 1, 0);
     // Gauges, not controls: a finger on them must not move them.
-    for (const char* g : {"GoodsDamageSlider", "FuelSlider"}) doc.componentOf(g, "Slider")["fields"]["interactable"] = false;
+    for (const char* g : {"GoodsDamageSlider", "FuelSlider"})
+        doc.componentOf(g, "Slider")["fields"]["interactable"] = false;
 
     // The frame sits behind the map, and the map button after it, so the
     // button that shrinks the full-screen map stays on top of it. The button
@@ -444,15 +460,17 @@ void buildHud(SceneDoc& doc, bool play) {
 
     doc.panel("GoodsPanel", "Canvas", kFull, kDim);
     card(doc, "GoodsPanel", "GoodsCard", {390, 110, 500, 420}, "货物损毁 Goods destroyed");
-    doc.button("GoodsRepairButton", "GoodsPanel", {410, 180, 460, 96}, "看广告修复 Repair (ad)", reward(reward::RepairLoad), kGold);
+    doc.button("GoodsRepairButton", "GoodsPanel", {410, 180, 460, 96}, "看广告修复 Repair (ad)",
+               reward(reward::RepairLoad), kGold);
     doc.button("GoodsRetryButton", "GoodsPanel", {410, 284, 460, 96}, "重新开始 Restart", {pm("Retry")});
     doc.button("GoodsHomeButton", "GoodsPanel", {410, 388, 460, 96}, "主页 Home", {pm("HomeCall")});
 
     doc.panel("TimeOutPanel", "Canvas", kFull, kDim);
     card(doc, "TimeOutPanel", "TimeOutCard", {390, 70, 500, 580}, "时间到 Time out");
-    doc.button("TimeOutAdButton", "TimeOutPanel", {410, 136, 460, 96}, "看广告加时 +1 min (ad)", reward(reward::ExtraMinute), kGold);
-    doc.button("TimeOutContinueButton", "TimeOutPanel", {410, 240, 460, 96}, "继续 Continue", {pm("PanelSettings", layout::ClockAndDriveOn)},
-               kGreen);
+    doc.button("TimeOutAdButton", "TimeOutPanel", {410, 136, 460, 96}, "看广告加时 +1 min (ad)",
+               reward(reward::ExtraMinute), kGold);
+    doc.button("TimeOutContinueButton", "TimeOutPanel", {410, 240, 460, 96}, "继续 Continue",
+               {pm("PanelSettings", layout::ClockAndDriveOn)}, kGreen);
     doc.button("TimeOutRetryButton", "TimeOutPanel", {410, 344, 460, 96}, "重新开始 Restart", {pm("Retry")});
     doc.button("TimeOutHomeButton", "TimeOutPanel", {410, 448, 460, 96}, "主页 Home", {pm("HomeCall")});
 }
@@ -467,8 +485,10 @@ void buildJobs(SceneDoc& doc) {
     // The pay column ends short of the lock at the row's end.
     const float colX[] = {120, 330, 500, 680, 870, 980, 1092};
     const float colW[] = {200, 160, 170, 180, 100, 110, 84};
-    for (int c = 0; c < 7; ++c) doc.label(n("JobHead", c), "JobPage0", {colX[c], 130, colW[c], 30}, heads[c], 18, "#9fb3c8");
-    const char* cols[] = {"CourierCompany", "CourierName", "CourierType", "TypeName", "CourierDest", "CourierTime", "CostText"};
+    for (int c = 0; c < 7; ++c)
+        doc.label(n("JobHead", c), "JobPage0", {colX[c], 130, colW[c], 30}, heads[c], 18, "#9fb3c8");
+    const char* cols[] = {"CourierCompany", "CourierName", "CourierType", "TypeName",
+                          "CourierDest",    "CourierTime", "CostText"};
     for (int r = 0; r < 5; ++r) {
         const float y = 170.0f + 82 * static_cast<float>(r);
         doc.button(n("JobRow", r), "JobPage0", {60, y, 1160, 74}, "", {pm("SelectedJob", r)}, "#26344a");
@@ -477,15 +497,15 @@ void buildJobs(SceneDoc& doc) {
             // The cargo and the pay carry a second line: the load's mass, and
             // what the job would pay in all at the autopilot's pace.
             const bool twoLines = c == 2 || c == 6;
-            doc.label(n(cols[c], r), "JobPage0", {colX[c], y + (twoLines ? 6.0f : 14.0f), colW[c], twoLines ? 36.0f : 46.0f},
-                      "", 18);
+            doc.label(n(cols[c], r), "JobPage0",
+                      {colX[c], y + (twoLines ? 6.0f : 14.0f), colW[c], twoLines ? 36.0f : 46.0f}, "", 18);
         }
         doc.label(n("MassText", r), "JobPage0", {colX[2], y + 42, colW[2], 26}, "", 15, "#9fb3c8");
         doc.label(n("PreviewText", r), "JobPage0", {colX[6] - 8, y + 42, colW[6] + 16, 26}, "", 15, "#7cfc9a");
         doc.image(n("LockImage", r), "JobPage0", {1180, y + 20, 34, 34}, "lock");
     }
-    doc.label("PreviewLegend", "JobPage0", {780, 86, 440, 36}, "约: 预计总收入 (自动驾驶用时) Expected total at autopilot pace", 15,
-              "#7cfc9a");
+    doc.label("PreviewLegend", "JobPage0", {780, 86, 440, 36},
+              "约: 预计总收入 (自动驾驶用时) Expected total at autopilot pace", 15, "#7cfc9a");
     doc.component(doc.object("JobPanel"), "PayPreview",
                   {{"PreviewText", SceneDoc::refs("PreviewText", 5)}, {"MassText", SceneDoc::refs("MassText", 5)}},
                   "PayPreview");
@@ -512,8 +532,8 @@ void buildMissionButtons(SceneDoc& doc, const JobCatalogue& jobs) {
             const int i = c * JobCatalogue::kJobsPerCity + k;
             const Rect r{60.0f + 126 * static_cast<float>(k), 596, 120, 68};
             const std::string id = n("MissionButton", i);
-            doc.button(id, n("MissionButtonRow", c), r, "",
-                       {{id, "MissionButtonScript.MissionClick"}, pm("JobStatus")}, "#26344a");
+            doc.button(id, n("MissionButtonRow", c), r, "", {{id, "MissionButtonScript.MissionClick"}, pm("JobStatus")},
+                       "#26344a");
             // Not usable until its lock has been read.
             doc.componentOf(id, "Button")["fields"]["interactable"] = false;
             // Children in the order the lock expects: the overlay is the fourth.
@@ -568,7 +588,8 @@ void buildComplete(SceneDoc& doc, bool play) {
     doc.add("FinishScreen", "FinishScreen", "LevelComplete");
     json& loading = doc.panel("UILoading", "LevelComplete", {540, 300, 200, 60}, "#000000c0");
     (void)loading;
-    doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 (+" + kDoubleCap + " max)", reward(reward::DoubleLevel), kGold);
+    doc.button("DoubleClaim", "JobCompletePage0", {310, 590, 210, 56}, "看广告 x2 (+" + kDoubleCap + " max)",
+               reward(reward::DoubleLevel), kGold);
     // Both ways off the page first offer the double pay (while this job's is
     // unclaimed); the prompt then goes on the way chosen here: 2 back to
     // driving, 1 home.
@@ -577,7 +598,8 @@ void buildComplete(SceneDoc& doc, bool play) {
     std::vector<Call> onContinue = {pm("OpenDoublePrompt", prompt::BackToGame)};
     if (play) onContinue.push_back(ui("ContinueLevelCOmplete"));
     doc.button("ContinueButton", "JobCompletePage0", {535, 590, 210, 56}, "继续 Continue", onContinue, kGreen);
-    doc.button("CompleteHomeButton", "JobCompletePage0", {760, 590, 210, 56}, "主页 Home", {pm("OpenDoublePrompt", prompt::Home)});
+    doc.button("CompleteHomeButton", "JobCompletePage0", {760, 590, 210, 56}, "主页 Home",
+               {pm("OpenDoublePrompt", prompt::Home)});
 }
 
 void buildTutorial(SceneDoc& doc, bool play) {
@@ -653,26 +675,71 @@ void GameCanvas::build(SceneDoc& doc, Kind kind, const JobCatalogue& jobs) {
 nlohmann::json GameCanvas::managerFields(Kind kind) {
     json f = json::object();
     f["SceneName"] = static_cast<int>(kind);
-    for (const char* p : {"JobPanel", "TimerPanel", "MiniMap", "MiniButton", "PlayPanel", "CompletePanel", "PausePanel",
-                          "ExitPanel", "SettingPanel", "InfoPanel", "HomeGarage", "GarageMiddlePanel", "GoodsPanel",
-                          "TimeOutPanel", "ProfileTopPanel", "ProfileBottomPanel", "TruckPanel", "TrailerPanel",
-                          "SettingBack", "FinePanel", "GoodsInfoPanel", "CityMapPanel", "LoadingScreen", "MinMapObj",
-                          "QualityPanel", "ModeSelectPanel", "SteerOn", "TouchOn", "AccelerometerOn", "TutorialPanel",
-                          "StartTut", "AcceleratorTut", "TrailerTut", "MapTut", "NewTut", "EngineStart_UI", "Meter1",
-                          "Meter2", "Meter3", "Meter4", "Meter5", "GFI", "GBI", "DoublePrompt", "FreeCoinPrompt",
-                          "NoAdNotification", "BuyInGarage", "PriceTextButton", "beShortOfGoldCoins"})
+    for (const char* p : {"JobPanel",
+                          "TimerPanel",
+                          "MiniMap",
+                          "MiniButton",
+                          "PlayPanel",
+                          "CompletePanel",
+                          "PausePanel",
+                          "ExitPanel",
+                          "SettingPanel",
+                          "InfoPanel",
+                          "HomeGarage",
+                          "GarageMiddlePanel",
+                          "GoodsPanel",
+                          "TimeOutPanel",
+                          "ProfileTopPanel",
+                          "ProfileBottomPanel",
+                          "TruckPanel",
+                          "TrailerPanel",
+                          "SettingBack",
+                          "FinePanel",
+                          "GoodsInfoPanel",
+                          "CityMapPanel",
+                          "LoadingScreen",
+                          "MinMapObj",
+                          "QualityPanel",
+                          "ModeSelectPanel",
+                          "SteerOn",
+                          "TouchOn",
+                          "AccelerometerOn",
+                          "TutorialPanel",
+                          "StartTut",
+                          "AcceleratorTut",
+                          "TrailerTut",
+                          "MapTut",
+                          "NewTut",
+                          "EngineStart_UI",
+                          "Meter1",
+                          "Meter2",
+                          "Meter3",
+                          "Meter4",
+                          "Meter5",
+                          "GFI",
+                          "GBI",
+                          "DoublePrompt",
+                          "FreeCoinPrompt",
+                          "NoAdNotification",
+                          "BuyInGarage",
+                          "PriceTextButton",
+                          "beShortOfGoldCoins"})
         f[p] = p;
     // Images and texts: the component on the object of that name.
     for (const char* p : {"HandBrake_UI", "HeadLight_On_UI", "LeftIn", "RightIn", "EngineStart_UIImage"}) f[p] = p;
     f["EngineStart_UIImage"] = "EngineStart_UI";
-    for (const char* p : {"FuelSlider", "GoodsDamageSlider", "EffectSlider", "MusicSlider", "DistaceText", "SpeedText",
-                          "SpeedFineText", "GoodsInfoText", "GoldText", "VersionText", "PlayerNameText", "CityNameText",
-                          "NameText", "PriceText"})
+    for (const char* p :
+         {"FuelSlider", "GoodsDamageSlider", "EffectSlider", "MusicSlider", "DistaceText", "SpeedText", "SpeedFineText",
+          "GoodsInfoText", "GoldText", "VersionText", "PlayerNameText", "CityNameText", "NameText", "PriceText"})
         f[p] = p;
-    const char* rows[][2] = {{"CourierCompany", "CourierCompany"}, {"CourierName", "CourierName"},
-                             {"CourierType", "CourierType"},       {"TypeName", "TypeName"},
-                             {"CourierDest", "CourierDest"},       {"CourierTime", "CourierTime"},
-                             {"CostText", "CostText"},             {"TrailerImage", "TrailerImage"},
+    const char* rows[][2] = {{"CourierCompany", "CourierCompany"},
+                             {"CourierName", "CourierName"},
+                             {"CourierType", "CourierType"},
+                             {"TypeName", "TypeName"},
+                             {"CourierDest", "CourierDest"},
+                             {"CourierTime", "CourierTime"},
+                             {"CostText", "CostText"},
+                             {"TrailerImage", "TrailerImage"},
                              {"LockImage", "LockImage"}};
     for (const auto& r : rows) f[r[0]] = SceneDoc::refs(r[1], 5);
     if (kind == Kind::Play) f["MissionButtonRows"] = SceneDoc::refs("MissionButtonRow", JobCatalogue::kCities);

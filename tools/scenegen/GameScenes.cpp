@@ -38,11 +38,11 @@ void sun(SceneDoc& doc) {
 // Each city's day, by city number: a hazy harbour morning, a clear noon in
 // the hills, a golden afternoon on the plain, a bright day on the coast.
 void cityDays(SceneDoc& doc) {
-    auto day = [](const char* sun, double intensity, json angles, const char* sky, const char* horizon, const char* skyAmbient,
-                  const char* groundAmbient) {
-        return json{{"sunColor", sun},       {"sunIntensity", intensity}, {"sunAngles", std::move(angles)},
-                    {"skyColor", sky},       {"horizonColor", horizon},   {"skyAmbient", skyAmbient},
-                    {"groundAmbient", groundAmbient}};
+    auto day = [](const char* sun, double intensity, json angles, const char* sky, const char* horizon,
+                  const char* skyAmbient, const char* groundAmbient) {
+        return json{
+            {"sunColor", sun},         {"sunIntensity", intensity}, {"sunAngles", std::move(angles)}, {"skyColor", sky},
+            {"horizonColor", horizon}, {"skyAmbient", skyAmbient},  {"groundAmbient", groundAmbient}};
     };
     json days = json::array({day("#ffe4c0", 1.0, {34, 60, 0}, "#6d93bf", "#d9dee2", "#737a82", "#413d38"),
                              day("#fff8ec", 1.15, {62, -20, 0}, "#2f6fd0", "#b9d5ef", "#68738a", "#393a30"),
@@ -136,7 +136,8 @@ std::string GameScenes::startup() const {
 
     doc.panel("AgreementPanel", "Canvas", {0, 0, 1280, 720}, "#000000c0");
     doc.image("AgreementCard", "AgreementPanel", {190, 60, 900, 600}, "", "#f4f1ea");
-    doc.label("AgreementTitle", "AgreementPanel", {210, 70, 860, 50}, "用户协议与隐私政策 Privacy policy", 30, "#202020");
+    doc.label("AgreementTitle", "AgreementPanel", {210, 70, 860, 50}, "用户协议与隐私政策 Privacy policy", 30,
+              "#202020");
     json& text = doc.label("PrivacyText", "AgreementPanel", {220, 130, 840, 420}, "", 16, "#303030");
     doc.component(text, "PrivacyContent", {{"c_txt", "PrivacyText"}});
     doc.button("AgreeButton", "AgreementPanel", {670, 570, 300, 64}, "同意 Agree",
@@ -154,7 +155,9 @@ std::string GameScenes::startup() const {
 
     json& startup = doc.add("StartupManager", "StartupManager");
     doc.component(startup, "AgreementHealth",
-                  {{"m_agreeGo", "AgreementPanel"}, {"m_healthGo", "HealthPanel"}, {"c_privacyText", "PrivacyText"},
+                  {{"m_agreeGo", "AgreementPanel"},
+                   {"m_healthGo", "HealthPanel"},
+                   {"c_privacyText", "PrivacyText"},
                    {"bGmusicClip", "BackgroundMusic"}},
                   "Startup");
     sceneHook(doc);
@@ -240,10 +243,17 @@ std::string GameScenes::play() const {
     trigger["components"] = json::array({volume});
     doc.component(trigger, "DropPoinTrigger", {{"instance", "DropPointMarker"}});
     doc.component(dropTemplate, "NewDropPoint",
-                  {{"_toytymBonus", "TimeLine"}, {"_dstb", "DistanceLine"}, {"_jbInst", "MoneyLine"},
-                   {"_toRb", "TotalLine"}, {"_gdch", "GoodsLine"}, {"_traffcVic", "TrafficLine"},
-                   {"_totalrvnInst", "TotalLine"}, {"_experInts", "ExperienceLine"}, {"_levelText", "LevelText"},
-                   {"_exPointsTextRty", "XpText"}, {"_timetakentextminutes", "TimeTaken"},
+                  {{"_toytymBonus", "TimeLine"},
+                   {"_dstb", "DistanceLine"},
+                   {"_jbInst", "MoneyLine"},
+                   {"_toRb", "TotalLine"},
+                   {"_gdch", "GoodsLine"},
+                   {"_traffcVic", "TrafficLine"},
+                   {"_totalrvnInst", "TotalLine"},
+                   {"_experInts", "ExperienceLine"},
+                   {"_levelText", "LevelText"},
+                   {"_exPointsTextRty", "XpText"},
+                   {"_timetakentextminutes", "TimeTaken"},
                    {"_distancetakentext", "DistanceTaken"}});
     doc.component(doc.add("DropPointMarker", "DropPointMarker", "DropTrigger"), "MiniMapItem",
                   {{"icon", "drop"}, {"colour", "#40d060"}});
@@ -262,7 +272,10 @@ std::string GameScenes::play() const {
         json& beam = doc.add("Mission" + s(k) + "Beacon", "Beacon", "Mission" + s(k));
         beam["transform"] = {{"position", {0, 15, 0}}, {"scale", {0.8, 30, 0.8}}};
         doc.component(beam, "MeshRenderer",
-                      {{"shape", "Cylinder"}, {"color", "#40d060"}, {"emissive", true}, {"emissionColor", "#40d060"},
+                      {{"shape", "Cylinder"},
+                       {"color", "#40d060"},
+                       {"emissive", true},
+                       {"emissionColor", "#40d060"},
                        {"isStatic", false}});
     }
 
@@ -339,14 +352,21 @@ std::string GameScenes::play() const {
     cityDays(doc);
 
     json& catalogue = doc.add("Catalogue", "Catalogue");
-    doc.component(catalogue, "NewGameManager",
-                  {{"_gmMissionsLevels", catalogue_.missionLevels()}, {"_dropPoint", "DropPoint"}, {"_trafficTickets", 0}});
+    doc.component(
+        catalogue, "NewGameManager",
+        {{"_gmMissionsLevels", catalogue_.missionLevels()}, {"_dropPoint", "DropPoint"}, {"_trafficTickets", 0}});
     json& uiManager = doc.add("UIManager", "UIManager");
     doc.component(uiManager, "NewUIManager",
-                  {{"_trafficInstance", "TrafficLine"}, {"_goodsDamage", "GoodsLine"}, {"_tymBonusInstance", "TimeLine"},
-                   {"_jbInstance", "MoneyLine"}, {"_distInstance", "DistanceLine"}, {"_totRvInstance", "TotalLine"},
-                   {"_currentMissionTriggerPoint", "JobBoard0"}, {"_levelCompletePannelFinishScreen", "FinishScreen"},
-                   {"_loadingPannel", "UILoading"}, {"_steeringButtons", "ControlButton0"},
+                  {{"_trafficInstance", "TrafficLine"},
+                   {"_goodsDamage", "GoodsLine"},
+                   {"_tymBonusInstance", "TimeLine"},
+                   {"_jbInstance", "MoneyLine"},
+                   {"_distInstance", "DistanceLine"},
+                   {"_totRvInstance", "TotalLine"},
+                   {"_currentMissionTriggerPoint", "JobBoard0"},
+                   {"_levelCompletePannelFinishScreen", "FinishScreen"},
+                   {"_loadingPannel", "UILoading"},
+                   {"_steeringButtons", "ControlButton0"},
                    {"_buttonsCOntrols", "ControlButton1"},
                    {"_swipeInages", {"wheelOff", "wheelOn", "buttonsOff", "buttonsOn"}}},
                   GameCanvas::kUi);
@@ -370,7 +390,8 @@ std::string GameScenes::play() const {
     manager(doc, Kind::Play, extra);
     // Called away from the game (another window, a phone call) or at the
     // pause key, a drive pauses as its Pause button does.
-    doc.component(doc.object("GameManager"), "PauseKeys", {{"PauseButton", "PauseButton"}, {"ResumeButton", "ResumeButton"}});
+    doc.component(doc.object("GameManager"), "PauseKeys",
+                  {{"PauseButton", "PauseButton"}, {"ResumeButton", "ResumeButton"}});
     // The HUD's limit sign: a town is its street grid out to the building
     // lines, posted as the world posts its streets; the roads between are the
     // highways.
@@ -382,10 +403,14 @@ std::string GameScenes::play() const {
         townHi.push_back({c.centre.x + half, c.centre.y + half});
     }
     doc.component(doc.object("LimitSign"), "RoadLimitSign",
-                  {{"TownMin", townLo}, {"TownMax", townHi}, {"TownLimit", ws.townLimit}, {"RoadLimit", ws.highwayLimit},
+                  {{"TownMin", townLo},
+                   {"TownMax", townHi},
+                   {"TownLimit", ws.townLimit},
+                   {"RoadLimit", ws.highwayLimit},
                    {"LimitText", "LimitSignText"}});
     doc.component(doc.object("GameManager"), "ReversingAid",
-                  {{"AnglePanel", "ReverseAnglePanel"}, {"AngleText", "ReverseAngleText"},
+                  {{"AnglePanel", "ReverseAnglePanel"},
+                   {"AngleText", "ReverseAngleText"},
                    {"AssistButton", "ReverseAssistButton"}});
     sceneHook(doc);
     return doc.text();

@@ -118,7 +118,8 @@ JobCatalogue::JobCatalogue(const Places& places) {
             j.trailerIndex = kTrailer[k];
             j.cargoMass = kCargo[k] + kCargoPerCity * float(c);
             j.destinationCity = k < 2 ? c : k < 4 ? (c + 1) % kCities : (c + 2) % kCities;
-            j.destination = k < 2 ? cityNames()[static_cast<size_t>(c)].substr(0, cityNames()[static_cast<size_t>(c)].find(' ')) +
+            j.destination = k < 2 ? cityNames()[static_cast<size_t>(c)].substr(
+                                        0, cityNames()[static_cast<size_t>(c)].find(' ')) +
                                         " " + t.inTownPlace
                                   : cityNames()[static_cast<size_t>(j.destinationCity)];
             // Unlock keys: ten per city, so a key names its city and job.

@@ -23,7 +23,7 @@ public:
         int keyIndex = 0;
         float expPoints = 0;
         float cashPoints = 0;
-        float timers = 0;         // seconds
+        float timers = 0;  // seconds
         std::string showDistance, showTime;
     };
     struct Truck {

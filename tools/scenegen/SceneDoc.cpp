@@ -95,9 +95,12 @@ SceneDoc::json SceneDoc::edgeRect(Rect r, Rect within, bool sides) {
         const float centre = lo + size / 2 - from;  // from the parent's low edge, in its own direction
         const float third = span / 3;
         const float c = flip ? span - centre : centre;  // y grows upwards in the layout
-        if (centre < third) anchor = flip ? 1.0 : 0.0;
-        else if (centre > span - third) anchor = flip ? 0.0 : 1.0;
-        else anchor = 0.5;
+        if (centre < third)
+            anchor = flip ? 1.0 : 0.0;
+        else if (centre > span - third)
+            anchor = flip ? 0.0 : 1.0;
+        else
+            anchor = 0.5;
         offset = px(c - static_cast<float>(anchor) * span);
     };
     double ax = 0.5, ox = 0, ay = 0.5, oy = 0;
@@ -168,8 +171,12 @@ SceneDoc::json& SceneDoc::canvas(const std::string& id) {
     // keeps every row on screen and leaves the extra width at the sides.
     // Fingers are the same size on every screen: the smallest touch target
     // (96 units) stays 9 mm tall on a small, dense phone.
-    component(o, "Canvas", {{"referenceResolution", {kScreenW, kScreenH}}, {"scaleWithScreen", true},
-                            {"matchWidthOrHeight", 1}, {"minTouchMillimetres", 9}, {"touchUnits", 96}});
+    component(o, "Canvas",
+              {{"referenceResolution", {kScreenW, kScreenH}},
+               {"scaleWithScreen", true},
+               {"matchWidthOrHeight", 1},
+               {"minTouchMillimetres", 9},
+               {"touchUnits", 96}});
     return o;
 }
 
@@ -199,7 +206,8 @@ SceneDoc::json& SceneDoc::button(const std::string& id, const std::string& paren
     if (!caption.empty()) {
         json& t = add(id + "Caption", "Caption", id);
         component(t, "RectTransform", placed(id + "Caption", id, r));
-        component(t, "Text", {{"text", caption}, {"fontSize", r.h >= 60 && r.w >= 150 ? 26 : 20}, {"color", "#ffffff"}});
+        component(t, "Text",
+                  {{"text", caption}, {"fontSize", r.h >= 60 && r.w >= 150 ? 26 : 20}, {"color", "#ffffff"}});
     }
     return object(id);
 }
@@ -241,11 +249,15 @@ SceneDoc::json& SceneDoc::slideTween(json& obj, const std::string& id, float dx,
     // from the offset.
     json at = {0, 0, 0};
     for (const json& c : obj["components"])
-        if (c["type"] == "RectTransform") at = {c["fields"]["anchoredPosition"][0], c["fields"]["anchoredPosition"][1], 0};
+        if (c["type"] == "RectTransform")
+            at = {c["fields"]["anchoredPosition"][0], c["fields"]["anchoredPosition"][1], 0};
     const double x = at[0].get<double>(), y = at[1].get<double>();
     return component(obj, "TweenAnimation",
-                     {{"property", "Position"}, {"from", {px(static_cast<float>(x + dx)), px(static_cast<float>(y + dy)), 0}},
-                      {"to", {x, y, 0}}, {"duration", duration}, {"ease", "OutCubic"}},
+                     {{"property", "Position"},
+                      {"from", {px(static_cast<float>(x + dx)), px(static_cast<float>(y + dy)), 0}},
+                      {"to", {x, y, 0}},
+                      {"duration", duration},
+                      {"ease", "OutCubic"}},
                      id);
 }
 

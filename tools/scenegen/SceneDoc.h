@@ -1,7 +1,7 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <deque>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -45,8 +45,8 @@ public:
     json& canvas(const std::string& id);
     json& panel(const std::string& id, const std::string& parent, Rect r, const std::string& colour = "#1c2430e6",
                 bool active = false);
-    json& label(const std::string& id, const std::string& parent, Rect r, const std::string& caption,
-                int fontSize = 22, const std::string& colour = "#ffffff");
+    json& label(const std::string& id, const std::string& parent, Rect r, const std::string& caption, int fontSize = 22,
+                const std::string& colour = "#ffffff");
     json& button(const std::string& id, const std::string& parent, Rect r, const std::string& caption,
                  const std::vector<Call>& calls, const std::string& colour = "#2f6fb5");
     json& image(const std::string& id, const std::string& parent, Rect r, const std::string& sprite,

@@ -57,7 +57,7 @@ std::string s(int i) { return std::to_string(i); }
 namespace {
 namespace rig {
 constexpr double kTruckWheelRadius = 0.52, kTrailerWheelRadius = 0.5, kTrack = 1.05;
-constexpr double kTruckAxles[3] = {2.1, -1.6, -2.9};  // steered, then the two driven
+constexpr double kTruckAxles[3] = {2.1, -1.6, -2.9};     // steered, then the two driven
 constexpr double kFifthWheelZ = -1.95, kCoupling = 1.1;  // plate top = kingpin height
 constexpr double kRestLength = 0.45;
 // The springs' hard points sit a rest length plus a wheel radius above the
@@ -68,7 +68,8 @@ constexpr double kTrailerFront = 1.2;  // the box reaches this far ahead of the 
 // Grip a tyre gives as a friction coefficient; roll influence 1 leans the
 // body by the full moment of the cornering force, which a truck shows.
 constexpr double kTruckGrip = 0.58, kTrailerGrip = 0.5, kRollInfluence = 0.9, kTrailerRollInfluence = 0.3;
-constexpr double kTruckSprings = 20, kTruckTravel = 0.35, kTruckAntiRoll = 0, kTrailerAntiRoll = 0, kTruckComHeight = 1.2;
+constexpr double kTruckSprings = 20, kTruckTravel = 0.35, kTruckAntiRoll = 0, kTrailerAntiRoll = 0,
+                 kTruckComHeight = 1.2;
 // Pull is the engine's torque; speed is the gearing. A truck geared for
 // speed has a short box of tall gears: quick on the flat, but with a heavy
 // load on a grade it runs out of pull in its second gear and drops to the
@@ -76,15 +77,15 @@ constexpr double kTruckSprings = 20, kTruckTravel = 0.35, kTruckAntiRoll = 0, kT
 // that keeps the engine pulling.
 constexpr double kEngineTorque = 600, kEngineTorquePerPull = 400;  // N m at its peak
 constexpr double kGovernedRpm = 2100;
-constexpr double kGearStep = 1.32;     // between neighbouring road gears
-constexpr double kCrawlerRatio = 9;    // first gear, against the top gear, at least
+constexpr double kGearStep = 1.32;   // between neighbouring road gears
+constexpr double kCrawlerRatio = 9;  // first gear, against the top gear, at least
 int gearCount(int speedBar) { return 13 - 2 * speedBar; }
 constexpr double kTruckBrake = 32000, kTruckBrakePerHandling = 1500;  // N
-constexpr double kTrailerBrake = 3.0;  // m/s^2 of its own mass
+constexpr double kTrailerBrake = 3.0;                                 // m/s^2 of its own mass
 struct Look {
-    double length;                     // of the box
-    double height;                     // of the box, from the coupling up
-    double axles[2];                   // along the trailer
+    double length;    // of the box
+    double height;    // of the box, from the coupling up
+    double axles[2];  // along the trailer
 };
 constexpr Look kLooks[3] = {{12.4, 2.9, {-9.4, -10.7}}, {8.0, 2.6, {-4.9, -6.2}}, {8.0, 2.6, {-4.9, -6.2}}};
 double middle(int look) { return kTrailerFront - kLooks[look].length / 2; }
@@ -94,7 +95,8 @@ double middle(int look) { return kTrailerFront - kLooks[look].length / 2; }
 // included), with the tyre drawn under it across the axle.
 json& wheel(SceneDoc& doc, const std::string& id, const std::string& parent, double x, double z, double radius) {
     json& pivot = point(doc, id, id, parent, {x, radius, z});
-    json& tyre = part(doc, id + "Tyre", id + "Tyre", id, "Cylinder", "#1e1e1e", {0, 0, 0}, {radius * 2, 0.35, radius * 2});
+    json& tyre = part(doc, id + "Tyre", id + "Tyre", id, "Cylinder", "#1e1e1e", {0, 0, 0},
+                      {radius * 2, 0.35, radius * 2});
     tyre["transform"]["rotation"] = {0, 0, 90};
     return pivot;
 }
@@ -175,8 +177,8 @@ void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
     doc.add(m, m, id);
     part(doc, m + "Chassis", m + "Chassis", m, "Box", "#2b2b2b", {0, 0.75, -0.6}, {2.3, 0.4, 6.6});
     part(doc, m + "Bumper", m + "Bumper", m, "Box", "#888888", {0, 0.7, 3.05}, {2.5, 0.3, 0.2});
-    part(doc, m + "FifthWheel", m + "FifthWheel", m, "Cylinder", "#555555", {0, rig::kCoupling - 0.05, rig::kFifthWheelZ},
-         {1.2, 0.1, 1.2});
+    part(doc, m + "FifthWheel", m + "FifthWheel", m, "Cylinder", "#555555",
+         {0, rig::kCoupling - 0.05, rig::kFifthWheelZ}, {1.2, 0.1, 1.2});
     for (int a = 0; a < 3; ++a)
         for (int side = 0; side < 2; ++side)
             wheel(doc, m + "Wheel" + s(a * 2 + side), m, side ? rig::kTrack : -rig::kTrack, rig::kTruckAxles[a],
@@ -187,20 +189,24 @@ void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
     const double band = c.header - c.sill, bandY = (c.header + c.sill) / 2;
     json& cab = point(doc, m + "Cab", m + "Cab", m, {0, (c.top + c.bottom) / 2, midZ});
     cab["transform"]["scale"] = {w, c.top - c.bottom, len};
-    part(doc, m + "CabLower", m + "CabLower", m, "Box", b.cab, {0, (c.sill + c.bottom) / 2, midZ}, {w, c.sill - c.bottom, len});
-    part(doc, m + "CabRoof", m + "CabRoof", m, "Box", b.cab, {0, (c.top + c.header) / 2, midZ}, {w, c.top - c.header, len});
+    part(doc, m + "CabLower", m + "CabLower", m, "Box", b.cab, {0, (c.sill + c.bottom) / 2, midZ},
+         {w, c.sill - c.bottom, len});
+    part(doc, m + "CabRoof", m + "CabRoof", m, "Box", b.cab, {0, (c.top + c.header) / 2, midZ},
+         {w, c.top - c.header, len});
     part(doc, m + "CabBack", m + "CabBack", m, "Box", b.cab, {0, bandY, c.back + kPanel / 2}, {w, band, kPanel});
     part(doc, m + "Windscreen", m + "Windscreen", m, "Box", "#7fb3d580", {0, bandY, c.front - kGlass / 2},
          {w - 2 * kPanel, band, kGlass});
     for (int side = 0; side < 2; ++side) {
         const double sx = side ? 1 : -1;
-        part(doc, m + "Pillar" + s(side), m + "Pillar" + s(side), m, "Box", b.cab, {sx * (w - kPanel) / 2, bandY, c.front - kPanel / 2},
-             {kPanel, band, kPanel});
+        part(doc, m + "Pillar" + s(side), m + "Pillar" + s(side), m, "Box", b.cab,
+             {sx * (w - kPanel) / 2, bandY, c.front - kPanel / 2}, {kPanel, band, kPanel});
         part(doc, m + "SideWindow" + s(side), m + "SideWindow" + s(side), m, "Box", "#7fb3d580",
              {sx * (w - kGlass) / 2, bandY, midZ + kPanel / 2}, {kGlass, band, len - 2 * kPanel});
     }
-    part(doc, m + "Visor", m + "Visor", m, "Box", "#222222", {0, c.header + 0.05, c.front + 0.12}, {w - 0.2, 0.05, 0.25});
-    part(doc, m + "Dashboard", m + "Dashboard", m, "Box", "#333333", {0, c.sill - 0.12, c.front - 0.35}, {w - 0.4, 0.22, 0.3});
+    part(doc, m + "Visor", m + "Visor", m, "Box", "#222222", {0, c.header + 0.05, c.front + 0.12},
+         {w - 0.2, 0.05, 0.25});
+    part(doc, m + "Dashboard", m + "Dashboard", m, "Box", "#333333", {0, c.sill - 0.12, c.front - 0.35},
+         {w - 0.4, 0.22, 0.3});
 
     // What sets the trucks apart beyond the paint.
     switch (index) {
@@ -223,18 +229,20 @@ void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
                                 {kBonnetWidth, kBonnetTop - c.bottom, kBonnetFront - c.front});
             doc.component(bonnet, "BoxCollider", {{"size", {1, 1, 1}}});
             part(doc, m + "Grille", m + "Grille", m, "Box", "#c8c8c8", {0, 1.5, kBonnetFront + 0.02}, {1.5, 0.8, 0.04});
-            part(doc, m + "Stack0", m + "Stack0", m, "Cylinder", "#d0d0d0", {1.3, 2.5, c.back + 0.3}, {0.16, 3.0, 0.16});
+            part(doc, m + "Stack0", m + "Stack0", m, "Cylinder", "#d0d0d0", {1.3, 2.5, c.back + 0.3},
+                 {0.16, 3.0, 0.16});
             break;
         }
         case 2:
             for (int side = 0; side < 2; ++side)
-                part(doc, m + "Skirt" + s(side), m + "Skirt" + s(side), m, "Box", b.cab, {side ? 1.2 : -1.2, 0.75, 0.25},
-                     {0.06, 0.45, 2.5});
+                part(doc, m + "Skirt" + s(side), m + "Skirt" + s(side), m, "Box", b.cab,
+                     {side ? 1.2 : -1.2, 0.75, 0.25}, {0.06, 0.45, 2.5});
             part(doc, m + "Grille", m + "Grille", m, "Box", "#303030", {0, 1.35, c.front + 0.02}, {2.0, 0.35, 0.04});
             break;
         default:
             part(doc, m + "Grille", m + "Grille", m, "Box", "#303030", {0, 1.45, c.front + 0.02}, {1.3, 0.5, 0.04});
-            part(doc, m + "MarkerBar", m + "MarkerBar", m, "Box", "#ffb020", {0, c.top + 0.06, c.front - 0.25}, {1.4, 0.12, 0.15});
+            part(doc, m + "MarkerBar", m + "MarkerBar", m, "Box", "#ffb020", {0, c.top + 0.06, c.front - 0.25},
+                 {1.4, 0.12, 0.15});
             part(doc, m + "HeadBoard", m + "HeadBoard", m, "Box", "#3a3a3a", {0, 1.6, c.back - 0.5}, {2.2, 1.3, 0.03});
             break;
     }
@@ -246,16 +254,20 @@ void TruckModel::addBody(SceneDoc& doc, const std::string& id, int index) {
     const double noseZ = index == 1 ? kBonnetFront : c.front;
     for (int side = 0; side < 2; ++side) {
         const double sx = side ? 1 : -1;
-        json& head = lamp(doc, id + "HeadLight" + s(side), m, "#5a5a50", "#fff6c0", {sx * c.headLampX, c.headLampY, noseZ + 0.03},
-                          {0.4, 0.22, 0.04}, 0.02);
+        json& head = lamp(doc, id + "HeadLight" + s(side), m, "#5a5a50", "#fff6c0",
+                          {sx * c.headLampX, c.headLampY, noseZ + 0.03}, {0.4, 0.22, 0.04}, 0.02);
         doc.component(head, "Light", {{"intensity", 1.5}, {"range", 40}, {"spotAngle", 50}});
-        lamp(doc, id + "Indicator" + s(side), m, "#6a4a10", "#ffa000", {sx * (c.headLampX + 0.33), c.headLampY, noseZ + 0.03},
-             {0.16, 0.16, 0.04}, 0.02);
-        lamp(doc, id + "RearIndicator" + s(side), m, "#6a4a10", "#ffa000", {sx * 1.0, 0.8, -3.92}, {0.2, 0.15, 0.04}, -0.02);
-        lamp(doc, id + "BrakeLight" + s(side), m, "#501010", "#ff2020", {sx * 0.7, 0.8, -3.92}, {0.3, 0.15, 0.04}, -0.02);
-        lamp(doc, id + "ReverseLight" + s(side), m, "#606060", "#f4f4ff", {sx * 0.4, 0.8, -3.92}, {0.16, 0.15, 0.04}, -0.02);
+        lamp(doc, id + "Indicator" + s(side), m, "#6a4a10", "#ffa000",
+             {sx * (c.headLampX + 0.33), c.headLampY, noseZ + 0.03}, {0.16, 0.16, 0.04}, 0.02);
+        lamp(doc, id + "RearIndicator" + s(side), m, "#6a4a10", "#ffa000", {sx * 1.0, 0.8, -3.92}, {0.2, 0.15, 0.04},
+             -0.02);
+        lamp(doc, id + "BrakeLight" + s(side), m, "#501010", "#ff2020", {sx * 0.7, 0.8, -3.92}, {0.3, 0.15, 0.04},
+             -0.02);
+        lamp(doc, id + "ReverseLight" + s(side), m, "#606060", "#f4f4ff", {sx * 0.4, 0.8, -3.92}, {0.16, 0.15, 0.04},
+             -0.02);
     }
-    part(doc, id + "Mirror", id + "Mirror", m, "Box", "#c0c0c0", {-(w / 2 + 0.15), c.sill + 0.3, c.front - 0.1}, {0.1, 0.5, 0.3});
+    part(doc, id + "Mirror", id + "Mirror", m, "Box", "#c0c0c0", {-(w / 2 + 0.15), c.sill + 0.3, c.front - 0.1},
+         {0.1, 0.5, 0.3});
 
     // The driver, seated on the left behind the glass, hands on the wheel.
     const double hip = c.sill - 0.35, x = -0.55;
@@ -400,8 +412,10 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
                   {{"centerOfMass", tr + "ComLong"},
                    {"kingpin", {0, rig::kCoupling, 0}},
                    {"brakeDeceleration", rig::kTrailerBrake},
-                   {"suspension", {{"friction", rig::kTrailerGrip}, {"rollInfluence", rig::kTrailerRollInfluence},
-                                   {"antiRoll", rig::kTrailerAntiRoll}}}});
+                   {"suspension",
+                    {{"friction", rig::kTrailerGrip},
+                     {"rollInfluence", rig::kTrailerRollInfluence},
+                     {"antiRoll", rig::kTrailerAntiRoll}}}});
 
     json wheels = json::array();
     for (int a = 0; a < 3; ++a)
@@ -425,9 +439,14 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
                    {"wheels", wheels},
                    {"fifthWheel", {0, rig::kCoupling, rig::kFifthWheelZ}},
                    {"centerOfMass", {0, rig::kTruckComHeight, 0.4}},
-                   {"suspension", {{"stiffness", rig::kTruckSprings}, {"maxTravel", rig::kTruckTravel}, {"compressionDamping", 3.6},
-                                   {"relaxationDamping", 4.6}, {"friction", rig::kTruckGrip},
-                                   {"rollInfluence", rig::kRollInfluence}, {"antiRoll", rig::kTruckAntiRoll}}},
+                   {"suspension",
+                    {{"stiffness", rig::kTruckSprings},
+                     {"maxTravel", rig::kTruckTravel},
+                     {"compressionDamping", 3.6},
+                     {"relaxationDamping", 4.6},
+                     {"friction", rig::kTruckGrip},
+                     {"rollInfluence", rig::kRollInfluence},
+                     {"antiRoll", rig::kTruckAntiRoll}}},
                    {"engineTorque", rig::kEngineTorque + rig::kEngineTorquePerPull * b.pull},
                    {"gearRatios", gearRatios(b.speed, 80 + 8 * b.speed)},
                    {"topSpeed", 80 + 8 * b.speed},
@@ -440,7 +459,8 @@ void TruckModel::addDriving(SceneDoc& doc, int index, const std::string& parent)
                    {"LongTrailer", {tr + "Variant0RearBar"}},
                    {"SmallTrailer", {tr + "Variant1RearBar", tr + "Variant2RearBar"}},
                    {"Com", {tr + "ComLong", tr + "ComSmall"}}});
-    doc.component(truck, "ManagerOnTruck", {{"InView", id + "InView"}, {"MirrorObject", id + "Mirror"}, {"Driver", id + "Driver"}});
+    doc.component(truck, "ManagerOnTruck",
+                  {{"InView", id + "InView"}, {"MirrorObject", id + "Mirror"}, {"Driver", id + "Driver"}});
     // Each side blinks at the front, at the cab's tail and at the back of
     // whichever trailer look is shown.
     json left = tailLamps(id, tr, "RearIndicator", {0}), right = tailLamps(id, tr, "RearIndicator", {1});

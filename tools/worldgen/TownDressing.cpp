@@ -115,11 +115,8 @@ WorldLayout::Piece& TownDressing::put(const std::string& name, const std::string
 }
 
 float TownDressing::groundUnder(Vec2 at, float yaw, float sx, float sz) const {
-    // The lowest corner of the footprint, so nothing floats on a slope.
-    Vec2 ax = localX(yaw) * (sx / 2), az = localZ(yaw) * (sz / 2);
-    float g = w_.groundHeight(at);
-    for (Vec2 c : {at + ax + az, at + ax - az, at - ax + az, at - ax - az}) g = std::min(g, w_.groundHeight(c));
-    return g;
+    // The lowest ground of the footprint, so nothing floats on a slope.
+    return w_.groundRange(at, yaw, sx, sz).first;
 }
 
 bool TownDressing::clearOfPlaces(Vec2 at, float radius) const {
@@ -149,16 +146,10 @@ void TownDressing::building(int city, int kind, Vec2 front, Vec2 inward, float w
     const int n = static_cast<int>(w_.pieces_.size());
     Vec2 centre = front + inward * (depth / 2);
     float yaw = yawOf(inward * -1.0f);  // the front looks at the street
-    // Sunk a little below its lowest corner; the roof line follows the
+    // Sunk a little below the lowest ground of its footprint; the roof line follows the
     // highest, so on a slope the uphill side still shows its full height.
-    Vec2 ax = localX(yaw) * (width / 2), az = localZ(yaw) * (depth / 2);
-    float lo = w_.groundHeight(centre), hi = lo;
-    for (Vec2 c : {centre + ax + az, centre + ax - az, centre - ax + az, centre - ax - az}) {
-        lo = std::min(lo, w_.groundHeight(c));
-        hi = std::max(hi, w_.groundHeight(c));
-    }
-    const float sink = 0.15f;
-    const float bottom = lo - sink, top = hi + height;
+    const auto [lo, hi] = w_.groundRange(centre, yaw, width, depth);
+    const float bottom = lo - WorldLayout::kFootSink, top = hi + height;
     Piece p;
     p.name = "Building" + std::to_string(n);
     p.group = group;

@@ -98,7 +98,8 @@ WorldLayout::Settings WorldLayout::testDistrict() {
 
 WorldLayout::WorldLayout(const Settings& settings) : settings_(settings), rng_(settings.seed ? settings.seed : 1) {
     if (settings_.lines < 2) throw std::invalid_argument("a city needs at least two street lines each way");
-    if (!(settings_.groundCell > 0.5f)) throw std::invalid_argument("the ground needs a cell of more than half a metre");
+    if (!(settings_.groundCell > 0.5f))
+        throw std::invalid_argument("the ground needs a cell of more than half a metre");
     Terrain::Options t;
     const float half = 0.5f * static_cast<float>(settings_.lines - 1) * settings_.spacing + frontage();
     for (const CitySettings& c : settings_.cities) t.towns.push_back({c.centre, half, c.height, c.grade});
@@ -155,8 +156,8 @@ void WorldLayout::sampleGround() {
     g.heights.resize(static_cast<size_t>(g.columns) * static_cast<size_t>(g.rows));
     for (int j = 0; j < g.rows; ++j)
         for (int i = 0; i < g.columns; ++i)
-            g.heights[static_cast<size_t>(j * g.columns + i)] =
-                round3(terrain_->height(g.origin + Vec2{static_cast<float>(i), static_cast<float>(j)} * cell));
+            g.heights[static_cast<size_t>(j * g.columns + i)] = round3(
+                terrain_->height(g.origin + Vec2{static_cast<float>(i), static_cast<float>(j)} * cell));
 }
 
 void WorldLayout::buildGround() {
@@ -394,10 +395,9 @@ void WorldLayout::buildCity(int c) {
         addTwoWay(a, b, settings_.townLimit, centre);
         addStrip(centre, 2 * half, 0.02f, 0.02f, "#3b3d40", roads, name, half, half);
         addStrip(centre, 0.2f, 0.026f, 0.02f, "#e8c547", roads, name + "Line", -walk - 2, -walk - 2);
-        addStrip(offsetRight(centre, half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads, name + "Edge",
+        addStrip(offsetRight(centre, half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads, name + "Edge", -walk, -walk);
+        addStrip(offsetRight(reversed(centre), half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads, name + "Edge",
                  -walk, -walk);
-        addStrip(offsetRight(reversed(centre), half - 0.3f), 0.15f, 0.026f, 0.02f, "#e6e6e6", roads,
-                 name + "Edge", -walk, -walk);
         // Kerbs along both edges, dropped round the corners where a
         // trailer's wheels cut across the pavement.
         const float open = walk + 8;
@@ -417,16 +417,16 @@ void WorldLayout::buildCity(int c) {
             street(gridNode(c, i, j), gridNode(c, i, j + 1), "StreetNS" + std::to_string(i) + "_" + std::to_string(j));
 }
 
+Vec2 WorldLayout::outward(int city, Vec2 p) const {
+    const Vec2 d = p - settings_.cities[static_cast<size_t>(city)].centre;
+    return std::fabs(d.x) > std::fabs(d.y) ? Vec2{d.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, d.y > 0 ? 1.0f : -1.0f};
+}
+
 std::vector<Vec2> WorldLayout::highwayLine(const HighwaySettings& h) const {
     int a = gridNode(h.cityA, h.nodeA % settings_.lines, h.nodeA / settings_.lines);
     int b = gridNode(h.cityB, h.nodeB % settings_.lines, h.nodeB / settings_.lines);
     Vec2 pa = nodes_[static_cast<size_t>(a)].position, pb = nodes_[static_cast<size_t>(b)].position;
     // Leave each city straight out of its grid, square to the edge street.
-    auto outward = [&](int city, Vec2 p) {
-        Vec2 c = settings_.cities[static_cast<size_t>(city)].centre;
-        Vec2 d = p - c;
-        return std::fabs(d.x) > std::fabs(d.y) ? Vec2{d.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, d.y > 0 ? 1.0f : -1.0f};
-    };
     const float straight = 60;
     std::vector<Vec2> ctrl{pa + outward(h.cityA, pa) * straight};
     for (Vec2 v : h.via) ctrl.push_back(v);
@@ -443,11 +443,6 @@ void WorldLayout::buildHighway(const HighwaySettings& h, int index) {
     int a = gridNode(h.cityA, h.nodeA % settings_.lines, h.nodeA / settings_.lines);
     int b = gridNode(h.cityB, h.nodeB % settings_.lines, h.nodeB / settings_.lines);
     Vec2 pa = nodes_[static_cast<size_t>(a)].position, pb = nodes_[static_cast<size_t>(b)].position;
-    auto outward = [&](int city, Vec2 p) {
-        Vec2 c = settings_.cities[static_cast<size_t>(city)].centre;
-        Vec2 d = p - c;
-        return std::fabs(d.x) > std::fabs(d.y) ? Vec2{d.x > 0 ? 1.0f : -1.0f, 0} : Vec2{0, d.y > 0 ? 1.0f : -1.0f};
-    };
     const std::vector<Vec2>& rounded = highwayLines_[static_cast<size_t>(index)];
     addTwoWay(a, b, settings_.highwayLimit, rounded);
 
@@ -529,8 +524,7 @@ void WorldLayout::buildAnchors(int c) {
         // As high over the spawn point's ground as the point is far above it.
         float rise = height + groundHeight(at) - groundHeight(p);
         float pitch = std::atan2(rise - 1, look.length()) * 180.0f / kPi;
-        add("T" + std::to_string(c + 1) + std::to_string(k), p, rise,
-            Vec3{round3(pitch), round3(yawOf(look)), 0});
+        add("T" + std::to_string(c + 1) + std::to_string(k), p, rise, Vec3{round3(pitch), round3(yawOf(look)), 0});
     }
 }
 
@@ -561,6 +555,49 @@ float WorldLayout::groundHeight(Vec2 p) const {
     const float h00 = at(i, j), h10 = at(i + 1, j), h01 = at(i, j + 1), h11 = at(i + 1, j + 1);
     return fu + fv <= 1 ? h00 + fu * (h10 - h00) + fv * (h01 - h00)
                         : h11 + (1 - fu) * (h01 - h11) + (1 - fv) * (h10 - h11);
+}
+
+std::pair<float, float> WorldLayout::groundRange(Vec2 centre, float yaw, float sx, float sz) const {
+    const float a = yaw * kPi / 180.0f;
+    const Vec2 ax{std::cos(a), -std::sin(a)}, az{std::sin(a), std::cos(a)};
+    const Vec2 corner[4] = {centre + ax * (sx / 2) + az * (sz / 2), centre + ax * (sx / 2) - az * (sz / 2),
+                            centre - ax * (sx / 2) - az * (sz / 2), centre - ax * (sx / 2) + az * (sz / 2)};
+    float lo = groundHeight(centre), hi = lo;
+    auto take = [&](Vec2 p) {
+        const float h = groundHeight(p);
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+    };
+    for (Vec2 c : corner) take(c);
+    const GroundGrid& g = ground_;
+    if (g.heights.empty()) return {lo, hi};
+    // The ground is flat within each triangle of its grid, so its lowest and
+    // highest points over the footprint lie where the footprint's edges cross
+    // the grid's lines (across, along and the diagonals), or on a grid point
+    // inside it.
+    auto grid = [&](Vec2 p) { return (p - g.origin) * (1.0f / g.cell); };
+    for (int e = 0; e < 4; ++e) {
+        const Vec2 p = corner[e], q = corner[(e + 1) % 4];
+        const Vec2 gp = grid(p), gq = grid(q);
+        for (int k = 0; k < 3; ++k) {
+            const float f0 = k == 0 ? gp.x : k == 1 ? gp.y : gp.x + gp.y;
+            const float f1 = k == 0 ? gq.x : k == 1 ? gq.y : gq.x + gq.y;
+            if (std::fabs(f1 - f0) < 1e-6f) continue;
+            for (float n = std::ceil(std::min(f0, f1)); n <= std::max(f0, f1); n += 1)
+                take(p + (q - p) * ((n - f0) / (f1 - f0)));
+        }
+    }
+    float u0 = INFINITY, u1 = -INFINITY, v0 = INFINITY, v1 = -INFINITY;
+    for (Vec2 c : corner) {
+        const Vec2 gc = grid(c);
+        u0 = std::min(u0, gc.x), u1 = std::max(u1, gc.x), v0 = std::min(v0, gc.y), v1 = std::max(v1, gc.y);
+    }
+    for (float j = std::ceil(v0); j <= v1; j += 1)
+        for (float i = std::ceil(u0); i <= u1; i += 1) {
+            const Vec2 p = g.origin + Vec2{i, j} * g.cell, d = p - centre;
+            if (std::fabs(d.x * ax.x + d.y * ax.y) <= sx / 2 && std::fabs(d.x * az.x + d.y * az.y) <= sz / 2) take(p);
+        }
+    return {lo, hi};
 }
 
 }  // namespace hl

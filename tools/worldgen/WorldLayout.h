@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Vec2.h"
@@ -39,41 +40,41 @@ public:
     struct Settings {
         std::vector<CitySettings> cities;
         std::vector<HighwaySettings> highways;
-        int lines = 4;             // street lines each way per city
-        float spacing = 110;       // metres between street lines
-        float laneWidth = 4;       // one lane; streets have one each way
+        int lines = 4;        // street lines each way per city
+        float spacing = 110;  // metres between street lines
+        float laneWidth = 4;  // one lane; streets have one each way
         float sidewalk = 5;
-        float cornerClear = 26;    // no building nearer a junction than this, along the street
-        float townLimit = 50;      // km/h posted in the cities
-        float highwayLimit = 60;   // km/h posted between them
+        float cornerClear = 26;   // no building nearer a junction than this, along the street
+        float townLimit = 50;     // km/h posted in the cities
+        float highwayLimit = 60;  // km/h posted between them
         // The limits the speeding fine prints, in town and out of it: the
         // play scene's manager takes them from here, and the roadside signs
         // show them.
         float finedInTown = 60;
         float finedOutOfTown = 80;
-        bool anchors = true;       // spawn, board, pick-up, drops, cameras
-        float hillHeight = 0;      // rolling ground between the towns; 0 keeps it flat
-        bool sea = false;          // water west of the shore
-        float shoreX = 0;          // the shore's mean line
+        bool anchors = true;   // spawn, board, pick-up, drops, cameras
+        float hillHeight = 0;  // rolling ground between the towns; 0 keeps it flat
+        bool sea = false;      // water west of the shore
+        float shoreX = 0;      // the shore's mean line
         float waterLevel = 0;
-        float groundCell = 16;     // metres between the ground's height samples
+        float groundCell = 16;  // metres between the ground's height samples
         uint32_t seed = 20240601;
     };
 
     // A solid or painted box (or another primitive) of the static world.
     struct Piece {
         std::string name;
-        std::string group;       // the parent object it hangs under
+        std::string group;  // the parent object it hangs under
         std::string shape = "Box";
         Vec3 center;
         Vec3 size{1, 1, 1};
-        float yaw = 0;           // degrees, positive from north to east
-        float pitch = 0;         // degrees, nose down; with roll, to lie on a slope
+        float yaw = 0;    // degrees, positive from north to east
+        float pitch = 0;  // degrees, nose down; with roll, to lie on a slope
         float roll = 0;
-        std::string color;       // "#rrggbb"
-        bool solid = false;      // a static collider
+        std::string color;   // "#rrggbb"
+        bool solid = false;  // a static collider
         bool emissive = false;
-        int facade = 0;          // a building's front (FacadeKind), drawn by the app
+        int facade = 0;  // a building's front (FacadeKind), drawn by the app
         // The collider's shape when solid: "Box", or "Cylinder" for posts,
         // trunks and silos, so it matches what is drawn.
         std::string collider = "Box";
@@ -83,7 +84,7 @@ public:
         std::string name;
         int city = -1;
         Vec3 position;
-        Vec3 euler;              // degrees
+        Vec3 euler;  // degrees
     };
     struct Node {
         Vec2 position;
@@ -140,6 +141,15 @@ public:
     // Height of the ground at a point of the map. Everything the world puts
     // down (roads, buildings, props, anchors) stands on this.
     float groundHeight(Vec2 p) const;
+    // The lowest and the highest ground under a footprint `sx` wide and `sz`
+    // deep about `centre`, turned by `yaw` degrees: read at every corner the
+    // ground's triangles make inside it, so no dip or crest between its
+    // corners is missed.
+    std::pair<float, float> groundRange(Vec2 centre, float yaw, float sx, float sz) const;
+    // Whatever stands on the ground has its foot at the lowest ground of its
+    // footprint, so it floats nowhere; a building goes this far deeper, so
+    // no gap shows under its walls.
+    static constexpr float kFootSink = 0.15f;
 
     float roadHalfWidth() const { return settings_.laneWidth; }
     float laneOffset() const { return settings_.laneWidth * 0.5f; }
@@ -150,6 +160,8 @@ private:
     friend class TownDressing;
     void buildCity(int c);
     std::vector<Vec2> highwayLine(const HighwaySettings& h) const;
+    // The way out of a city's grid at edge node p: square to its edge street.
+    Vec2 outward(int city, Vec2 p) const;
     void buildHighway(const HighwaySettings& h, int index);
     void sampleGround();
     void buildGround();

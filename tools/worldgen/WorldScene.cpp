@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 
-
 namespace hl {
 namespace {
 
@@ -27,8 +26,7 @@ json renderer(const std::string& shape, const std::string& color, bool emissive 
 }
 
 json trigger(const Vec3& center, const Vec3& size) {
-    return {{"type", "BoxCollider"},
-            {"fields", {{"isTrigger", true}, {"center", vec(center)}, {"size", vec(size)}}}};
+    return {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"center", vec(center)}, {"size", vec(size)}}}};
 }
 
 class Builder {
@@ -59,9 +57,8 @@ private:
 
 // Pieces of the world that never move or hide are static, so the renderer
 // may batch them; the game's places come and go, so theirs are not.
-json shapeObject(const std::string& name, const std::string& shape, const Vec3& pos, const Vec3& scale,
-                 float yaw, const std::string& color, bool solid = false, bool emissive = false,
-                 bool isStatic = true) {
+json shapeObject(const std::string& name, const std::string& shape, const Vec3& pos, const Vec3& scale, float yaw,
+                 const std::string& color, bool solid = false, bool emissive = false, bool isStatic = true) {
     json o = {{"name", name}, {"transform", {{"position", vec(pos)}, {"scale", vec(scale)}}}};
     if (yaw != 0) o["transform"]["rotation"] = vec(0, yaw, 0);
     o["components"] = json::array({renderer(shape, color, emissive, isStatic)});
@@ -117,32 +114,36 @@ nlohmann::json WorldScene::build(const WorldLayout& layout) {
         json look = {{"waterLevel", num(layout.settings().sea ? layout.settings().waterLevel : -1000.0f)}};
         b.add({{"name", "Ground"},
                {"transform", {{"position", vec(g.origin.x, 0, g.origin.y)}}},
-               {"components", json::array({{{"type", "TerrainCollider"},
-                                            {"fields", {{"columns", g.columns}, {"rows", g.rows},
-                                                        {"cellSize", num(g.cell)}, {"heights", heights}}}},
-                                           {{"type", "TerrainRenderer"}, {"fields", look}}})}},
+               {"components",
+                json::array(
+                    {{{"type", "TerrainCollider"},
+                      {"fields",
+                       {{"columns", g.columns}, {"rows", g.rows}, {"cellSize", num(g.cell)}, {"heights", heights}}}},
+                     {{"type", "TerrainRenderer"}, {"fields", look}}})}},
               "");
     }
     for (const WorldLayout::Piece& p : layout.pieces()) {
         json o = shapeObject(p.name, p.shape, p.center, p.size, p.yaw, p.color, false, p.emissive);
         if (p.facade != 0) o["components"][0]["fields"]["facade"] = p.facade;
-        if (p.solid) o["components"].push_back({{"type", p.collider == "Cylinder" ? "CylinderCollider" : "BoxCollider"}});
+        if (p.solid)
+            o["components"].push_back({{"type", p.collider == "Cylinder" ? "CylinderCollider" : "BoxCollider"}});
         if (p.pitch != 0 || p.roll != 0) o["transform"]["rotation"] = vec(p.pitch, p.yaw, p.roll);
         b.add(std::move(o), p.group);
     }
 
     // The road network, for the autopilot.
     json nodes = json::array(), lanes = json::array();
-    for (const auto& n : layout.nodes()) nodes.push_back({{"position", {num(n.position.x), num(n.position.y)}}, {"city", n.city}});
+    for (const auto& n : layout.nodes())
+        nodes.push_back({{"position", {num(n.position.x), num(n.position.y)}}, {"city", n.city}});
     for (const auto& l : layout.lanes()) {
         json pts = json::array();
         for (Vec2 p : l.points) pts.push_back({num(p.x), num(p.y)});
         lanes.push_back({{"from", l.from}, {"to", l.to}, {"speedLimit", num(l.speedLimit)}, {"points", pts}});
     }
-    b.objects.push_back({{"id", "RoadNetwork"},
-                         {"name", "RoadNetwork"},
-                         {"components", json::array({{{"type", "RoadNetwork"},
-                                                      {"fields", {{"nodes", nodes}, {"lanes", lanes}}}}})}});
+    b.objects.push_back(
+        {{"id", "RoadNetwork"},
+         {"name", "RoadNetwork"},
+         {"components", json::array({{{"type", "RoadNetwork"}, {"fields", {{"nodes", nodes}, {"lanes", lanes}}}}})}});
 
     // The game's places.
     const float laneW = layout.settings().laneWidth;
@@ -155,8 +156,8 @@ nlohmann::json WorldScene::build(const WorldLayout& layout) {
             // The volume covers the lane; the board itself stands on the pavement.
             o["components"] = json::array({trigger({0, 2, 0}, {2 * laneW, 4, 10})});
             b.add(o, city);
-            auto part = [&](const std::string& name, const std::string& shape, Vec3 p, Vec3 s,
-                            const std::string& c, bool glow = false) {
+            auto part = [&](const std::string& name, const std::string& shape, Vec3 p, Vec3 s, const std::string& c,
+                            bool glow = false) {
                 json k = shapeObject(name, shape, p, s, 0, c, false, glow, false);
                 k["parent"] = a.name;
                 b.objects.push_back(k);

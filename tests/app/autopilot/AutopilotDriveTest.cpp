@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/autopilot/Autopilot.h"
-#include "app/autopilot/PlaneMath.h"
 #include "app/autopilot/District.h"
+#include "app/autopilot/PlaneMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -45,8 +45,8 @@ protected:
     struct Drive {
         bool arrived = false;
         float seconds = 0;
-        float topSpeed = 0;            // km/h as the truck reports it
-        std::string touched;           // a building the truck or trailer came near
+        float topSpeed = 0;   // km/h as the truck reports it
+        std::string touched;  // a building the truck or trailer came near
     };
 
     static void corners(const Transform& t, Vec3 centre, Vec3 half, std::vector<Vec2>& out) {

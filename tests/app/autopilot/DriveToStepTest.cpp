@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/autopilot/DriveToStep.h"
 #include "app/autopilot/District.h"
+#include "app/autopilot/DriveToStep.h"
 #include "app/runner/Runner.h"
 #include "engine/core/Log.h"
 
@@ -23,7 +23,8 @@ TEST(DriveToStep, ReachesTheObjectOrSaysWhyNot) {
         const char* says;  // in the output
     };
     const Case cases[] = {
-        {"the job board ahead", json::array({{{"drive_to", "JobBoard0"}, {"timeout", 60}}}), 0, "\"state\":\"arrived\""},
+        {"the job board ahead", json::array({{{"drive_to", "JobBoard0"}, {"timeout", 60}}}), 0,
+         "\"state\":\"arrived\""},
         {"twice in a row, round the blocks the second time",
          json::array({{{"drive_to", "JobBoard0"}, {"timeout", 60}}, {{"drive_to", "HitchPoint0"}, {"timeout", 200}}}),
          0, "2 passed, 0 failed"},

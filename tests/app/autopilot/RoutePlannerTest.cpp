@@ -84,11 +84,16 @@ TEST(RoutePlanner, FindsTheShortestWayWithoutTurningBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what));
-        Route r = planner.plan(placeOn(g, b.laneOf(c.fromA, c.fromB), c.fromS), placeOn(g, b.laneOf(c.toA, c.toB), c.toS));
+        Route r = planner.plan(placeOn(g, b.laneOf(c.fromA, c.fromB), c.fromS),
+                               placeOn(g, b.laneOf(c.toA, c.toB), c.toS));
         ASSERT_TRUE(r.found);
         EXPECT_NEAR(r.length, c.length, 1e-3);
-        if (!c.nodes.empty()) { EXPECT_EQ(nodesOf(g, r), c.nodes); }
-        for (size_t i = 1; i < r.lanes.size(); ++i) { EXPECT_NE(r.lanes[i], g.lane(r.lanes[i - 1]).reverse); }
+        if (!c.nodes.empty()) {
+            EXPECT_EQ(nodesOf(g, r), c.nodes);
+        }
+        for (size_t i = 1; i < r.lanes.size(); ++i) {
+            EXPECT_NE(r.lanes[i], g.lane(r.lanes[i - 1]).reverse);
+        }
         EXPECT_EQ(r.lanes.front(), b.laneOf(c.fromA, c.fromB));
         EXPECT_EQ(r.lanes.back(), b.laneOf(c.toA, c.toB));
     }
@@ -139,7 +144,9 @@ TEST(RoadGraph, FindsTheLaneTheTruckDrivesIn) {
         SCOPED_TRACE(std::string(c.what));
         RoadGraph::Position p = g.nearest(c.p, c.heading);
         ASSERT_TRUE(p.valid());
-        if (c.heading.length() > 0) { EXPECT_EQ(p.lane, b.laneOf(c.a, c.b)); }
+        if (c.heading.length() > 0) {
+            EXPECT_EQ(p.lane, b.laneOf(c.a, c.b));
+        }
         EXPECT_NEAR(p.s, c.s, 1e-3);
     }
 }
@@ -214,7 +221,9 @@ TEST(RoutePath, PlansSpeedsUnderTheLimitSlowerInCornersAndStopsAtTheEnd) {
         const auto& a = path.samples()[i - 1];
         const auto& c = path.samples()[i];
         float va = a.speed / 3.6f, vc = c.speed / 3.6f;
-        if (vc < va) { ASSERT_LE((va * va - vc * vc) / (2 * (c.s - a.s)), lim.braking + 1e-2f); }
+        if (vc < va) {
+            ASSERT_LE((va * va - vc * vc) / (2 * (c.s - a.s)), lim.braking + 1e-2f);
+        }
     }
 }
 

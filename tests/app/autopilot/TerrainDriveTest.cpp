@@ -52,7 +52,8 @@ TEST_F(TerrainDrive, WheelsSitOnTheDrawnRoadOnHillsidesSlope) {
     struct Case {
         const char* name;
         int i0, j0, i1, j1;
-    } cases[] = {{"up a north-south street", 2, 0, 2, 1}, {"along an east-west street", 1, 1, 2, 1},
+    } cases[] = {{"up a north-south street", 2, 0, 2, 1},
+                 {"along an east-west street", 1, 1, 2, 1},
                  {"down a north-south street", 1, 2, 1, 1}};
     const TerrainCollider* land = world.findByName("Ground")->getComponent<TerrainCollider>();
     ASSERT_NE(land, nullptr);

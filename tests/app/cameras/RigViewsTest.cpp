@@ -145,8 +145,7 @@ TEST_F(FreeDrive, EveryViewWithATrailerShowsAtLeastHalfTheWorld) {
         const char* hidden;
     };
     // Free drive hitches the short box; the long one is the biggest a job brings.
-    const Trailer trailers[] = {{"short box", "", ""},
-                                {"long box", "TrailerVariant0", "TrailerVariant1"}};
+    const Trailer trailers[] = {{"short box", "", ""}, {"long box", "TrailerVariant0", "TrailerVariant1"}};
     const char* views[] = {"chase", "cab", "cockpit", "wheel"};
     const Vec2 screens[] = {{1280, 720}, {2340, 1080}};
     CamManager& cams = *w.findAll<CamManager>()[0];

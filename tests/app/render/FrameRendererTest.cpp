@@ -151,8 +151,8 @@ TEST_F(FrameRendererTest, StillFramesAreCopiedAndChangesDrawnAfresh) {
     // looks as a fresh renderer draws it, to the last rounding.
     auto fresh = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
     fresh->draw(w, window->width(), window->height());
-    const Screenshot::Difference d =
-        Screenshot::compare(Screenshot::capture(window->width(), window->height()), moved, 2);
+    const Screenshot::Difference d = Screenshot::compare(Screenshot::capture(window->width(), window->height()), moved,
+                                                         2);
     EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
     window->swap();
 }
@@ -177,8 +177,8 @@ TEST_F(FrameRendererTest, AStillUiOverAMovingWorldIsLaidOnInOneGo) {
     // The last frame against a fresh renderer's, drawn layer by layer.
     auto fresh = std::make_unique<FrameRenderer>(FontAtlas::defaultFile());
     fresh->draw(w, window->width(), window->height());
-    const Screenshot::Difference d =
-        Screenshot::compare(img, Screenshot::capture(window->width(), window->height()), 2);
+    const Screenshot::Difference d = Screenshot::compare(img, Screenshot::capture(window->width(), window->height()),
+                                                         2);
     window->swap();
     EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
     EXPECT_LE(d.maxChannelDelta, 2);

@@ -63,8 +63,8 @@ TEST_F(RigPicturesTest, TheTrailersBackIsCleanFromEveryDistance) {
         Vec3 face = back + t.forward() * d;
         for (float distance : {6.0f, 22.0f, 45.0f, 90.0f}) {
             for (float height : {0.0f, 6.0f}) {
-                SCOPED_TRACE(::testing::Message() << "look " << look << ", " << distance << " m behind, " << height
-                                                  << " m up");
+                SCOPED_TRACE(::testing::Message()
+                             << "look " << look << ", " << distance << " m behind, " << height << " m up");
                 Vec3 at = face - t.forward() * distance + Vec3{0, height, 0};
                 eye.transform().setPositionAndRotation(at, Quat::lookRotation(face - at, Vec3::up()));
                 w.tick(1.0 / 60);
@@ -77,7 +77,8 @@ TEST_F(RigPicturesTest, TheTrailersBackIsCleanFromEveryDistance) {
                 int worst = 0;
                 for (int y = kHeight / 2 - half; y <= kHeight / 2 + half; ++y)
                     for (int x = kWidth / 2 - half; x <= kWidth / 2 + half; ++x)
-                        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(test::pixel(img, x, y)[c] - centre[c]));
+                        for (int c = 0; c < 3; ++c)
+                            worst = std::max(worst, std::abs(test::pixel(img, x, y)[c] - centre[c]));
                 EXPECT_LE(worst, 8) << "the back face is speckled";
             }
         }

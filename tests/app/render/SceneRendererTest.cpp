@@ -20,10 +20,8 @@ TEST_F(SceneRendererTest, SkyFadesIntoTheFarGroundWithoutAnEdge) {
         Vec3 euler;
     };
     const Pose poses[] = {
-        {"level", {0, 0, 0}},
-        {"tilted down", {20, 30, 0}},
-        {"tilted up", {-30, 0, 0}},
-        {"looking at the ground", {80, 0, 0}},
+        {"level", {0, 0, 0}},       {"tilted down", {20, 30, 0}},
+        {"tilted up", {-30, 0, 0}}, {"looking at the ground", {80, 0, 0}},
         {"rolled", {10, 0, 25}},
     };
     for (const Pose& pose : poses) {

@@ -19,8 +19,8 @@ namespace {
 // the game's fields that hold sprite names to swap in at run time.
 std::set<std::string> contentSpriteNames() {
     static const std::set<std::string> spriteFields = {
-        "sprite",     "pressedSprite", "disabledSprite", "TrailerSprite", "LockSprite",  "UnLockSprite",
-        "Lock",       "UnLock",        "_swipeInages",   "Selected",      "UnSelected", "ExitAdImage",
+        "sprite", "pressedSprite", "disabledSprite", "TrailerSprite", "LockSprite", "UnLockSprite",
+        "Lock",   "UnLock",        "_swipeInages",   "Selected",      "UnSelected", "ExitAdImage",
     };
     std::set<std::string> names;
     auto take = [&](const nlohmann::json& v) {

@@ -43,7 +43,11 @@ TEST_F(TownPicturesTest, EachTownFromTheRoadIn) {
         const Vec2 end = in->points[n - 1], before = in->points[n - 2];
         const Vec2 d = (end - before) * (1.0f / (end - before).length());
         const Vec2 at = before - d * 12.0f;
-        const Vec3 from{at.x, 2.8f, at.y}, to{end.x + d.x * 60, 4.0f, end.y + d.y * 60};
+        // The ground rolls: the eye and the point it looks at stand a cab's
+        // height over the ground under them.
+        const Vec2 ahead = end + d * 60.0f;
+        const Vec3 from{at.x, layout.groundHeight(at) + 2.8f, at.y},
+            to{ahead.x, layout.groundHeight(ahead) + 4.0f, ahead.y};
         eye.transform().setPositionAndRotation(from, Quat::lookRotation(to - from, Vec3::up()));
         open(kWidth, kHeight);
         w.tick(1.0 / 60);

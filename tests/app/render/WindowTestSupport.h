@@ -68,8 +68,8 @@ struct WindowFixture : ::testing::Test {
         Screenshot::Image want = Screenshot::readPng(ref);
         ASSERT_FALSE(want.empty()) << "no reference " << name << ".png; the picture is in " << out;
         Screenshot::Difference d = Screenshot::compare(img, want, 12);
-        ASSERT_TRUE(d.sameSize) << name << ": " << img.width << "x" << img.height << " against " << want.width
-                                << "x" << want.height;
+        ASSERT_TRUE(d.sameSize) << name << ": " << img.width << "x" << img.height << " against " << want.width << "x"
+                                << want.height;
         EXPECT_LE(d.differingPixels, 0.002) << name << " differs from its reference (largest channel difference "
                                             << d.maxChannelDelta << "); the picture is in " << out;
     }

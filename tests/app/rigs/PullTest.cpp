@@ -15,8 +15,8 @@ namespace hl::test {
 namespace {
 
 struct Climb {
-    float kmh = 0;    // sustained, up the grade
-    int gear = 0;     // the gear it settled in
+    float kmh = 0;  // sustained, up the grade
+    int gear = 0;   // the gear it settled in
 };
 
 // A rig at the foot of a ramp of `grade` (rise over run) that starts 60 m
@@ -80,12 +80,13 @@ struct Case {
 // starter with a long box; 2 the weakest torque; 3 the starter, geared for
 // speed, with its short box.
 const Case kCases[] = {
-    {3, 22500, 0.0f, Expect::Holds},   // on the flat every truck keeps its pace
+    {3, 22500, 0.0f, Expect::Holds},  // on the flat every truck keeps its pace
     {2, 22500, 0.0f, Expect::Holds},
-    {3, 8000, 0.06f, Expect::Slows},   // a light load up the hill: it keeps its second
-    {0, 22500, 0.06f, Expect::Holds},  // the strong one holds speed heavy
-    {1, 22500, 0.06f, Expect::Slows},  // the same torque as the starter, but a gear for the hill
-    {2, 22500, 0.06f, Expect::Slows},  // the weakest torque, still a gear for it
+    {3, 8000, 0.06f, Expect::Slows},    // a light load up the hill: it keeps its
+                                        // second
+    {0, 22500, 0.06f, Expect::Holds},   // the strong one holds speed heavy
+    {1, 22500, 0.06f, Expect::Slows},   // the same torque as the starter, but a gear for the hill
+    {2, 22500, 0.06f, Expect::Slows},   // the weakest torque, still a gear for it
     {3, 22500, 0.06f, Expect::Crawls},  // the starter, heavy, crawls in its crawler
     {3, 17000, 0.06f, Expect::Crawls},
     {0, 17000, 0.08f, Expect::Holds},

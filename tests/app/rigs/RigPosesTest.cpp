@@ -140,7 +140,8 @@ void expectSolidAsDrawn(RealRig& rig, GameObject& body) {
     for (MeshRenderer* r : parts) {
         Mat4 m = r->localToWorld();
         for (int c = 0; c < 8; ++c) {
-            Vec3 p = t.inverseTransformPoint(m.transformPoint({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f}));
+            Vec3 p = t.inverseTransformPoint(
+                m.transformPoint({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f}));
             lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z)};
             hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z)};
         }

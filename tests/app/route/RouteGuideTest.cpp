@@ -203,11 +203,17 @@ TEST_F(RouteOnContent, FreeDriveShowsNoRoute) {
 
 // The job panel's expected total is what the tally pays when the job is
 // driven at the autopilot's pace: the autopilot drives a few jobs of
-// different lengths and loads, and the total comes within 15 %.
+// different lengths and loads, and the total comes within 15 %. The heavy
+// hauls (the last two jobs) are out of the starter's reach by design, so
+// they are driven as a player would drive them: in the hauler (truck 0,
+// owned: a truck key of 0 is a truck in the garage).
 TEST_F(RouteOnContent, TheTallyPaysWhatThePanelPromisedAtTheAutopilotsPace) {
     for (int k : {0, 1, 3, 4}) {
         SCOPED_TRACE("job " + std::to_string(k));
-        playScene();
+        std::string prefs = kOpen;
+        if (k >= 3)
+            prefs.replace(prefs.find("\"SpawnPoint\": 0"), 15, "\"SpawnPoint\": 0, \"Truck0\": 0, \"ThisTruck\": 0");
+        playScene(prefs);
         steps(R"([{"drive_to": "JobBoard0", "timeout": 40}, {"until": {"active:JobPanel": true}, "timeout": 1}])");
         const std::string preview = text("PreviewText" + std::to_string(k));
         ASSERT_EQ(preview.rfind("约$", 0), 0u) << preview;

@@ -107,13 +107,13 @@ TEST_F(RunnerTest, EachStepPassesOrFailsWithItsReason) {
         {"press skips a button on a hidden panel", R"([{"press": "FixtureCounter.Add", "arg": 9}])", false,
          "no active, interactable button"},
         {"press skips a locked button", R"([{"press": "FixtureCounter.Increment"}])", false, "no active"},
-        {"click presses the named button",
-         R"([{"click": "AddFive"}, {"expect": {"field:FixtureCounter.count": 8}}])", true, ""},
+        {"click presses the named button", R"([{"click": "AddFive"}, {"expect": {"field:FixtureCounter.count": 8}}])",
+         true, ""},
         {"click on a locked button", R"([{"click": "Locked"}])", false, "not interactable"},
         {"click on a hidden button", R"([{"click": "Hidden"}])", false, "no active object named \"Hidden\""},
         {"call with an argument",
-         R"([{"call": "Counter/FixtureCounter.Add", "arg": 2}, {"expect": {"field:FixtureCounter.count": 5}}])",
-         true, ""},
+         R"([{"call": "Counter/FixtureCounter.Add", "arg": 2}, {"expect": {"field:FixtureCounter.count": 5}}])", true,
+         ""},
         {"call an unknown operation", R"([{"call": "FixtureCounter.Ad"}])", false, "has no operation Ad"},
         {"call with the wrong kind of argument", R"([{"call": "FixtureCounter.SetLabel", "arg": 5}])", false,
          "expected a string"},
@@ -132,8 +132,7 @@ TEST_F(RunnerTest, EachStepPassesOrFailsWithItsReason) {
              {"expect": {"field:Counter/FixtureCounter.enabled": false}}])",
          true, ""},
         {"set an unknown field", R"([{"set": {"FixtureCounter.cuont": 1}}])", false, "has no field cuont"},
-        {"set a value of the wrong kind", R"([{"set": {"FixtureCounter.count": "many"}}])", false,
-         "expected an int"},
+        {"set a value of the wrong kind", R"([{"set": {"FixtureCounter.count": "many"}}])", false, "expected an int"},
         {"set a reference to nothing", R"([{"set": {"FixtureCounter.target": "Ghost"}}])", false,
          "no object named \"Ghost\""},
         {"expect a wrong value shows what it got", R"([{"expect": {"field:FixtureCounter.count": 4}}])", false,
@@ -182,8 +181,7 @@ TEST_F(RunnerTest, EachStepPassesOrFailsWithItsReason) {
          "float range"},
         {"a press argument past the float range", R"([{"press": "FixtureCounter.Add", "arg": -1e39}])", false,
          "float range"},
-        {"hold an input past full travel", R"([{"hold": {"throttle": 1e300}, "for": 0.1}])", false,
-         "from -1 to 1"},
+        {"hold an input past full travel", R"([{"hold": {"throttle": 1e300}, "for": 0.1}])", false, "from -1 to 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,8 +213,8 @@ TEST_F(RunnerTest, ATypeAloneFindsALiveComponentFirstThenOneSwitchedOff) {
         bool ok;
     };
     const Case cases[] = {
-        {"the live one before those switched off or hidden",
-         R"([{"expect": {"field:FixtureCounter.count": 3}}])", true},
+        {"the live one before those switched off or hidden", R"([{"expect": {"field:FixtureCounter.count": 3}}])",
+         true},
         {"one switched off on an active object before one on an inactive object",
          R"([{"set": {"Working/FixtureCounter.enabled": false}}, {"expect": {"field:FixtureCounter.count": 2}}])",
          true},
@@ -272,8 +270,9 @@ TEST_F(RunnerTest, TheSummaryCountsStepsAndTheRunGoesOnAfterAFailure) {
 
 TEST_F(RunnerTest, ASceneThatFailsToLoadEndsTheRunWithItsMessage) {
     // Through the script and through the game's own load request alike.
-    for (const char* steps : {R"([{"load": 1}, {"prefs": {"A": 1}}])",
-                              R"([{"call": "FixtureCounter.LoadScene", "arg": 1}, {"frames": 3}, {"prefs": {"A": 1}}])"}) {
+    for (const char* steps :
+         {R"([{"load": 1}, {"prefs": {"A": 1}}])",
+          R"([{"call": "FixtureCounter.LoadScene", "arg": 1}, {"frames": 3}, {"prefs": {"A": 1}}])"}) {
         SCOPED_TRACE(steps);
         Prefs::deleteAll();
         Outcome o = run(steps);
@@ -286,8 +285,9 @@ TEST_F(RunnerTest, ASceneThatFailsToLoadEndsTheRunWithItsMessage) {
 }
 
 TEST_F(RunnerTest, ABadScriptRunsNothing) {
-    for (const char* steps : {R"([{"prefs": {"A": 1}}, {"wiat": 1}])", R"([{"prefs": {"A": 1}}, {"until": {}, "timout": 1}])",
-                              R"([{"prefs": {"A": 1}, "frames": 1}])"}) {
+    for (const char* steps :
+         {R"([{"prefs": {"A": 1}}, {"wiat": 1}])", R"([{"prefs": {"A": 1}}, {"until": {}, "timout": 1}])",
+          R"([{"prefs": {"A": 1}, "frames": 1}])"}) {
         SCOPED_TRACE(steps);
         Prefs::deleteAll();
         Outcome o = run(steps);
@@ -392,20 +392,21 @@ TEST_F(RunnerTest, TeleportPlacesTheTaggedObjectAtRest) {
     ASSERT_GT(body->velocity().z, 1);
     // Three frames later it is still where it was put: its old speed went with the move.
     EXPECT_EQ(r.runScript(json::parse(R"({"steps": [{"teleport": {"tag": "Cart", "to": "Lamp"}}, {"frames": 3},
-        {"expect": {"position:Cart": [30, 0, 5]}}]})")), 0) << out.str();
+        {"expect": {"position:Cart": [30, 0, 5]}}]})")),
+              0)
+        << out.str();
     EXPECT_NEAR(body->velocity().length(), 0, 1e-3);
     Quat turned = r.world().findWithTag("Cart")->transform().rotation();
     EXPECT_NEAR(Quat::angle(turned, Quat::euler(0, 180, 0)), 0, 0.1);
 }
 
 TEST_F(RunnerTest, LaterToolsAddTheirOwnSteps) {
-    Runner::addStep(
-        "honk",
-        [](Runner& r, const json& s, Runner::StepResult& res) {
-            r.advanceFrames(s.value("times", 1));
-            if (s["honk"] != "loud") res.fail("too quiet");
-        },
-        {"times"});
+    Runner::addStep("honk",
+                    [](Runner& r, const json& s, Runner::StepResult& res) {
+                        r.advanceFrames(s.value("times", 1));
+                        if (s["honk"] != "loud") res.fail("too quiet");
+                    },
+                    {"times"});
     EXPECT_THROW(Runner::addStep("honk", [](Runner&, const json&, Runner::StepResult&) {}), ConfigError);
     Outcome o = run(R"([{"honk": "loud", "times": 3}, {"honk": "soft"}])");
     ASSERT_EQ(o.lines.size(), 2u);
@@ -449,15 +450,19 @@ TEST_F(RunnerTest, MainRefusesWhatItCannotDo) {
         {{"--headless", "--data-dir", data, "--script", (dir / "none.json").string()}, "cannot open the script"},
         {{"--headless", "--data-dir", data, "--script", write("huge.json", R"({"steps": [{"wait": 1e999}]})")},
          "huge.json: the script is not valid JSON"},
-        {{"--headless", "--data-dir", data, "--scenes", list, "--seconds", "1e300"}, "--seconds needs a time in seconds"},
+        {{"--headless", "--data-dir", data, "--scenes", list, "--seconds", "1e300"},
+         "--seconds needs a time in seconds"},
         {{"--headless", "--seconds", "1e999"}, "--seconds needs a time in seconds from 0 to"},
         {{"--headless", "--seconds", "-1"}, "--seconds needs a time"},
         {{"--headless", "--seed", "abc"}, "--seed needs a whole number from 0 to 4294967295, got \"abc\""},
-        {{"--headless", "--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295: \"4294967296\" is out of range"},
+        {{"--headless", "--seed", "4294967296"},
+         "--seed needs a whole number from 0 to 4294967295: \"4294967296\" is out of range"},
         {{"--headless", "--frames", "x"}, "--frames needs a frame count"},
-        {{"--headless", "--data-dir", data, "--script", dir.string()}, dir.string() + ": cannot open the script: it is a folder"},
+        {{"--headless", "--data-dir", data, "--script", dir.string()},
+         dir.string() + ": cannot open the script: it is a folder"},
         {{"--headless", "--data-dir", data, "--script", fifo}, fifo + ": cannot open the script: it is a pipe (FIFO)"},
-        {{"--headless", "--data-dir", data, "--scenes", fifo}, fifo + ": cannot open the scene list: it is a pipe (FIFO)"},
+        {{"--headless", "--data-dir", data, "--scenes", fifo},
+         fifo + ": cannot open the scene list: it is a pipe (FIFO)"},
         {{"--headless", "--data-dir", fifoData, "--scenes", list, "--frames", "1"},
          "services.json: cannot be read: it is a pipe (FIFO)"},
     };

@@ -25,12 +25,9 @@ TEST(ClipSynth, EveryRecipeMakesAClipOfItsLengthThatIsHeardAndNeverClips) {
         bool loops;
     };
     const Case cases[] = {
-        {{"tone", AudioClipKind::Tone, 440, 0.5f}, false},
-        {{"gravel", AudioClipKind::Noise, 900, 0.7f}, false},
-        {{"engine", AudioClipKind::Engine, 55, 1.0f}, true},
-        {{"horn", AudioClipKind::Horn, 370, 0.8f}, false},
-        {{"tick", AudioClipKind::Click, 1800, 0.04f}, false},
-        {{"music", AudioClipKind::MusicLoop, 220, 8.0f}, true},
+        {{"tone", AudioClipKind::Tone, 440, 0.5f}, false},    {{"gravel", AudioClipKind::Noise, 900, 0.7f}, false},
+        {{"engine", AudioClipKind::Engine, 55, 1.0f}, true},  {{"horn", AudioClipKind::Horn, 370, 0.8f}, false},
+        {{"tick", AudioClipKind::Click, 1800, 0.04f}, false}, {{"music", AudioClipKind::MusicLoop, 220, 8.0f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip.name);
@@ -58,14 +55,14 @@ TEST(ClipSynth, AnAbsurdRecipeIsCutShortInsteadOfFillingMemory) {
 // A piece of a clip is exactly the same stretch of the whole clip, at the
 // start, across note boundaries, into the fade at the end and past it.
 TEST(ClipSynth, APieceIsThatStretchOfTheWholeClip) {
-    for (const AudioClip& clip : {AudioClip{"music", AudioClipKind::MusicLoop, 220, 8.0f},
-                                  AudioClip{"odd", AudioClipKind::MusicLoop, 311, 5.3f},
-                                  AudioClip{"tone", AudioClipKind::Tone, 440, 0.5f}}) {
+    for (const AudioClip& clip :
+         {AudioClip{"music", AudioClipKind::MusicLoop, 220, 8.0f},
+          AudioClip{"odd", AudioClipKind::MusicLoop, 311, 5.3f}, AudioClip{"tone", AudioClipKind::Tone, 440, 0.5f}}) {
         SCOPED_TRACE(clip.name);
         const std::vector<float> whole = ClipSynth::render(clip, kRate);
         ASSERT_EQ(ClipSynth::length(clip, kRate), whole.size());
-        for (size_t first : {size_t{0}, size_t{1}, size_t{kRate / 3}, size_t{kRate * 2 - 7}, whole.size() - 1000,
-                             whole.size() - 1}) {
+        for (size_t first :
+             {size_t{0}, size_t{1}, size_t{kRate / 3}, size_t{kRate * 2 - 7}, whole.size() - 1000, whole.size() - 1}) {
             const size_t count = 5000;
             const std::vector<float> piece = ClipSynth::renderRange(clip, kRate, first, count);
             ASSERT_EQ(piece.size(), count);

@@ -60,7 +60,9 @@ struct InputRouterTest : ::testing::Test {
         o.addComponent<Image>();
         return o;
     }
-    HoldButton& holdButton(const char* name, Vec2 at) { return control(name, at, {100, 100}).addComponent<HoldButton>(); }
+    HoldButton& holdButton(const char* name, Vec2 at) {
+        return control(name, at, {100, 100}).addComponent<HoldButton>();
+    }
 
     // SDL's coordinates: pixels from the top-left corner for the mouse,
     // 0..1 of the window for fingers.
@@ -165,9 +167,9 @@ TEST_F(InputRouterTest, KeysGiveNamedKeysAndDrivingAxes) {
         float value;
     };
     const Case cases[] = {
-        {SDLK_w, "w", "throttle", 1},     {SDLK_UP, "up", "throttle", 1},  {SDLK_s, "s", "brake", 1},
-        {SDLK_DOWN, "down", "brake", 1},  {SDLK_a, "a", "steer", -1},      {SDLK_LEFT, "left", "steer", -1},
-        {SDLK_d, "d", "steer", 1},        {SDLK_RIGHT, "right", "steer", 1}, {SDLK_SPACE, "space", "handbrake", 1},
+        {SDLK_w, "w", "throttle", 1},      {SDLK_UP, "up", "throttle", 1},     {SDLK_s, "s", "brake", 1},
+        {SDLK_DOWN, "down", "brake", 1},   {SDLK_a, "a", "steer", -1},         {SDLK_LEFT, "left", "steer", -1},
+        {SDLK_d, "d", "steer", 1},         {SDLK_RIGHT, "right", "steer", 1},  {SDLK_SPACE, "space", "handbrake", 1},
         {SDLK_ESCAPE, "back", nullptr, 0}, {SDLK_AC_BACK, "back", nullptr, 0}, {SDLK_q, "q", nullptr, 0},
         {SDLK_c, "c", nullptr, 0},
     };

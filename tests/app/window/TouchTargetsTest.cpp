@@ -27,9 +27,9 @@ struct Shape {
     float width, height, dpi;
 };
 const Shape kShapes[] = {
-    {"4:3 tablet", 2048, 1536, 264}, {"4:3 small tablet", 1024, 768, 132}, {"16:9 desktop", 1280, 720, 96},
-    {"16:9 dense phone", 1920, 1080, 441}, {"18:9 phone", 2160, 1080, 402}, {"19.5:9 phone", 2340, 1080, 400},
-    {"20:9 phone", 2400, 1080, 405},     {"21:9 phone", 2520, 1080, 400},    {"21:9 monitor", 3440, 1440, 110},
+    {"4:3 tablet", 2048, 1536, 264},       {"4:3 small tablet", 1024, 768, 132}, {"16:9 desktop", 1280, 720, 96},
+    {"16:9 dense phone", 1920, 1080, 441}, {"18:9 phone", 2160, 1080, 402},      {"19.5:9 phone", 2340, 1080, 400},
+    {"20:9 phone", 2400, 1080, 405},       {"21:9 phone", 2520, 1080, 400},      {"21:9 monitor", 3440, 1440, 110},
 };
 
 bool isTarget(const UiLayout::Node& n) {

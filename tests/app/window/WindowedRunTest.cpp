@@ -38,7 +38,7 @@ TEST(WindowedRun, AScriptClicksARealButtonAndThePictureIsWritten) {
     std::string shot = std::string(HAULAGE_TEST_OUTPUT_DIR) + "/tap-add-two.png";
     std::filesystem::remove(shot);
     Outcome r = haulage("--script '" + kFixtures + "/tap-add-two.json' --size 640x360 --screenshot '" + shot + "'",
-                    "tap-add-two");
+                        "tap-add-two");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("0 failed"), std::string::npos) << r.out;
     Screenshot::Image img = Screenshot::readPng(shot);
@@ -68,26 +68,45 @@ TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
         const char* reference;
     };
     const Screen screens[] = {
-        {"startup-notice", 1280, 720, "startup-notice"}, {"garage-home", 1280, 720, "garage-home"},
-        {"truck-showroom", 1280, 720, "truck-showroom"}, {"city-map", 1280, 720, "city-map"},
-        {"job-panel", 1280, 720, "job-panel"},           {"driving-hud", 1280, 720, "driving-hud"},
-        {"pause-page", 1280, 720, "pause-page"},         {"job-tally", 1280, 720, "job-tally"},
+        {"startup-notice", 1280, 720, "startup-notice"},
+        {"garage-home", 1280, 720, "garage-home"},
+        {"truck-showroom", 1280, 720, "truck-showroom"},
+        {"city-map", 1280, 720, "city-map"},
+        {"job-panel", 1280, 720, "job-panel"},
+        {"driving-hud", 1280, 720, "driving-hud"},
+        {"pause-page", 1280, 720, "pause-page"},
+        {"job-tally", 1280, 720, "job-tally"},
         {"driving-hud", 1560, 720, "driving-hud-phone"},
-        {"trailer-chase", 1280, 720, "trailer-chase"},   {"trailer-chase", 2340, 1080, "trailer-chase-phone"},
-        {"trailer-cab", 1280, 720, "trailer-cab"},       {"trailer-cab", 2340, 1080, "trailer-cab-phone"},
-        {"trailer-cockpit", 1280, 720, "trailer-cockpit"}, {"trailer-cockpit", 2340, 1080, "trailer-cockpit-phone"},
-        {"trailer-wheel", 1280, 720, "trailer-wheel"},   {"trailer-wheel", 2340, 1080, "trailer-wheel-phone"},
-        {"steering-wheel", 1280, 720, "steering-wheel"}, {"steering-wheel", 2340, 1080, "steering-wheel-phone"},
-        {"tilt-hud", 1280, 720, "tilt-hud"},             {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
-        {"pause-keys", 1280, 720, "pause-keys"},         {"pause-keys", 2340, 1080, "pause-keys-phone"},
-        {"speed-fine", 1280, 720, "speed-fine"},         {"speed-fine", 2340, 1080, "speed-fine-phone"},
-        {"reverse-aid", 1280, 720, "reverse-aid"},       {"reverse-aid", 2340, 1080, "reverse-aid-phone"},
-        {"reverse-assist", 1280, 720, "reverse-assist"}, {"reverse-assist", 2340, 1080, "reverse-assist-phone"},
-        {"traffic-street", 1280, 720, "traffic-street"}, {"traffic-street", 2340, 1080, "traffic-street-phone"},
-        {"route-job-panel", 1280, 720, "route-job-panel"}, {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
-        {"route-hud", 1280, 720, "route-hud"},           {"route-hud", 2340, 1080, "route-hud-phone"},
-        {"route-full-map", 1280, 720, "route-full-map"}, {"route-full-map", 2340, 1080, "route-full-map-phone"},
-        {"terrain-hillside", 1280, 720, "terrain-hillside"}, {"terrain-highway", 1280, 720, "terrain-highway"},
+        {"trailer-chase", 1280, 720, "trailer-chase"},
+        {"trailer-chase", 2340, 1080, "trailer-chase-phone"},
+        {"trailer-cab", 1280, 720, "trailer-cab"},
+        {"trailer-cab", 2340, 1080, "trailer-cab-phone"},
+        {"trailer-cockpit", 1280, 720, "trailer-cockpit"},
+        {"trailer-cockpit", 2340, 1080, "trailer-cockpit-phone"},
+        {"trailer-wheel", 1280, 720, "trailer-wheel"},
+        {"trailer-wheel", 2340, 1080, "trailer-wheel-phone"},
+        {"steering-wheel", 1280, 720, "steering-wheel"},
+        {"steering-wheel", 2340, 1080, "steering-wheel-phone"},
+        {"tilt-hud", 1280, 720, "tilt-hud"},
+        {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
+        {"pause-keys", 1280, 720, "pause-keys"},
+        {"pause-keys", 2340, 1080, "pause-keys-phone"},
+        {"speed-fine", 1280, 720, "speed-fine"},
+        {"speed-fine", 2340, 1080, "speed-fine-phone"},
+        {"reverse-aid", 1280, 720, "reverse-aid"},
+        {"reverse-aid", 2340, 1080, "reverse-aid-phone"},
+        {"reverse-assist", 1280, 720, "reverse-assist"},
+        {"reverse-assist", 2340, 1080, "reverse-assist-phone"},
+        {"traffic-street", 1280, 720, "traffic-street"},
+        {"traffic-street", 2340, 1080, "traffic-street-phone"},
+        {"route-job-panel", 1280, 720, "route-job-panel"},
+        {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
+        {"route-hud", 1280, 720, "route-hud"},
+        {"route-hud", 2340, 1080, "route-hud-phone"},
+        {"route-full-map", 1280, 720, "route-full-map"},
+        {"route-full-map", 2340, 1080, "route-full-map-phone"},
+        {"terrain-hillside", 1280, 720, "terrain-hillside"},
+        {"terrain-highway", 1280, 720, "terrain-highway"},
         {"terrain-highway", 2340, 1080, "terrain-highway-phone"},
     };
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
@@ -136,12 +155,12 @@ TEST(WindowedRun, BadRequestsAreRefusedWithAReason) {
         const char* says;
     };
     const Case cases[] = {
-        {"headless-shot", "--headless --scenes '" + kFixtures + "/scenes.json' --screenshot x.png", "leave out --headless"},
+        {"headless-shot", "--headless --scenes '" + kFixtures + "/scenes.json' --screenshot x.png",
+         "leave out --headless"},
         {"unwritable-shot", "--scenes '" + kFixtures + "/scenes.json' --frames 1 --screenshot /nonexistent/dir/x.png",
          "cannot write the screenshot"},
         {"headless-tap", "--headless --script '" + kFixtures + "/tap-add-two.json'", "tap needs the windowed game"},
-        {"covered-tap", "--script '" + kFixtures + "/covered-tap.json'",
-         "PlayButton is covered by the advert card"},
+        {"covered-tap", "--script '" + kFixtures + "/covered-tap.json'", "PlayButton is covered by the advert card"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,7 +139,7 @@ TEST_F(AudioFixture, VolumeAndPitchStayInRange) {
         float in, volume, pitch;
     };
     const Case cases[] = {
-        {0.5f, 0.5f, 0.5f}, {0, 0, AudioSource::kMinPitch}, {1, 1, 1},  {-1, 0, AudioSource::kMinPitch},
+        {0.5f, 0.5f, 0.5f}, {0, 0, AudioSource::kMinPitch},   {1, 1, 1},   {-1, 0, AudioSource::kMinPitch},
         {2, 1, 2},          {100, 1, AudioSource::kMaxPitch}, {NAN, 0, 1},
     };
     AudioSource& s = source("test.beep");
@@ -202,9 +202,8 @@ TEST_F(AudioFixture, TheClipPlaysAsItWasWhenStarted) {
 }
 
 TEST_F(AudioFixture, TheSystemListsLiveSourcesAndAKeptSourcePlaysAcrossALoad) {
-    world.sceneList().addBuilder("startup", [](World& w) {
-        w.createObject("horn").addComponent<AudioSource>().clip = "test.beep";
-    });
+    world.sceneList().addBuilder(
+        "startup", [](World& w) { w.createObject("horn").addComponent<AudioSource>().clip = "test.beep"; });
     world.sceneList().addBuilder("home", [](World& w) {
         AudioSource& s = w.createObject("engine").addComponent<AudioSource>();
         s.clip = "test.beep";

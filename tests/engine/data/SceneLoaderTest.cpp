@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -194,7 +194,8 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithOneMessageNamingWhere) {
         {"bad transform value",
          R"({"objects": [{"id": "a", "transform": {"position": [0, 0]}}]})",
          {"object \"a\"", "field transform.position", "[x, y, z]"}},
-        {"an int past any integer", R"({"objects": [{"id": "a", "layer": 91e99}]})",
+        {"an int past any integer",
+         R"({"objects": [{"id": "a", "layer": 91e99}]})",
          {"object \"a\"", "field layer", "expected an int"}},
         {"a float past the float range",
          R"({"objects": [{"id": "yard", "components": [{"type": "LoaderCargo", "fields": {"weight": 1e300}}]}]})",
@@ -281,7 +282,8 @@ TEST_F(SceneLoaderTest, DeclaredLimitsAreCheckedOnceEveryFieldIsRead) {
             EXPECT_EQ(msg, "(loaded)");
             continue;
         }
-        EXPECT_EQ(msg.rfind(R"(depot.json: object "s" (Shelf), component LoaderShelf (components[0]), )", 0), 0u) << msg;
+        EXPECT_EQ(msg.rfind(R"(depot.json: object "s" (Shelf), component LoaderShelf (components[0]), )", 0), 0u)
+            << msg;
         EXPECT_NE(msg.find(c.message), std::string::npos) << msg;
     }
 }
@@ -302,7 +304,8 @@ TEST_F(SceneLoaderTest, ARunTimeIndexFaultNamesTheSceneFile) {
     const size_t mark = Log::mark();
     shelf.pick = 7;
     w.tick(1.0 / 60);
-    EXPECT_TRUE(Log::containsSince(mark, "fault: " + path + ": index 7 outside slots of 3")) << Log::lines().back().text;
+    EXPECT_TRUE(Log::containsSince(mark, "fault: " + path + ": index 7 outside slots of 3"))
+        << Log::lines().back().text;
     std::filesystem::remove_all(dir);
 }
 
@@ -329,7 +332,7 @@ TEST_F(SceneLoaderTest, FieldsAndReferencesAreInPlaceWhenObjectsWake) {
     Route& r = on<Route>(w, "R");
     GameObject* A = w.findByName("A");
     GameObject* B = w.findByName("B");
-    EXPECT_EQ(r.start.get(), A);  // a component id given for an object: its object
+    EXPECT_EQ(r.start.get(), A);                         // a component id given for an object: its object
     EXPECT_EQ(r.cargo.get(), B->getComponent<Cargo>());  // an object id given for a component: its component
     EXPECT_EQ(r.anyPart.get(), &a);
     ASSERT_EQ(r.points.size(), 3u);
@@ -447,17 +450,21 @@ TEST_F(SceneLoaderTest, NestingPastItsBoundsIsRefusedWithoutRecursingIntoIt) {
     };
     const Case cases[] = {
         {"children at the bound", nested(kids), {}},
-        {"one level of children too many", nested(kids + 1),
+        {"one level of children too many",
+         nested(kids + 1),
          {"scene.json", "object objects[0]", ".children[0] (Leaf)", "deeper than 64 levels under \"children\""}},
         {"parent ids chained past the bound", chain, {"object \"p65\"", "field parent", "deeper than 64 levels"}},
         {"parent ids chained to the bound", chainAtBound, {}},
         {"20000 levels of children", nested(20000), {"scene.json", "nests deeper than"}},
         {"20000 levels of lists in a field", cargo(deepList(20000)), {"scene.json", "nests deeper than"}},
-        {"a field value one level too deep", cargo(deepList(values + 1)),
+        {"a field value one level too deep",
+         cargo(deepList(values + 1)),
          {"object \"yard\"", "field weight", "nests deeper than 32 levels"}},
-        {"a field value at the bound is judged by its kind", cargo(deepList(values)),
+        {"a field value at the bound is judged by its kind",
+         cargo(deepList(values)),
          {"field weight", "expected a number"}},
-        {"a value nested deep under the file's bound", nested(20, R"("layer": )" + deepList(100)),
+        {"a value nested deep under the file's bound",
+         nested(20, R"("layer": )" + deepList(100)),
          {"field layer", "expected an int"}},
         {"an unclosed flood of brackets", R"({"objects": )" + std::string(100000, '['), {"scene.json", "nests deeper"}},
         {"brackets inside strings do not count", nested(2, R"("name": ")" + std::string(5000, '[') + "\""), {}},
@@ -488,11 +495,8 @@ TEST_F(SceneLoaderTest, ValueExcerptsStayShortAndWholeCharacters) {
     std::string many;
     for (int i = 0; i < 400; ++i) many += wide;
     const json cases[] = {
-        json::parse("\"" + many + "\""),
-        json::parse("[\"" + many + "\"]"),
-        json::parse(R"({")" + many + R"(": 1})"),
-        json::parse(deepList(5000)),
-        json(std::string(1 << 20, 'x')),
+        json::parse("\"" + many + "\""), json::parse("[\"" + many + "\"]"), json::parse(R"({")" + many + R"(": 1})"),
+        json::parse(deepList(5000)),     json(std::string(1 << 20, 'x')),
     };
     for (const json& v : cases) {
         std::string e = jsonShort(v);

@@ -15,9 +15,7 @@ namespace {
 // must come out balanced all the same, or every wheel ray searches a long
 // chain of boxes.
 struct BroadphaseTreeTest : PhysicsFixture {
-    btDbvtBroadphase& broadphase() {
-        return static_cast<btDbvtBroadphase&>(*physics().bulletWorld().getBroadphase());
-    }
+    btDbvtBroadphase& broadphase() { return static_cast<btDbvtBroadphase&>(*physics().bulletWorld().getBroadphase()); }
     int depth(int set) {
         const btDbvt& t = broadphase().m_sets[set];
         return t.m_root ? btDbvt::maxdepth(t.m_root) : 0;

@@ -123,7 +123,9 @@ TEST_F(ContactEventsTest, TriggerEntryCases) {
              f.ground();
              return f.box("crate", {0, 4, 0});
          },
-         true, 300, {"crate"}},
+         true,
+         300,
+         {"crate"}},
         {"a trigger carried by a kinematic body passes over scenery",
          [](ContactEventsTest& f) -> GameObject& {
              GameObject& carrier = f.world.createObject("carrier");
@@ -134,7 +136,9 @@ TEST_F(ContactEventsTest, TriggerEntryCases) {
              c.isTrigger = true;
              return carrier;
          },
-         false, 0, {"probe"}},
+         false,
+         0,
+         {"probe"}},
     };
     for (const Case& c : cases) {
         ContactEventsTest& f = *this;

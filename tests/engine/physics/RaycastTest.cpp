@@ -37,7 +37,13 @@ TEST_F(RaycastTest, RaysFindTheNearestSolidThingOnTheirLayers) {
         const char* hits;  // null: nothing
         float y;
     } cases[] = {
-        {"straight down looks through the trigger", {0, 10, 0}, {0, -10, 0}, PhysicsWorld::kAllLayers, false, "ground", 0},
+        {"straight down looks through the trigger",
+         {0, 10, 0},
+         {0, -10, 0},
+         PhysicsWorld::kAllLayers,
+         false,
+         "ground",
+         0},
         {"unless triggers are asked for", {0, 10, 0}, {0, -10, 0}, PhysicsWorld::kAllLayers, true, "pickpoint", 4},
         {"the ground's layer masked out", {0, 10, 0}, {0, -10, 0}, ~(1u << 3), false, nullptr, 0},
         {"only the ground's layer", {5, 10, 1}, {5, -10, 1}, 1u << 3, false, "ground", 0},

@@ -110,13 +110,12 @@ TEST_P(RestingTest, FallsOntoStaticGroundAndRestsOnItsSurface) {
     EXPECT_EQ(physics().bodyCount(), 2u) << "colliders of one body make one Bullet object";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, RestingTest, ::testing::ValuesIn(kRestCases),
-                         [](const auto& p) {
-                             std::string n = p.param.name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, RestingTest, ::testing::ValuesIn(kRestCases), [](const auto& p) {
+    std::string n = p.param.name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
 
 using RigidbodyTest = PhysicsFixture;
 
@@ -385,7 +384,8 @@ TEST_F(RigidbodyTest, LayersThatIgnoreEachOtherPassThrough) {
          nullptr},
         {"matrix changed while resting", [](PhysicsWorld&, GameObject& c) { c.layer = 8; },
          [](PhysicsWorld& p, GameObject&) { p.ignoreLayerCollision(8, 0); }},
-        {"object moved to an ignoring layer while resting", [](PhysicsWorld& p, GameObject&) { p.ignoreLayerCollision(8, 0); },
+        {"object moved to an ignoring layer while resting",
+         [](PhysicsWorld& p, GameObject&) { p.ignoreLayerCollision(8, 0); },
          [](PhysicsWorld&, GameObject& c) { c.layer = 8; }},
     };
     for (const LayerCase& c : cases) {
@@ -547,7 +547,10 @@ TEST_F(RigidbodyTest, EachSettingReachesTheBodyAtOnceAndStays) {
          [](const btRigidBody& b) { return b.getAngularDamping() == 0; }},
         {"use gravity", [](Rigidbody& rb, PhysicsWorld&) { rb.useGravity = false; },
          [](const btRigidBody& b) { return b.getGravity().length() == 0; }},
-        {"world gravity", [](Rigidbody&, PhysicsWorld& p) { p.setGravity({0, -2, 0}); },
+        {"world gravity",
+         [](Rigidbody&, PhysicsWorld& p) {
+             p.setGravity({0, -2, 0});
+         },
          [](const btRigidBody& b) { return std::fabs(b.getGravity().y() + 2) < 1e-6f; }},
         {"kinematic", [](Rigidbody& rb, PhysicsWorld&) { rb.isKinematic = true; },
          [](const btRigidBody& b) { return b.isKinematicObject(); }},
@@ -555,7 +558,10 @@ TEST_F(RigidbodyTest, EachSettingReachesTheBodyAtOnceAndStays) {
          [](const btRigidBody& b) { return b.getLinearFactor().y() == 0 && b.getLinearFactor().x() == 1; }},
         {"sleep threshold", [](Rigidbody& rb, PhysicsWorld&) { rb.sleepThreshold = 0; },
          [](const btRigidBody& b) { return b.getActivationState() == DISABLE_DEACTIVATION; }},
-        {"centre of mass", [](Rigidbody& rb, PhysicsWorld&) { rb.centerOfMass = {0, 0.25f, 0}; },
+        {"centre of mass",
+         [](Rigidbody& rb, PhysicsWorld&) {
+             rb.centerOfMass = {0, 0.25f, 0};
+         },
          [](const btRigidBody& b) {
              // The box sits at the object's origin, so a quarter below the body's.
              auto* compound = static_cast<const btCompoundShape*>(b.getCollisionShape());

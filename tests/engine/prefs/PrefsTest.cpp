@@ -72,10 +72,10 @@ TEST_P(PrefsContract, StoredValuesReadBackExactly) {
         {"name", std::string("")},  // a stored empty string exists
         {"greeting", std::string("视屏激励之金币增加")},
         {"mixed", std::string("Ünïcödé ✓ 🚚 trailer")},
-        {"卡车", 3},                                         // a key in Chinese
-        {"", std::string("the empty key")},                 // the empty key is a key
+        {"卡车", 3},                                            // a key in Chinese
+        {"", std::string("the empty key")},                     // the empty key is a key
         {"quote'); DROP TABLE prefs; --", std::string("'\"")},  // bound, never spliced
-        {"nul", std::string("before\0after", 12)},          // bytes past a zero survive
+        {"nul", std::string("before\0after", 12)},              // bytes past a zero survive
         {"long", std::string(100000, 'x')},
     };
     for (const auto& c : cases) {
@@ -404,8 +404,7 @@ TEST_F(PrefsFile, RowsThatShadowAKeyAreRebuiltAtOpen) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(dbFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* rows = nullptr;
-        sqlite3_prepare_v2(db, "SELECT typeof(key), value FROM prefs WHERE CAST(key AS TEXT) = ?1", -1, &rows,
-                           nullptr);
+        sqlite3_prepare_v2(db, "SELECT typeof(key), value FROM prefs WHERE CAST(key AS TEXT) = ?1", -1, &rows, nullptr);
         sqlite3_bind_text(rows, 1, c.key, -1, SQLITE_STATIC);
         std::vector<std::string> found;
         while (sqlite3_step(rows) == SQLITE_ROW)

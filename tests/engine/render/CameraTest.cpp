@@ -97,10 +97,10 @@ TEST(CameraTest, KnownPointsProjectToTheScreenAndBack) {
     o.transform().setPosition({5, 2, -3});
     o.transform().setEulerAngles({0, 90, 0});
     const ProjectionCase cases[] = {
-        {{15, 2, -3}, {100, 50, 10}},     // straight ahead: the centre
-        {{15, 2, -8}, {125, 50, 10}},     // 5 right at 10 ahead: a quarter of the half width
-        {{15, 12, -3}, {100, 100, 10}},   // the top edge
-        {{25, -18, 37}, {0, 0, 20}},      // the bottom-left corner, further away
+        {{15, 2, -3}, {100, 50, 10}},    // straight ahead: the centre
+        {{15, 2, -8}, {125, 50, 10}},    // 5 right at 10 ahead: a quarter of the half width
+        {{15, 12, -3}, {100, 100, 10}},  // the top edge
+        {{25, -18, 37}, {0, 0, 20}},     // the bottom-left corner, further away
         {{6, 2, -3}, {100, 50, 1}},
     };
     for (const ProjectionCase& c : cases) {
@@ -152,8 +152,8 @@ TEST(CameraTest, UnusableScenePlanesStillGiveAFiniteProjection) {
     struct Planes {
         float fov, nearPlane, farPlane;
     };
-    const Planes cases[] = {{0, 0.3f, 1000}, {180, 0.3f, 1000}, {60, 0, 1000}, {60, -1, 1000},
-                            {60, 10, 5},     {60, 1, 1},         {NAN, NAN, NAN}};
+    const Planes cases[] = {{0, 0.3f, 1000}, {180, 0.3f, 1000}, {60, 0, 1000},  {60, -1, 1000},
+                            {60, 10, 5},     {60, 1, 1},        {NAN, NAN, NAN}};
     World world;
     Camera& cam = world.createObject("cam").addComponent<Camera>();
     for (const Planes& p : cases) {

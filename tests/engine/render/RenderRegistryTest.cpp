@@ -79,16 +79,32 @@ TEST(RenderRegistryTest, StaticVersionChangesOnlyWithStaticGeometry) {
     using L = Light;
     const StaticCase cases[] = {
         {"nothing", [](W&, M&, M&, L&) {}, false},
-        {"a static renderer added", [](W& w, M&, M&, L&) { w.createObject("kerb").addComponent<M>().isStatic = true; }, true},
+        {"a static renderer added", [](W& w, M&, M&, L&) { w.createObject("kerb").addComponent<M>().isStatic = true; },
+         true},
         {"a dynamic renderer added", [](W& w, M&, M&, L&) { w.createObject("car").addComponent<M>(); }, false},
-        {"a dynamic renderer moved", [](W&, M&, M& t, L&) { t.transform().setPosition({1, 0, 0}); }, false},
+        {"a dynamic renderer moved",
+         [](W&, M&, M& t, L&) {
+             t.transform().setPosition({1, 0, 0});
+         },
+         false},
         {"a dynamic renderer recoloured", [](W&, M&, M& t, L&) { t.color = Color::black(); }, false},
         {"a dynamic renderer disabled", [](W&, M&, M& t, L&) { t.setEnabled(false); }, false},
         {"a lamp light blinks", [](W&, M&, M&, L& l) { l.setEnabled(false); }, false},
-        {"a static renderer moved", [](W&, M& b, M&, L&) { b.transform().setPosition({0, 0, 1}); }, true},
-        {"a static renderer scaled", [](W&, M& b, M&, L&) { b.transform().setLocalScale({2, 2, 2}); }, true},
+        {"a static renderer moved",
+         [](W&, M& b, M&, L&) {
+             b.transform().setPosition({0, 0, 1});
+         },
+         true},
+        {"a static renderer scaled",
+         [](W&, M& b, M&, L&) {
+             b.transform().setLocalScale({2, 2, 2});
+         },
+         true},
         {"the parent of a static renderer moved",
-         [](W&, M& b, M&, L&) { b.transform().parent()->setPosition({0, 5, 0}); }, true},
+         [](W&, M& b, M&, L&) {
+             b.transform().parent()->setPosition({0, 5, 0});
+         },
+         true},
         {"a static renderer recoloured", [](W&, M& b, M&, L&) { b.color = Color::black(); }, true},
         {"a static renderer lit", [](W&, M& b, M&, L&) { b.emissive = true; }, true},
         {"a static renderer reshaped", [](W&, M& b, M&, L&) { b.shape = PrimitiveShape::Wedge; }, true},

@@ -14,8 +14,12 @@ struct ButtonTest : test::UiFixture {};
 TEST_F(ButtonTest, RunsBindingsInOrderWithEachKindOfArgument) {
     Recorder& r = recorder();
     Button& b = object("button").addComponent<Button>();
-    b.onClick = {binding(r, "Say", std::string("hello")), binding(r, "Count", 3), binding(r, "UiTestRecorder.Level", 0.5f),
-                 binding(r, "Flag", false), binding(r, "Ping"), binding(r, "Level", 2)};
+    b.onClick = {binding(r, "Say", std::string("hello")),
+                 binding(r, "Count", 3),
+                 binding(r, "UiTestRecorder.Level", 0.5f),
+                 binding(r, "Flag", false),
+                 binding(r, "Ping"),
+                 binding(r, "Level", 2)};
     int listened = 0;
     b.addListener([&] { ++listened; });
 
@@ -57,7 +61,8 @@ TEST_F(ButtonTest, AFaultyBindingIsLoggedAndTheRestStillRun) {
     Recorder& r = recorder();
     Button& b = object("accept").addComponent<Button>();
     Recorder* gone = &recorder();
-    b.onClick = {binding(r, "Count", 1), binding(r, "Fail"), binding(*gone, "Ping"), binding(r, "Count", std::string("x")),
+    b.onClick = {binding(r, "Count", 1), binding(r, "Fail"),
+                 binding(*gone, "Ping"), binding(r, "Count", std::string("x")),
                  binding(r, "NoSuchOp"), binding(r, "Count", 2)};
     world.destroyImmediate(gone->gameObject());
 

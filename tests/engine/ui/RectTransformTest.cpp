@@ -11,9 +11,9 @@ namespace {
     if (std::abs(got.x - want.x) < eps && std::abs(got.y - want.y) < eps && std::abs(got.width - want.width) < eps &&
         std::abs(got.height - want.height) < eps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.width << ", "
-                                         << got.height << "), want (" << want.x << ", " << want.y << ", "
-                                         << want.width << ", " << want.height << ")";
+    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.width << ", " << got.height
+                                         << "), want (" << want.x << ", " << want.y << ", " << want.width << ", "
+                                         << want.height << ")";
 }
 
 struct RectTransformTest : test::UiFixture {
@@ -44,20 +44,55 @@ TEST_F(RectTransformTest, AnchorsAndPivotsOnReferenceAndWideScreens) {
         Rect at16x9, at19x9;
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100},
-         {540, 310, 200, 100}, {1020, 465, 300, 150}},
-        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 50},
-         {20, 30, 100, 50}, {30, 45, 150, 75}},
-        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 100},
-         {1170, 610, 100, 100}, {2175, 915, 150, 150}},
-        {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40},
-         {20, 20, 1240, 680}, {30, 30, 2280, 1020}},
-        {"top bar across the width", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80},
-         {0, 640, 1280, 80}, {0, 960, 2340, 120}},
-        {"pivot at the left edge", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {200, 100},
-         {640, 310, 200, 100}, {1170, 465, 300, 150}},
-        {"offset from the bottom centre", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {100, 40}, {120, 60},
-         {680, 40, 120, 60}, {1230, 60, 180, 90}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {540, 310, 200, 100},
+         {1020, 465, 300, 150}},
+        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 50}, {20, 30, 100, 50}, {30, 45, 150, 75}},
+        {"top-right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -10},
+         {100, 100},
+         {1170, 610, 100, 100},
+         {2175, 915, 150, 150}},
+        {"stretched with a margin",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-40, -40},
+         {20, 20, 1240, 680},
+         {30, 30, 2280, 1020}},
+        {"top bar across the width",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {0, 80},
+         {0, 640, 1280, 80},
+         {0, 960, 2340, 120}},
+        {"pivot at the left edge",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0.5f},
+         {0, 0},
+         {200, 100},
+         {640, 310, 200, 100},
+         {1170, 465, 300, 150}},
+        {"offset from the bottom centre",
+         {0.5f, 0},
+         {0.5f, 0},
+         {0.5f, 0},
+         {100, 40},
+         {120, 60},
+         {680, 40, 120, 60},
+         {1230, 60, 180, 90}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -91,14 +91,13 @@ TEST_F(SliderTest, ChangesReachBindingsAndListeners) {
     s.addListener([&](float v) { heard.push_back(v); });
 
     s.setValue(4);
-    s.setValue(4);    // no change, no news
-    s.setValue(99);   // clamped to 10
-    s.setMaxValue(6); // pulls the value down
+    s.setValue(4);     // no change, no news
+    s.setValue(99);    // clamped to 10
+    s.setMaxValue(6);  // pulls the value down
     s.setValueWithoutNotify(1);
     EXPECT_EQ(heard, (std::vector<float>{4, 10, 6}));
     EXPECT_EQ(r.calls, (std::vector<std::string>{"Level 4.000000", "Count 4", "Say moved", "Level 10.000000",
-                                                 "Count 10", "Say moved", "Level 6.000000", "Count 6",
-                                                 "Say moved"}));
+                                                 "Count 10", "Say moved", "Level 6.000000", "Count 6", "Say moved"}));
 }
 
 }  // namespace

@@ -74,10 +74,12 @@ TEST_F(UiLayoutTest, WhatCoversAButtonDecidesWhetherTheTouchReachesIt) {
         {"a text", [](GameObject& p) { p.addComponent<Text>(); }, true},
         {"a text that asks for touches", [](GameObject& p) { p.addComponent<Text>().raycastTarget = true; }, false},
         {"an unusable button on top", [](GameObject& p) { p.addComponent<Button>().interactable = false; }, false},
-        {"an inactive panel", [](GameObject& p) {
+        {"an inactive panel",
+         [](GameObject& p) {
              p.addComponent<Image>();
              p.setActive(false);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,22 +100,17 @@ TEST(DriveMonitor, DistanceTextFollowsEveryChangeOfItsFigure) {
     GameObject& drop = *NewGameManager::get().currentJob()._dropPoint;
     const Vec3 at = drop.transform().position();
     struct Step {
-        float away;        // the truck's distance from where the drop point began
-        float dropMoved;   // the drop point moved towards the truck by this much
+        float away;       // the truck's distance from where the drop point began
+        float dropMoved;  // the drop point moved towards the truck by this much
         const char* text;
     };
     const Step steps[] = {
-        {380, 0, "2 km"},     // 1.52 km
-        {300, 0, "1 km"},     // 1.2 km
-        {250, 0, "1 km"},     // the first distance in kilometres
-        {249.5f, 0, "996 m"},
-        {10, 0, "40 m"},
-        {10.2f, 0, "40 m"},
-        {11, 0, "44 m"},
-        {11, 2, "36 m"},      // only the drop point moved
-        {11, 0, "44 m"},
-        {500, 0, "2 km"},
-        {0, 0, "0 m"},
+        {380, 0, "2 km"},  // 1.52 km
+        {300, 0, "1 km"},  // 1.2 km
+        {250, 0, "1 km"},  // the first distance in kilometres
+        {249.5f, 0, "996 m"}, {10, 0, "40 m"},  {10.2f, 0, "40 m"},
+        {11, 0, "44 m"},      {11, 2, "36 m"},  // only the drop point moved
+        {11, 0, "44 m"},      {500, 0, "2 km"}, {0, 0, "0 m"},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.away);
@@ -203,7 +198,8 @@ TEST(GoodsInfo, TogglesThePanelAndWritesTheJobOnlyDuringOne) {
     s.accept();
     s.pm->GetGoodsInfo();
     EXPECT_EQ(s.text("GoodsInfoText").text,
-              "公司 Company: Company 2\n货物 Cargo: Steel\n目的地 To: City 3\n报酬 Pay: 3100 金币 gold\n距离 Distance: 12 km\n"
+              "公司 Company: Company 2\n货物 Cargo: Steel\n目的地 To: City 3\n报酬 Pay: 3100 金币 gold\n距离 Distance: "
+              "12 km\n"
               "时限 Time: 5 min");
 }
 

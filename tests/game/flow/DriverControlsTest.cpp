@@ -72,7 +72,7 @@ TEST(Indicators, BlinkHalfASecondDarkThenHalfASecondLit) {
     arrow.setEnabled(false);
     s.pm->TurnLeft();
     // (time after the press, left lit)
-    const std::pair<float, bool> timeline[] = {{0.1f, false}, {0.48f, false}, {0.52f, true}, {0.98f, true},
+    const std::pair<float, bool> timeline[] = {{0.1f, false},  {0.48f, false}, {0.52f, true}, {0.98f, true},
                                                {1.02f, false}, {1.48f, false}, {1.52f, true}};
     float t = 0;
     for (const auto& [at, lit] : timeline) {

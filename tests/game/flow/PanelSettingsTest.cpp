@@ -12,10 +12,11 @@ namespace hl::test {
 namespace {
 
 const char* const kResetPanels[] = {
-    "PlayPanel",    "TimerPanel",   "MiniMap",          "MiniButton",      "GoodsPanel",        "TimeOutPanel",
-    "PausePanel",   "SettingPanel", "InfoPanel",        "CompletePanel",   "HomeGarage",        "GarageMiddlePanel",
-    "JobPanel",     "ProfileTopPanel", "ProfileBottomPanel", "FinePanel", "GoodsInfoPanel",    "CityMapPanel",
-    "LoadingScreen", "MinMapObj",   "SettingBack",      "TruckPanel",      "TrailerPanel"};
+    "PlayPanel",    "TimerPanel",        "MiniMap",      "MiniButton",      "GoodsPanel",
+    "TimeOutPanel", "PausePanel",        "SettingPanel", "InfoPanel",       "CompletePanel",
+    "HomeGarage",   "GarageMiddlePanel", "JobPanel",     "ProfileTopPanel", "ProfileBottomPanel",
+    "FinePanel",    "GoodsInfoPanel",    "CityMapPanel", "LoadingScreen",   "MinMapObj",
+    "SettingBack",  "TruckPanel",        "TrailerPanel"};
 
 constexpr float kUntouched = 0.5f;  // a time scale no layout writes
 
@@ -60,35 +61,36 @@ TEST_P(PanelSettingsLayouts, ShowExactlyTheLayoutsPanels) {
 INSTANTIATE_TEST_SUITE_P(
     AllLayouts, PanelSettingsLayouts,
     ::testing::Values(
-        Layout{0, {"HomeGarage", "GarageMiddlePanel", "ProfileTopPanel", "ProfileBottomPanel", "SettingBack"}, kUntouched},
-        Layout{1, kHud, kUntouched, false, 100, 0},
-        Layout{1, kHud, kUntouched, true, 100, 1},
-        Layout{4, {"SettingPanel", "PausePanel"}, 0},
-        Layout{5, {"SettingPanel", "SettingBack"}, kUntouched},
-        Layout{18, {"SettingPanel", "SettingBack"}, kUntouched},
-        Layout{6, {"TimeOutPanel", "SettingBack"}, 0},
-        Layout{7, {"GoodsPanel", "SettingBack"}, 0},
-        Layout{9, {"JobPanel", "SettingBack"}, kUntouched},
-        Layout{11, {"InfoPanel", "HomeGarage", "GarageMiddlePanel", "ProfileTopPanel", "ProfileBottomPanel", "SettingBack"},
+        Layout{
+            0, {"HomeGarage", "GarageMiddlePanel", "ProfileTopPanel", "ProfileBottomPanel", "SettingBack"}, kUntouched},
+        Layout{1, kHud, kUntouched, false, 100, 0}, Layout{1, kHud, kUntouched, true, 100, 1},
+        Layout{4, {"SettingPanel", "PausePanel"}, 0}, Layout{5, {"SettingPanel", "SettingBack"}, kUntouched},
+        Layout{18, {"SettingPanel", "SettingBack"}, kUntouched}, Layout{6, {"TimeOutPanel", "SettingBack"}, 0},
+        Layout{7, {"GoodsPanel", "SettingBack"}, 0}, Layout{9, {"JobPanel", "SettingBack"}, kUntouched},
+        Layout{11,
+               {"InfoPanel", "HomeGarage", "GarageMiddlePanel", "ProfileTopPanel", "ProfileBottomPanel", "SettingBack"},
                kUntouched},
         Layout{13, {"SettingPanel", "SettingBack"}, kUntouched},
         Layout{14, {"SettingPanel", "SettingBack"}, kUntouched},
         Layout{15, {"SettingPanel", "SettingBack"}, kUntouched},
-        Layout{16, {"ProfileTopPanel", "TruckPanel", "SettingBack"}, kUntouched, false, 100, -1,
+        Layout{16,
+               {"ProfileTopPanel", "TruckPanel", "SettingBack"},
+               kUntouched,
+               false,
+               100,
+               -1,
                PlayManager::SceneNameType::Home},
         Layout{19, {"GoodsPanel", "PlayPanel", "TimerPanel", "SettingBack"}, 1, false, 100, 0},
         Layout{19, {"GoodsPanel", "PlayPanel", "TimerPanel", "SettingBack"}, 0, true, 0, 1},
         Layout{19, {"GoodsPanel", "PlayPanel", "TimerPanel", "SettingBack"}, kUntouched, true, 40, -1},
         Layout{20, {"TimeOutPanel", "PlayPanel", "MinMapObj", "SettingBack"}, 0, true, 100, 1},
         Layout{20, {"TimeOutPanel", "PlayPanel", "MinMapObj", "SettingBack"}, 1, false, 100, 0},
-        Layout{21, kHud, kUntouched, true, 100, 1},
-        Layout{22, kHud, 1, false, 100, 0},
-        Layout{23, kHud, 1, true, 100, 1},
-        Layout{24, {"CityMapPanel", "SettingBack"}, kUntouched},
-        Layout{26, {"LoadingScreen", "SettingBack"}, kUntouched},
-        Layout{2, kBackOnly, kUntouched}, Layout{3, kBackOnly, kUntouched}, Layout{8, kBackOnly, kUntouched},
-        Layout{12, kBackOnly, kUntouched}, Layout{17, kBackOnly, kUntouched}, Layout{25, kBackOnly, kUntouched},
-        Layout{27, kBackOnly, kUntouched}, Layout{-1, kBackOnly, kUntouched}, Layout{1000, kBackOnly, kUntouched}),
+        Layout{21, kHud, kUntouched, true, 100, 1}, Layout{22, kHud, 1, false, 100, 0},
+        Layout{23, kHud, 1, true, 100, 1}, Layout{24, {"CityMapPanel", "SettingBack"}, kUntouched},
+        Layout{26, {"LoadingScreen", "SettingBack"}, kUntouched}, Layout{2, kBackOnly, kUntouched},
+        Layout{3, kBackOnly, kUntouched}, Layout{8, kBackOnly, kUntouched}, Layout{12, kBackOnly, kUntouched},
+        Layout{17, kBackOnly, kUntouched}, Layout{25, kBackOnly, kUntouched}, Layout{27, kBackOnly, kUntouched},
+        Layout{-1, kBackOnly, kUntouched}, Layout{1000, kBackOnly, kUntouched}),
     [](const ::testing::TestParamInfo<Layout>& i) {
         std::string n = "Num" + std::to_string(i.param.num < 0 ? 9999 : i.param.num);
         return n + "_" + std::to_string(i.index);

@@ -93,7 +93,7 @@ TEST_F(SaveKeysTable, TamperedValuesReadAsAbsentAndTheDefaultIsWrittenBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " holding " +
                      (std::holds_alternative<int>(c.stored) ? std::to_string(std::get<int>(c.stored))
-                                                             : "\"" + std::get<std::string>(c.stored) + "\""));
+                                                            : "\"" + std::get<std::string>(c.stored) + "\""));
         Prefs::deleteAll();
         store(c.key, c.stored);
         const size_t mark = Log::mark();
@@ -112,8 +112,8 @@ TEST_F(SaveKeysTable, AbsentKeysReadTheirDefaultAndWriteNothing) {
     struct Case {
         const char* key;
         int reads;
-    } cases[] = {{"MyMoney", 200}, {"ThisTruck", 3}, {"MapSelected", 2}, {"Tutorial", 1}, {"SpawnPoint", 0},
-                 {"LastTruck", -1}, {"job40", 0}};
+    } cases[] = {{"MyMoney", 200},  {"ThisTruck", 3},  {"MapSelected", 2}, {"Tutorial", 1},
+                 {"SpawnPoint", 0}, {"LastTruck", -1}, {"job40", 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(SaveKeys::readInt(c.key), c.reads) << c.key;
         EXPECT_FALSE(SaveKeys::has(c.key)) << c.key;
@@ -150,12 +150,15 @@ TEST_F(SaveKeysTable, TheNameIsTextOfAFewPrintableBytes) {
 
 TEST_F(SaveKeysTable, EveryKeyIsInTheTableOnceAndOthersAreRefused) {
     std::set<std::string> seen;
-    for (const auto& e : SaveKeys::table()) EXPECT_TRUE(seen.insert(std::string(e.key) + (e.family ? "#" : "")).second) << e.key;
-    for (const char* key : {"1001", "Splashads", "MapSelected", "SpawnPoint", "ThisTruck", "Tutorial", "MyMoney",
-                            "Truck0", "Truck3", "name", "FreeMode", "Preview", "con", "job7", "7", "xpPoints",
-                            "curLvl", "DropCount", "DropCountCity", "SecuredDrop", "Secured", "btnindex"})
+    for (const auto& e : SaveKeys::table())
+        EXPECT_TRUE(seen.insert(std::string(e.key) + (e.family ? "#" : "")).second) << e.key;
+    for (const char* key :
+         {"1001",   "Splashads", "MapSelected",   "SpawnPoint",  "ThisTruck", "Tutorial", "MyMoney", "Truck0",
+          "Truck3", "name",      "FreeMode",      "Preview",     "con",       "job7",     "7",       "xpPoints",
+          "curLvl", "DropCount", "DropCountCity", "SecuredDrop", "Secured",   "btnindex"})
         EXPECT_NO_THROW(SaveKeys::entry(key)) << key;
-    for (const char* key : {"Truck4", "jobs", "job", "", "Money", "7a"}) EXPECT_THROW(SaveKeys::entry(key), ConfigError) << key;
+    for (const char* key : {"Truck4", "jobs", "job", "", "Money", "7a"})
+        EXPECT_THROW(SaveKeys::entry(key), ConfigError) << key;
 }
 
 // The garage with tampered truck records: only the factory price or 0 is a
@@ -179,9 +182,18 @@ TEST_F(SaveKeysTable, TamperedTruckRecordsNeitherPayNorOwn) {
         bool owned;
     };
     const Case cases[] = {
-        {-100000, false}, {INT_MIN, false}, {1, false},     {19999, false}, {20001, false}, {INT_MAX, false},
-        {std::string("0"), false}, {std::string("abc"), false}, {std::string("0.5"), false},
-        {std::string("99999999999999999999"), false}, {20000, false}, {0, true},
+        {-100000, false},
+        {INT_MIN, false},
+        {1, false},
+        {19999, false},
+        {20001, false},
+        {INT_MAX, false},
+        {std::string("0"), false},
+        {std::string("abc"), false},
+        {std::string("0.5"), false},
+        {std::string("99999999999999999999"), false},
+        {20000, false},
+        {0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::holds_alternative<int>(c.record) ? std::to_string(std::get<int>(c.record))

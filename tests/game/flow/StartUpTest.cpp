@@ -54,8 +54,10 @@ TEST(StartUp, SavedIndicesOutsideTheirArraysFallBackToTheDefaults) {
         int stored;
         int written;
         const char* logged;
-    } cases[] = {{"SpawnPoint", 7, 0, "\"SpawnPoint\" = 7"}, {"SpawnPoint", -1, 0, "\"SpawnPoint\" = -1"},
-                 {"ThisTruck", 9, 3, "\"ThisTruck\" = 9"},   {"ThisTruck", -2, 3, "\"ThisTruck\" = -2"}};
+    } cases[] = {{"SpawnPoint", 7, 0, "\"SpawnPoint\" = 7"},
+                 {"SpawnPoint", -1, 0, "\"SpawnPoint\" = -1"},
+                 {"ThisTruck", 9, 3, "\"ThisTruck\" = 9"},
+                 {"ThisTruck", -2, 3, "\"ThisTruck\" = -2"}};
     for (const auto& c : cases) {
         Prefs::openInMemory();
         Prefs::deleteAll();

@@ -187,9 +187,8 @@ TEST_F(Garage, MoreGamesOpensOnlyWebLinks) {
         bool opened;
     };
     const Case cases[] = {
-        {"https://example.org/games", true}, {"http://example.org/games", true},
-        {"file:///etc/passwd", false},       {"javascript:alert(1)", false},
-        {"market://details?id=x", false},    {"", false},
+        {"https://example.org/games", true}, {"http://example.org/games", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},      {"market://details?id=x", false},   {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
@@ -239,7 +238,7 @@ TEST_F(StatBars, EachTruckLightsItsLevelsAndHidesTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.truck);
         s.pm->CurrentTruck = c.truck;
-        s.frame();  // the display follows the shown truck every frame...
+        s.frame();         // the display follows the shown truck every frame...
         bars->CurTruck();  // ...and draws when asked
         EXPECT_EQ(lit(bars->speed), c.speed);
         EXPECT_EQ(lit(bars->pickup), c.pickup);

@@ -164,7 +164,8 @@ TEST(ExitToGame, ReopensThePageThatWasOpenAndResumes) {
         int screen;
         const char* panel;  // shown afterwards, or null
         int after;
-    } cases[] = {{0, "PlayPanel", 0}, {2, "PlayPanel", 0}, {4, "JobPanel", 4}, {5, "CompletePanel", 5}, {9, nullptr, 9}};
+    } cases[] = {
+        {0, "PlayPanel", 0}, {2, "PlayPanel", 0}, {4, "JobPanel", 4}, {5, "CompletePanel", 5}, {9, nullptr, 9}};
     for (const auto& c : cases) {
         Menus m(PlayManager::SceneNameType::Play);
         m.s.panel("ExitPanel").setActive(true);

@@ -105,11 +105,8 @@ TEST(Delivery, ExperienceWithholdsItsShareAndRaisesTheLevelByTheTable) {
         int after;
         int level;  // -1: curLvl untouched
     } cases[] = {
-        {95, 0, 10, 105, 1},
-        {0, 0.25f, 150, 112, 1},   // 150 - 37.5 = 112.5 -> 112
-        {290, 0, 10, 300, 2},
-        {14990, 0, 5, 14995, 15},
-        {14995, 0, 10, 15005, -1},  // from 15000 no level is written
+        {95, 0, 10, 105, 1},  {0, 0.25f, 150, 112, 1},                              // 150 - 37.5 = 112.5 -> 112
+        {290, 0, 10, 300, 2}, {14990, 0, 5, 14995, 15}, {14995, 0, 10, 15005, -1},  // from 15000 no level is written
         {0, 0, 50, 50, -1},
     };
     for (const auto& c : cases) {

@@ -11,15 +11,13 @@ bool held(PlayScene& s) { return s.controller().body()->kinematic(); }
 TEST(JobBoard, LockRuleDefaultRowsAndStoredFlags) {
     struct Case {
         int defaultUnlocked;
-        int flagRow;    // row whose "job" key is written, -1 none
+        int flagRow;  // row whose "job" key is written, -1 none
         int flagValue;
         bool unlocked[5];
     } cases[] = {
-        {2, -1, 0, {true, true, false, false, false}},
-        {2, 3, 1, {true, true, false, true, false}},
+        {2, -1, 0, {true, true, false, false, false}}, {2, 3, 1, {true, true, false, true, false}},
         {2, 3, 2, {true, true, false, false, false}},  // only 1 unlocks
-        {2, 3, 0, {true, true, false, false, false}},
-        {0, -1, 0, {false, false, false, false, false}},
+        {2, 3, 0, {true, true, false, false, false}},  {0, -1, 0, {false, false, false, false, false}},
         {5, -1, 0, {true, true, true, true, true}},
     };
     for (const auto& c : cases) {

@@ -12,15 +12,15 @@ TEST(Tally, TimeBonusIs25PerSecondLeftWithHalvesToEven) {
         float minutes, seconds;
         float bonus;
     } cases[] = {
-        {2, 30, 3750},      // 150 s left of 300
-        {2, 30.5f, 3750},   // 150.5 -> 150
-        {2, 29.5f, 3750},   // 149.5 -> 150
-        {2, 28.5f, 3700},   // 148.5 -> 148
-        {2, 31.5f, 3800},   // 151.5 -> 152
-        {0, 0, 0},          // delivered on the last second
-        {0, -0.4f, 0},      // the last step's overshoot is no debt
-        {5, 0, 7500},       // the whole limit
-        {6, 0, 7500},       // a rewarded minute on top pays no more than the limit
+        {2, 30, 3750},     // 150 s left of 300
+        {2, 30.5f, 3750},  // 150.5 -> 150
+        {2, 29.5f, 3750},  // 149.5 -> 150
+        {2, 28.5f, 3700},  // 148.5 -> 148
+        {2, 31.5f, 3800},  // 151.5 -> 152
+        {0, 0, 0},         // delivered on the last second
+        {0, -0.4f, 0},     // the last step's overshoot is no debt
+        {5, 0, 7500},      // the whole limit
+        {6, 0, 7500},      // a rewarded minute on top pays no more than the limit
     };
     PlayScene s;
     s.frame();

@@ -53,9 +53,13 @@ TEST_F(Adverts, GoldCasesAddToTheStoredPurseAndShowIt) {
         int purseAfter;
     };
     const Case cases[] = {
-        {0, 1000, 1200}, {1, 1000, 1500}, {5, 1000, 1500}, {6, 1000, 2000},
+        {0, 1000, 1200},
+        {1, 1000, 1500},
+        {5, 1000, 1500},
+        {6, 1000, 2000},
         {1, -1, 500},  // an absent purse reads 0 here, not the starting 200
-        {9, 1000, 1000},  {-1, 1000, 1000},  // no such case: nothing but the display
+        {9, 1000, 1000},
+        {-1, 1000, 1000},            // no such case: nothing but the display
         {6, INT_MAX - 10, INT_MAX},  // held at the top of the range
     };
     for (const Case& c : cases) {
@@ -75,8 +79,8 @@ TEST_F(Adverts, GoldCasesAddToTheStoredPurseAndShowIt) {
 TEST_F(Adverts, NothingIsPaidWithoutTheRequestedVideoWatchedToTheEnd) {
     struct Case {
         const char* what;
-        bool available;   // the service has adverts to show
-        bool closeEarly;  // the card's close button before its end
+        bool available;       // the service has adverts to show
+        bool closeEarly;      // the card's close button before its end
         bool callOnRewarded;  // a binding that grants without asking
     };
     const Case cases[] = {

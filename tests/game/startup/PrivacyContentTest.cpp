@@ -89,8 +89,9 @@ TEST_F(PrivacyFixture, AMissingOrUnusableFileKeepsTheDefaults) {
         const char* what;
         const std::string* file;
         bool logged;
-    } cases[] = {{"no file", nullptr, false},   {"not JSON", &broken, false},   {"wrong kinds", &wrongKind, true},
-                 {"empty values", &empty, true}, {"control characters", &control, true}, {"too long", &tooLong, true}};
+    } cases[] = {
+        {"no file", nullptr, false},    {"not JSON", &broken, false},           {"wrong kinds", &wrongKind, true},
+        {"empty values", &empty, true}, {"control characters", &control, true}, {"too long", &tooLong, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Log::clear();

@@ -64,10 +64,10 @@ TEST_F(TimerFixture, KeysAreUniqueAliveOrDeadUntilAPassRemovesTheDeadOne) {
     EXPECT_EQ(m.find("k")->type, ETimerType::Repeated);
 
     EXPECT_TRUE(m.DeleteTimer("k"));
-    EXPECT_TRUE(m.DeleteTimer("k"));          // already dead still answers true
+    EXPECT_TRUE(m.DeleteTimer("k"));                       // already dead still answers true
     EXPECT_FALSE(m.Repeated("k", 1.0f, count("second")));  // dead still holds the key
     m.Update(100.0f);
-    EXPECT_EQ(fired["first"], 0);             // a dead timer never fires
+    EXPECT_EQ(fired["first"], 0);  // a dead timer never fires
     EXPECT_FALSE(m.contains("k"));
     EXPECT_TRUE(m.Repeated("k", 1.0f, count("second")));
 
@@ -114,7 +114,7 @@ TEST_F(TimerFixture, ATimerAddedFromAnActionJoinsAfterThePassAndCountsFromThen) 
     m.OneShot("spawner", 1.0f, [&] {
         answer = m.OneShot("child", 1.0f, count("child"));
         duplicate = m.OneShot("child", 1.0f, count("child"));  // held keys are taken too
-        taken = m.OneShot("spawner", 1.0f, count("spawner"));   // the firing one still holds its key
+        taken = m.OneShot("spawner", 1.0f, count("spawner"));  // the firing one still holds its key
         // A handful more, so the map would have to grow during the walk if
         // the additions went straight in.
         for (int i = 0; i < 64; ++i) m.OneShot("extra" + std::to_string(i), 50.0f, [] {});

@@ -78,7 +78,8 @@ Climb climbOf(const JobCatalogue& jobs, int spread) {
             ++next[static_cast<size_t>(city)];
             const auto [lo, hi] = std::minmax_element(next.begin(), next.end());
             if (*hi - *lo > spread) continue;
-            c.topStep = std::max(c.topStep, level(points + static_cast<int>(jobs.job(city, k).expPoints)) - level(points));
+            c.topStep = std::max(c.topStep,
+                                 level(points + static_cast<int>(jobs.job(city, k).expPoints)) - level(points));
             open.push_back(next);
         }
     }
@@ -92,7 +93,8 @@ TEST(JobCatalogue, ExperienceClimbsOneLevelAtATimeToTheTopOnTheLastDelivery) {
     for (int spread : {1, 2, 3}) {
         const Climb c = climbOf(f.jobs, spread);
         EXPECT_EQ(c.topStep, 1) << "cities within " << spread << " jobs";
-        EXPECT_EQ(c.topAfter, JobCatalogue::kCities * JobCatalogue::kJobsPerCity) << "cities within " << spread << " jobs";
+        EXPECT_EQ(c.topAfter, JobCatalogue::kCities * JobCatalogue::kJobsPerCity)
+            << "cities within " << spread << " jobs";
     }
 }
 
@@ -114,7 +116,8 @@ TEST(JobCatalogue, DestinationsFollowTheWorldsDropPositions) {
             int nearest = 0;
             float best = 1e9f;
             for (int b = 0; b < JobCatalogue::kCities; ++b) {
-                const float dx = d[0] - p.board[static_cast<size_t>(b)][0], dz = d[1] - p.board[static_cast<size_t>(b)][1];
+                const float dx = d[0] - p.board[static_cast<size_t>(b)][0],
+                            dz = d[1] - p.board[static_cast<size_t>(b)][1];
                 if (dx * dx + dz * dz < best) best = dx * dx + dz * dz, nearest = b;
             }
             EXPECT_EQ(nearest, to) << "city " << city << " job " << c.index;

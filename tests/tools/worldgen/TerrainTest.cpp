@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/worldgen/Footing.h"
 #include "tools/worldgen/Terrain.h"
 #include "tools/worldgen/WorldLayout.h"
 
@@ -150,20 +151,48 @@ TEST_F(Ground, EveryPlaceStandsOnTheGround) {
         ++seen;
     }
     EXPECT_EQ(seen, 4 * 5 + 20);
-    // Buildings are footed in the ground all round; sign poles stand on it.
+    // Buildings are footed in the ground all round, under the whole of their
+    // turned footprint; sign poles stand on it.
     for (const auto& p : w.pieces()) {
         if (p.name.rfind("Building", 0) == 0) {
             const float bottom = p.center.y - p.size.y / 2;
-            for (float sx : {-0.5f, 0.5f})
-                for (float sz : {-0.5f, 0.5f}) {
-                    ASSERT_LT(bottom, w.groundHeight({p.center.x + sx * p.size.x, p.center.z + sz * p.size.z}))
-                        << p.name;
-                }
+            EXPECT_LT(bottom, footing::groundUnder(w, p).first) << p.name;
         }
         if (p.name.rfind("SpeedLimit", 0) == 0 && p.name.find("Pole") != std::string::npos) {
-            EXPECT_NEAR(p.center.y - p.size.y / 2, w.groundHeight({p.center.x, p.center.z}), 0.002f) << p.name;
+            // On the lowest ground of its footprint, like everything else.
+            EXPECT_NEAR(p.center.y - p.size.y / 2, footing::groundUnder(w, p).first, 0.002f) << p.name;
         }
     }
+}
+
+TEST_F(Ground, AFootprintsGroundIsReadOverTheWholeOfIt) {
+    // The footprints of everything put down in the towns, large and small,
+    // turned and not: the lowest and highest ground under each is what a
+    // close walk over it finds, however the ground's triangles bend between
+    // its corners.
+    const WorldLayout& w = world();
+    int bent = 0, checked = 0;
+    for (const auto& p : w.pieces()) {
+        if (p.group.rfind("City", 0) != 0 || p.pitch != 0 || p.roll != 0) continue;
+        const Vec2 at{p.center.x, p.center.z};
+        const auto [lo, hi] = w.groundRange(at, p.yaw, p.size.x, p.size.z);
+        const auto [walkLo, walkHi] = footing::groundUnder(w, p);
+        ASSERT_LE(lo, walkLo + 1e-4f) << p.name << " at " << at.x << ", " << at.y;
+        ASSERT_GE(hi, walkHi - 1e-4f) << p.name << " at " << at.x << ", " << at.y;
+        ASSERT_NEAR(lo, walkLo, 0.2f) << p.name << " at " << at.x << ", " << at.y;
+        ASSERT_NEAR(hi, walkHi, 0.2f) << p.name << " at " << at.x << ", " << at.y;
+        ++checked;
+        // Over a dip the corners alone say too little.
+        float cornersLo = w.groundHeight(at);
+        const float a = p.yaw * 3.14159265f / 180.0f;
+        for (float s : {-0.5f, 0.5f})
+            for (float t : {-0.5f, 0.5f})
+                cornersLo = std::min(cornersLo, w.groundHeight(at + Vec2{std::cos(a), -std::sin(a)} * (s * p.size.x) +
+                                                               Vec2{std::sin(a), std::cos(a)} * (t * p.size.z)));
+        if (cornersLo - lo > 0.02f) ++bent;
+    }
+    EXPECT_GT(checked, 2000);
+    EXPECT_GT(bent, 0) << "some footprint lies over a dip its corners miss";
 }
 
 TEST_F(Ground, TheSeaIsWalledOffFromEveryRoad) {

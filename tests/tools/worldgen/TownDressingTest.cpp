@@ -13,8 +13,11 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CylinderCollider.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/render/FacadeKind.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TerrainRenderer.h"
+#include "tests/tools/worldgen/Footing.h"
 #include "tools/worldgen/TownDressing.h"
 #include "tools/worldgen/WorldLayout.h"
 #include "tools/worldgen/WorldScene.h"
@@ -124,10 +127,21 @@ TEST_F(TownDressingTest, WhatATruckCanHitCollidesAsItIsDrawn) {
     World w;
     w.makeCurrent();
     SceneLoader::loadText(WorldScene::text(WorldScene::build(world)), "world.json")(w);
-    int boxes = 0, cylinders = 0;
+    int boxes = 0, cylinders = 0, grounds = 0;
     for (Collider* c : w.findAll<Collider>(true)) {
         if (c->isTrigger) continue;
         GameObject& o = c->gameObject();
+        if (auto* ground = dynamic_cast<TerrainCollider*>(c)) {
+            // The ground is drawn from its own collider's heights, which are
+            // the heights everything was put down on.
+            auto* look = o.getComponent<TerrainRenderer>();
+            ASSERT_NE(look, nullptr) << o.name << " collides unseen";
+            EXPECT_EQ(look->surface(), ground) << o.name;
+            for (Vec2 at : {Vec2{100, 200}, Vec2{-300, 50}, world.settings().cities[1].centre})
+                EXPECT_NEAR(ground->heightAt(at), world.groundHeight(at), 0.002f) << o.name;
+            ++grounds;
+            continue;
+        }
         auto* look = o.getComponent<MeshRenderer>();
         ASSERT_NE(look, nullptr) << o.name << " collides unseen";
         const Vec3 s = o.transform().localScale();
@@ -152,6 +166,7 @@ TEST_F(TownDressingTest, WhatATruckCanHitCollidesAsItIsDrawn) {
         EXPECT_NEAR(hi.y() - lo.y(), s.y, tol) << o.name;
         EXPECT_NEAR(hi.z() - lo.z(), s.z, tol) << o.name;
     }
+    EXPECT_EQ(grounds, 1);
     EXPECT_GT(boxes, 1000);
     EXPECT_GE(cylinders, 4) << "the silos";
 }
@@ -279,15 +294,21 @@ TEST_F(TownDressingTest, EveryTownHasItsOwnBuildingsAndCharacter) {
 }
 
 TEST_F(TownDressingTest, BuildingsStandOnTheGroundOfTheirFootprint) {
+    // A building's foot is under the ground everywhere in its footprint and
+    // only a little under its lowest point; on a slope the uphill walls reach
+    // into the ground, and their roof line still clears it by the building's
+    // height (no building is lower than a beach hut).
+    int sloped = 0;
     for (const auto& p : world.pieces()) {
         if (p.facade == 0) continue;
         const float bottom = p.center.y - p.size.y / 2;
-        for (Vec2 c : corners(p)) {
-            const float g = world.groundHeight(c);
-            EXPECT_LE(bottom, g) << p.name << " floats";
-            EXPECT_GE(bottom, g - 1.0f) << p.name << " is buried";
-        }
+        const auto [lo, hi] = footing::groundUnder(world, p);
+        EXPECT_LT(bottom, lo) << p.name << " floats";
+        EXPECT_GE(bottom, lo - WorldLayout::kFootSink - 0.01f) << p.name << " is buried";
+        EXPECT_GT(p.center.y + p.size.y / 2 - hi, 2.5f) << p.name << " is buried uphill";  // a beach hut's height
+        if (hi - lo > 1) ++sloped;
     }
+    EXPECT_GT(sloped, 20) << "Hillside's buildings stand on its slope";
 }
 
 }  // namespace

@@ -94,8 +94,10 @@ TEST_F(WorldFile, LoadsWithEveryPlaceTheGameNames) {
     }
     // The drop point is a template: not in the world until a job places it.
     EXPECT_EQ(w.findAnyByName("DropPoint"), nullptr);
-    EXPECT_NE(text.find("{\"components\":[{\"fields\":{\"center\":[0.0,2.0,0.0],\"isTrigger\":true,\"size\":[12.0,4.0,12.0]}"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "{\"components\":[{\"fields\":{\"center\":[0.0,2.0,0.0],\"isTrigger\":true,\"size\":[12.0,4.0,12.0]}"),
+        std::string::npos);
 
     // Nothing of the static world is a moving body, and everything that
     // never hides is marked static for the renderer.
@@ -125,7 +127,8 @@ TEST_F(WorldFile, LanesAndJunctionTurnsKeepClearOfBuildings) {
     // Every way through every junction, as the autopilot drives it with a
     // long trailer: the trailer's axles follow its kingpin and cut inside
     // a turn, and both must keep clear of the buildings with room to spare.
-    const float truckClear = 1.25f + 2.0f, trailerClear = 1.3f + 1.0f, trailerAxles = 10.2f;  // kingpin to the middle of the trailer axles
+    const float truckClear = 1.25f + 2.0f, trailerClear = 1.3f + 1.0f,
+                trailerAxles = 10.2f;  // kingpin to the middle of the trailer axles
     int turns = 0;
     for (size_t in = 0; in < g.laneCount(); ++in) {
         const auto& li = g.lane(static_cast<int>(in));
