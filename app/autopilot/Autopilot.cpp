@@ -67,6 +67,7 @@ struct Tuning {
     float trafficHalfWidth = 1.6f;
     float trafficGap = 4.5f;
     float trafficBrake = 1.5f;       // m/s^2
+    float trafficCarBrake = 2.5f;    // m/s^2 a car ahead is reckoned to stop with
     float trafficBrakeGain = 0.12f;  // per km/h over the speed traffic allows
     float trafficHoldRoom = 0.5f;    // m: closer, the truck stands on the brakes
     float trafficBrakePedal = 1.0f;
@@ -404,11 +405,16 @@ void Autopilot::onFixedStep() {
     bool holdForTraffic = false;
     float trafficWant = INFINITY;
     if (const Traffic* tr = traffic_.get()) {
-        const float d = tr->clearAhead(path_, along_, kTune.trafficLook, kTune.trafficHalfWidth);
+        float ahead = 0;
+        const float d = tr->clearAhead(path_, along_, kTune.trafficLook, kTune.trafficHalfWidth,
+                                       std::max(0.0f, v) / 3.6f, &ahead);
         if (d < INFINITY) {
             const float reach = kTune.cabReach + kTune.noseSlack - rearAxle;
             const float room = d - reach - kTune.trafficGap;
-            trafficWant = std::sqrt(2 * kTune.trafficBrake * std::max(0.0f, room)) * 3.6f;
+            // Stopped in time should the car ahead stop as a car does: what
+            // it covers braking adds to the room.
+            const float carStops = ahead * ahead / (2 * kTune.trafficCarBrake);
+            trafficWant = std::sqrt(2 * kTune.trafficBrake * std::max(0.0f, room + carStops)) * 3.6f;
             want = std::min(want, trafficWant);
             holdForTraffic = room <= kTune.trafficHoldRoom;
         }

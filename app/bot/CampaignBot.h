@@ -140,6 +140,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     Dice dice_;
     bool explore_ = true;                 // pace noise and seeded choices (the fleet's timing drives plainly)
+    bool plainRoads_ = false;             // no traffic (the fleet's timing)
     std::vector<float> paces_;            // truck x city x job: km/h up the steepest grade loaded
     int target_ = -1;                     // the truck the player saves for, -1 when every one is owned
     int driveTruck_ = -1;                 // the truck to take from the showroom, -1 the dearest owned

@@ -32,6 +32,7 @@ struct Tuning {
     float minTurnSpeed = 3;
     float junctionClear = 12;  // a mover this near a junction's middle is in it, or still swinging out of its turn
     float closingSpeed = 1;    // m/s: a mover coming in faster is about to be
+    float comingSpeed = 0.3f;  // m/s: a mover heading for a junction this fast is coming
     float junctionKeep =
         10;  // m short of a junction's middle (less the driver's own gap and reach) to wait while a car has it
     float junctionOnPath = 6;    // m: a route this near a junction's middle goes through it
@@ -39,29 +40,59 @@ struct Tuning {
     float queueReach = 22;       // m: a mover this near a junction, facing into it, waits to go through
     float facingIn = 0.8f;       // cosine of the angle it may face off the junction's middle
     float queuedBehind = 14;     // m: a mover standing this close behind a car waits for it
-    float junctionLookTime = 8;  // or this many seconds from it, heading in: the truck goes first
-    float sameStreet = 5;        // m sideways: a mover behind this close is in the same street
-    float askMargin = 6;         // asks for a junction this far beyond its braking distance
-    float lookMin = 10;          // looks this far ahead at least
-    float lookTime = 2.5f;       // plus this many seconds of travel
-    float sampleStep = 1;        // m between the points tested against movers
-    float moverMargin = 0.5f;    // kept clear round the truck, sideways
-    float moverGap = 2.5f;       // stops this far short of it
+    float junctionLook = 250;    // m: a truck coming at a junction from this near may go first
+    float junctionNear = 60;     // m: a truck moving this near a junction, and not away, goes first
+    float standsLong = 15;       // s: stopped facing one that long, it no longer holds it
+    float truckPace = 9;         // m/s the truck coming at a junction is reckoned at, at least
+    float junctionSpare = 2.5f;  // s a car must be clear of a junction before the truck is in it
+    float roomAhead = 2;         // s of travel a car leaving a junction is reckoned ahead of where it is
+    float clearSpare = 1.5f;   // s: a driver slows for a car in a junction it reaches sooner than this after it clears
+    float sameStreet = 5;      // m sideways: a mover behind this close is in the same street
+    float askMargin = 6;       // asks for a junction this far beyond its braking distance
+    float lookMin = 10;        // looks this far ahead at least
+    float lookTime = 2.5f;     // plus this many seconds of travel
+    float sampleStep = 1;      // m between the points tested against movers
+    float moverMargin = 0.5f;  // kept clear round the truck, sideways
+    float moverGap = 2.5f;     // stops this far short of it
     float standingSpeed = 0.3f;
-    float kerbOffset = 3.0f;    // pulled in this far right of the lane's centre
-    float kerbSpeed = 1.5f;     // sideways, while pulling in
-    float cornerKeep = 30;      // never parks this near a lane's end (the trailer cuts the corners)
-    float waitBack = 24;        // m before a lane's end where a car waits for the junction
-    float waitTuck = 1.5f;      // m a car waiting there keeps right of its lane's centre
-    float tuckReach = 3;        // m short of the waiting place, standing, it already keeps right
-    float spawnEndKeep = 6;     // nor appears this near the curve
-    float spawnSpacing = 14;    // nor this near another car in the lane
-    float spawnMargin = 6;      // out of the view by this much
-    float widestAspect = 2.2f;  // the widest screen drawn (a phone held sideways)
+    float kerbOffset = 3.0f;  // pulled in this far right of the lane's centre
+    // Giving way to the truck: a car it follows in its lane (within
+    // `leadReach`) keeps the full posted pace, goes first at junctions, and
+    // when the truck closes in mid-street pulls aside and stops until the
+    // rig is by.
+    float leadReach = 60;
+    float sameWay = 0.7f;        // cosine: the truck heading along the lane
+    float inLane = 2.5f;         // m: the truck this near the lane's line is in it
+    float yieldGap = 50;         // m from the truck's front: pulls aside if it closes in
+    float yieldSlower = -2;      // m/s: a truck slower than this behind it falls back, nobody waits for it
+    float yieldBrake = 4;        // m/s^2 stopping at the kerb
+    float yieldSide = 2.5f;      // m/s sideways to the kerb
+    float yieldClear = 4;        // m the rig's tail is ahead of it before it pulls out
+    float yieldWait = 5;         // s it waits for a truck that stopped behind it
+    float yieldAgain = 20;       // s after that before it pulls aside again
+    float rejoinBack = 12;       // m kept clear behind it in the lane to pull out
+    float placeKeep = 14;        // m from the truck's places (trigger volumes) nobody pulls in
+    float placeLargest = 40;     // m: a trigger reaching further is a zone, not a place
+    double placesEvery = 2;      // s between looks for the places
+    float spawnAheadKeep = 400;  // m: never appears ahead of the truck in its lane within this
+    float kerbSpeed = 1.5f;      // sideways, while pulling in
+    float cornerKeep = 30;       // never parks this near a lane's end (the trailer cuts the corners)
+    float waitBack = 24;         // m before a lane's end where a car waits for the junction
+    float waitTuck = 1.5f;       // m a car waiting there keeps right of its lane's centre
+    float tuckSpeed = 3;         // m/s: slowing to stop there, it starts to keep right
+    float tuckReach = 16;        // m short of the waiting place, standing (queued for it), it already keeps right
+    float spawnEndKeep = 6;      // nor appears this near the curve
+    float spawnSpacing = 14;     // nor this near another car in the lane
+    float spawnMargin = 6;       // out of the view by this much
+    float widestAspect = 2.2f;   // the widest screen drawn (a phone held sideways)
     int spawnsPerStep = 4;
     float farDistance = 150;  // m from the truck beyond which a body is moved only every few steps
+    // A body this near the truck is solid, and stays so until this far
+    // (nearer than the far distance: a solid body moves every step).
+    float solidOn = 90, solidOff = 120;
     uint32_t farEvery = 5;
-    int refreshSteps = 25;     // the truck, its trailer and the camera looked up again (0.5 s)
+    int refreshSteps = 25;     // the truck's bodies (a trailer hitched or dropped) looked up again (0.5 s)
+    int searchSteps = 1500;    // the world searched again for the truck and the camera (30 s), unless they went
     float minMoverMass = 100;  // kg: lighter dynamic bodies are not worth stopping for
 };
 constexpr Tuning kTune{};
@@ -106,6 +137,10 @@ const RoadGraph* Traffic::graph() {
     if (!net) return nullptr;
     graphCache_ = &net->graph();
     terrain_ = world().findFirst<TerrainCollider>();
+    // The ground is checked once here: its own height query checks the
+    // whole grid on every call, which per car and step is most of a step.
+    terrainOk_ = terrain_ && terrain_->problem().empty();
+    if (terrainOk_) terrainOrigin_ = terrain_->transform().position();
     return graphCache_;
 }
 
@@ -171,6 +206,7 @@ void Traffic::build() {
         }
     }
     refreshIn_ = 0;
+    searchIn_ = 0;
 }
 
 void Traffic::makeCar(size_t i, bool van) {
@@ -186,15 +222,19 @@ void Traffic::makeCar(size_t i, bool van) {
     o.setActive(false);
     c.object = &o;
     const float height = van ? 2.3f : 1.55f;
-    Rigidbody& rb = o.addComponent<Rigidbody>();
+    // The solid on a child of its own, so that far from the truck, where
+    // nothing can touch it, it leaves the physics while the look drives on.
+    GameObject& solid = w.createObject("Body", &o);
+    c.solid = &solid;
+    Rigidbody& rb = solid.addComponent<Rigidbody>();
     rb.isKinematic = true;
     rb.useGravity = false;
     rb.mass = van ? 2000 : 1300;
     c.body = &rb;
-    BoxCollider& box = o.addComponent<BoxCollider>();
+    BoxCollider& box = solid.addComponent<BoxCollider>();
     box.size = {c.width, height - 0.25f, c.length};
     box.center = {0, 0.25f + (height - 0.25f) * 0.5f, 0};
-    o.addComponent<TrafficCar>().owner = this;
+    solid.addComponent<TrafficCar>().owner = this;
 
     const float hl = c.length * 0.5f, hw = c.width * 0.5f;
     const std::string glass = "#27323d", tyre = "#1b1b1b", lamp = "#f4e9c8", tail = "#b01e1e";
@@ -242,9 +282,16 @@ void Traffic::refreshObstacles() {
     // pulls: the bodies under the object tagged "Player".
     keep_.swap(obstacles_);
     obstacles_.clear();
-    Ref<GameObject> player = world().findWithTag("Player");
-    player_ = player;
-    camera_ = Camera::main(world());
+    // A search of the whole world is dear (the towns are thousands of
+    // objects): what was found is kept while it is still in play.
+    const bool cameraGone = !camera_ || !camera_->isActiveAndEnabled();
+    const bool playerGone = !player_ || !player_->activeInHierarchy();
+    if (searchIn_ <= 0 || cameraGone || playerGone) {
+        player_ = world().findWithTag("Player");
+        camera_ = Camera::main(world());
+        searchIn_ = kTune.searchSteps;
+    }
+    searchIn_ -= kTune.refreshSteps;
     if (GameObject* pl = player_.get())
         bodies_ = pl->getComponentsInChildren<Rigidbody>();
     else
@@ -304,11 +351,15 @@ void Traffic::updateObstacles(float dt) {
             continue;
         }
         if (ob.radius < 0) outline(ob);
+        // Looked up again between steps: what was seen keeps its reading
+        // (read twice in one step it would seem to stand still).
+        if (dt <= 0 && ob.seen) continue;
         const Transform& t = rb->transform();
         const Vec3 mid = t.transformPoint({ob.localMid.x, 0, ob.localMid.y});
         const Vec3 ax = t.right(), az = t.forward();
         const Vec2 centre{mid.x, mid.z};
         ob.velocity = ob.seen && dt > 0 ? (centre - ob.centre) * (1.0f / dt) : Vec2{};
+        ob.standing = ob.velocity.length() < kTune.standingSpeed ? ob.standing + dt : 0;
         ob.seen = true;
         ob.centre = centre;
         ob.axisX = plane::normalized({ax.x, ax.z});
@@ -316,37 +367,50 @@ void Traffic::updateObstacles(float dt) {
     }
 }
 
+void Traffic::updateView() {
+    // Where the truck and the camera are, read once a step: every car asks.
+    view_.player = false;
+    if (GameObject* pl = player_.get()) {
+        view_.player = true;
+        view_.playerAt = plane::ground(pl->transform().position());
+    }
+    live_.assign(static_cast<size_t>(towns_) + 1, 1);
+    for (int r = 0; r < towns_ && view_.player; ++r) {
+        const Vec2 p = view_.playerAt;
+        const Vec2 lo = townLo_[static_cast<size_t>(r)], hi = townHi_[static_cast<size_t>(r)];
+        const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dz = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+        live_[static_cast<size_t>(r)] = std::sqrt(dx * dx + dz * dz) < townRadius;
+    }
+    view_.camera = false;
+    const Camera* cam = camera_.get();
+    if (!cam || !cam->isActiveAndEnabled()) return;
+    const Transform& t = cam->transform();
+    const Vec3 f = t.forward();
+    view_.camera = true;
+    view_.eye = plane::ground(t.position());
+    view_.forward = plane::normalized({f.x, f.z});
+    view_.far = cam->drawnFarPlane();
+    view_.tanHalf = std::tan(cam->drawnFieldOfView() * 0.5f / kRadToDeg) * kTune.widestAspect;
+}
+
 bool Traffic::nearPlayer(Vec2 p, float distance) const {
     for (const Obstacle& ob : obstacles_)
         if (ob.radius >= 0 && plane::distance(p, ob.centre) - ob.radius < distance) return true;
-    if (GameObject* pl = player_.get())
-        if (plane::distance(p, plane::ground(pl->transform().position())) < distance) return true;
-    return false;
+    return view_.player && plane::distance(p, view_.playerAt) < distance;
 }
 
 bool Traffic::visible(Vec2 p, float margin) const {
-    const Camera* cam = camera_.get();
-    if (!cam || !cam->isActiveAndEnabled()) return false;
-    const Transform& t = cam->transform();
-    const Vec3 eye = t.position();
-    const Vec3 f = t.forward();
-    Vec2 fwd = plane::normalized({f.x, f.z});
-    if (fwd.length() < 0.5f) return plane::distance(p, plane::ground(eye)) < cam->drawnFarPlane();  // looking down
-    const Vec2 d = p - plane::ground(eye);
+    if (!view_.camera) return false;
+    const Vec2 fwd = view_.forward;
+    if (fwd.length() < 0.5f) return plane::distance(p, view_.eye) < view_.far;  // looking down
+    const Vec2 d = p - view_.eye;
     const float z = plane::dot(d, fwd);
-    if (z < -margin || d.length() > cam->drawnFarPlane() + margin) return false;
-    const float tanHalf = std::tan(cam->drawnFieldOfView() * 0.5f / kRadToDeg) * kTune.widestAspect;
-    return std::fabs(plane::dot(d, plane::rightOf(fwd))) <= std::max(0.0f, z) * tanHalf + margin;
+    if (z < -margin || d.length() > view_.far + margin) return false;
+    return std::fabs(plane::dot(d, plane::rightOf(fwd))) <= std::max(0.0f, z) * view_.tanHalf + margin;
 }
 
 bool Traffic::regionLive(int region) const {
-    if (region >= towns_) return true;
-    GameObject* pl = player_.get();
-    if (!pl) return true;
-    const Vec2 p = plane::ground(pl->transform().position());
-    const Vec2 lo = townLo_[static_cast<size_t>(region)], hi = townHi_[static_cast<size_t>(region)];
-    const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dz = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
-    return std::sqrt(dx * dx + dz * dz) < townRadius;
+    return region < 0 || static_cast<size_t>(region) >= live_.size() || live_[static_cast<size_t>(region)];
 }
 
 // ------------------------------------------------------------ lanes
@@ -471,9 +535,19 @@ Vec2 Traffic::pointAhead(const Car& c, float d, Vec2* dir) const {
 
 float Traffic::groundAt(Vec2 p) const {
     const TerrainCollider* t = terrain_.get();
-    if (!t || !t->covers(p)) return 0;
-    const float h = t->heightAt(p);
-    return std::isnan(h) ? 0 : h;
+    if (!t || !terrainOk_) return 0;
+    // The collider's own triangles (each cell split along its south-east to
+    // north-west diagonal), so a car stands where the truck would.
+    const float u = (p.x - terrainOrigin_.x) / t->cellSize, v = (p.y - terrainOrigin_.z) / t->cellSize;
+    const float umax = static_cast<float>(t->columns - 1), vmax = static_cast<float>(t->rows - 1);
+    if (!(u >= 0 && v >= 0 && u <= umax && v <= vmax)) return 0;
+    const int i = std::min(static_cast<int>(u), t->columns - 2), j = std::min(static_cast<int>(v), t->rows - 2);
+    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
+    const float h00 = t->sample(i, j), h10 = t->sample(i + 1, j), h01 = t->sample(i, j + 1),
+                h11 = t->sample(i + 1, j + 1);
+    const float h = fu + fv <= 1 ? h00 + fu * (h10 - h00) + fv * (h01 - h00)
+                                 : h11 + (1 - fu) * (h01 - h11) + (1 - fv) * (h10 - h11);
+    return terrainOrigin_.y + h;
 }
 
 void Traffic::pose(Car& c, bool move) {
@@ -537,25 +611,71 @@ float Traffic::obstacleAhead(const Car& c, float range) const {
     return best;
 }
 
+float Traffic::clearIn(const Car& c) const {
+    // Seconds until a car going through the junction ahead of it (or the one
+    // it is in, or just out of) is clear of it, at its turning pace.
+    if (c.lane < 0) return 0;
+    const RoadGraph::Lane& l = graphCache_->lane(c.lane);
+    const float turnSpeed = std::max(kTune.minTurnSpeed, c.turn.speed);
+    const float out = kTune.junctionClear + c.length;
+    if (c.phase == Phase::Turning) return (c.turn.length - c.turnS + out) / std::max(c.speed, kTune.minTurnSpeed);
+    if (c.phase != Phase::Driving) return 0;
+    if (c.holds >= 0 && l.to != c.holds) {  // through, and leaving it
+        const float cutOut = std::min(kTune.cut, l.length * 0.4f);
+        return std::max(0.0f, cutOut + c.length - c.s) / std::max(c.speed, kTune.minTurnSpeed);
+    }
+    const float toCurve = std::max(0.0f, l.length - std::min(kTune.cut, l.length * 0.4f) - c.s);
+    // Slower than the turn, it gathers speed on the way: half way there on average.
+    const float approach = c.speed < turnSpeed ? 0.5f * (c.speed + turnSpeed) : c.speed;
+    return toCurve / approach + (c.turn.length + out) / turnSpeed;
+}
+
+bool Traffic::leadAsking(int node, int self) const {
+    const Junction& j = junctions_[static_cast<size_t>(node)];
+    if (j.lead < 0 || j.lead == self || steps_ - j.leadStep > 1) return false;
+    const Car& o = cars_[static_cast<size_t>(j.lead)];
+    return o.active && o.phase == Phase::Driving && !o.granted && graphCache_->lane(o.lane).to == node;
+}
+
 bool Traffic::junctionBusy(int node, int self) const {
     const Vec2 at = graphCache_->node(node).position;
     const Car& c = cars_[static_cast<size_t>(self)];
-    for (const Obstacle& ob : obstacles_) {
-        if (ob.radius < 0) continue;
-        // The truck queueing behind this car waits for it, not it for the truck.
-        const Vec2 rel = ob.centre - c.pos;
-        if (plane::dot(rel, c.dir) < -c.length * 0.5f && std::fabs(plane::cross(c.dir, rel)) < kTune.sameStreet)
-            continue;
-        // How far the junction's middle is from the mover's outline.
-        const Vec2 to = at - ob.centre;
-        const float ex = std::max(0.0f, std::fabs(plane::dot(to, ob.axisX)) - ob.halfX);
-        const float ez = std::max(0.0f, std::fabs(plane::dot(to, ob.axisZ)) - ob.halfZ);
-        const float d = std::sqrt(ex * ex + ez * ez);
-        if (d < kTune.junctionClear) return true;
-        const float closing = plane::dot(ob.velocity, plane::normalized(to));
-        if (closing > kTune.closingSpeed && d < kTune.junctionClear + closing * kTune.junctionLookTime) return true;
-        // Waiting at it, facing in: the truck's turn is next.
-        if (d < kTune.queueReach && plane::dot(plane::normalized(to), ob.axisZ) > kTune.facingIn) return true;
+    if (leadAsking(node, self)) return true;
+    // The truck follows this car (it is behind, whatever it is doing), or
+    // it is the truck that goes first.
+    if (!c.lead) {
+        const float clearTime = clearIn(c);  // going now
+        for (const Obstacle& ob : obstacles_) {
+            if (ob.radius < 0) continue;
+            // The truck queueing behind this car waits for it, not it for the truck.
+            const Vec2 rel = ob.centre - c.pos;
+            if (plane::dot(rel, c.dir) < -c.length * 0.5f && std::fabs(plane::cross(c.dir, rel)) < kTune.sameStreet)
+                continue;
+            // How far the junction's middle is from the mover's outline.
+            const Vec2 to = at - ob.centre;
+            const float ex = std::max(0.0f, std::fabs(plane::dot(to, ob.axisX)) - ob.halfX);
+            const float ez = std::max(0.0f, std::fabs(plane::dot(to, ob.axisZ)) - ob.halfZ);
+            const float d = std::sqrt(ex * ex + ez * ez);
+            if (d < kTune.junctionClear) return true;
+            // Near it and on the move, not away from it (swinging into the
+            // street that leads there, say): the truck goes first.
+            const float closing = plane::dot(ob.velocity, plane::normalized(to));
+            if (d < kTune.junctionNear && ob.velocity.length() > kTune.closingSpeed && closing > -kTune.comingSpeed)
+                return true;
+            // Coming at it from further: the truck goes first unless the car
+            // would be through and clear with time to spare before the truck
+            // is in it. A rig pulling away is slow only for a while: it is
+            // reckoned at least at a town's pace.
+            if (closing > kTune.comingSpeed && d < kTune.junctionLook &&
+                (d - kTune.junctionClear) / std::max(closing, kTune.truckPace) < clearTime + kTune.junctionSpare)
+                return true;
+            // Waiting at it, facing in, or stopped a little way short (at a
+            // place by the road, about to pull away): the truck's turn is
+            // next. Stopped there long, it lets the cars by.
+            if (plane::dot(plane::normalized(to), ob.axisZ) > kTune.facingIn &&
+                (d < kTune.queueReach || (d < kTune.junctionNear && ob.standing < kTune.standsLong)))
+                return true;
+        }
     }
     // Room on the far side: a car that cannot get clear of the junction
     // waits short of it rather than stand in the middle.
@@ -565,7 +685,9 @@ bool Traffic::junctionBusy(int node, int self) const {
         for (int k = lo; k < hi; ++k) {
             const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(k)])];
             if (&o == &c) continue;
-            if (key(o) - o.length * 0.5f < cutOut + c.length + standingGap) return true;
+            // Where it will be by the time this car is out there: one moving
+            // off makes room as it goes.
+            if (key(o) + o.speed * kTune.roomAhead - o.length * 0.5f < cutOut + c.length + standingGap) return true;
             break;
         }
     }
@@ -574,11 +696,15 @@ bool Traffic::junctionBusy(int node, int self) const {
 
 // ------------------------------------------------------------ the step
 
+void Traffic::leaveJunction(int node) {
+    Junction& j = junctions_[static_cast<size_t>(node)];
+    if (j.holders > 0 && --j.holders == 0) j.entry = -1;
+}
+
 void Traffic::release(size_t i) {
     Car& c = cars_[i];
     const int me = static_cast<int>(i);
-    if (c.holds >= 0 && junctions_[static_cast<size_t>(c.holds)].holder == me)
-        junctions_[static_cast<size_t>(c.holds)].holder = -1;
+    if (c.holds >= 0) leaveJunction(c.holds);
     if (c.lane >= 0 && graphCache_) {
         Junction& ahead = junctions_[static_cast<size_t>(graphCache_->lane(c.lane).to)];
         if (ahead.candidate == me) ahead.candidate = -1;
@@ -586,6 +712,12 @@ void Traffic::release(size_t i) {
     c.holds = -1;
     c.granted = false;
     c.requestedAt = -1;
+}
+
+void Traffic::setSolid(Car& c, bool on) {
+    if (c.solidOn == on) return;
+    c.solidOn = on;
+    if (GameObject* o = c.solid.get()) o->setActive(on);
 }
 
 void Traffic::retire(size_t i) {
@@ -617,6 +749,7 @@ void Traffic::step(size_t i, float dt) {
         pose(c);
         return;
     }
+    if (c.phase == Phase::Yielding) return stepYielding(i, dt);
     const RoadGraph::Lane& l = g.lane(c.lane);
     const float cutIn = std::min(kTune.cut, l.length * 0.4f);
     const float stopLine = l.length - cutIn;  // where the curve begins
@@ -627,8 +760,26 @@ void Traffic::step(size_t i, float dt) {
     const float v = c.speed;
     auto stopWithin = [](float d) { return std::sqrt(2 * kTune.comfortBrake * std::max(0.0f, d)); };
 
+    float truckGap = INFINITY, closing = 0;
+    c.lead = c.phase == Phase::Driving && leads(i, &truckGap, &closing);
+    // The truck behind: the full posted pace, never its own slower one.
     float limit = (c.phase == Phase::Turning ? std::min(l.speedLimit, g.lane(c.next).speedLimit) : l.speedLimit) /
-                  3.6f * c.topFactor;
+                  3.6f * (c.lead ? 1.0f : c.topFactor);
+    if (c.yieldAgain > 0) c.yieldAgain -= dt;
+    // Mid-street with the truck coming up behind: aside, and let it by. Not
+    // near either end: a trailer turning cuts the corners there.
+    const bool roomToStop = c.s > kTune.cornerKeep &&
+                            c.s + v * v / (2 * kTune.yieldBrake) < l.length - kTune.cornerKeep;
+    if (c.lead && !c.granted && c.holds < 0 && c.yieldAgain <= 0 && truckGap < kTune.yieldGap &&
+        closing > kTune.yieldSlower && roomToStop && !kerbTaken(c)) {
+        release(i);
+        c.phase = Phase::Yielding;
+        c.yieldFor = 0;
+        c.blockedFor = 0;
+        ++yields_;
+        stepYielding(i, dt);
+        return;
+    }
     float want = limit;
     bool waitingAtJunction = false;
     if (c.phase == Phase::Turning) {
@@ -638,6 +789,12 @@ void Traffic::step(size_t i, float dt) {
         const float toStop = stopLine - c.s, toWait = waitLine - c.s;
         want = std::min(want, std::sqrt(c.turn.speed * c.turn.speed + 2 * kTune.comfortBrake * std::max(0.0f, toStop)));
         Junction& j = junctions_[static_cast<size_t>(node)];
+        // With the truck behind it, from anywhere on the lane it keeps the
+        // junction ahead for itself and the truck: nobody else starts across.
+        if (c.lead && !c.granted) {
+            j.lead = static_cast<int>(i);
+            j.leadStep = steps_;
+        }
         if (!c.granted && toWait < v * v / (2 * kTune.comfortBrake) + kTune.askMargin) {
             // First come, first served: the earliest asker gets the junction
             // once it is empty and nobody is about to come through.
@@ -653,9 +810,12 @@ void Traffic::step(size_t i, float dt) {
             }
             // The first asker goes first, unless it cannot go for a reason
             // of its own (no room where it is heading): then the next may.
-            const bool myTurn = j.candidate == me || junctionBusy(node, j.candidate);
-            if (j.holder < 0 && myTurn && !junctionBusy(node, me)) {
-                j.holder = me;
+            // One with the truck behind it goes before them all.
+            const bool myTurn = c.lead || j.candidate == me || junctionBusy(node, j.candidate);
+            // Cars from one street may follow each other through; from
+            // another street, only once it is empty.
+            if ((j.holders == 0 || j.entry == c.lane) && myTurn && !junctionBusy(node, me)) {
+                if (j.holders++ == 0) j.entry = c.lane;
                 if (j.candidate == me) j.candidate = -1;
                 c.holds = node;
                 c.granted = true;
@@ -667,6 +827,12 @@ void Traffic::step(size_t i, float dt) {
         // only once past it (or unable to stop short of it) is it on its way.
         const bool go = c.granted && (c.s > waitLine || !junctionBusy(node, static_cast<int>(i)) ||
                                       c.s + v * v / (2 * kTune.hardBrake) > waitLine + 0.01f);
+        // Given the junction but still at the line, it hands it back to a
+        // car the truck is following, so that the rig never waits for it.
+        if (c.granted && !go && leadAsking(node, static_cast<int>(i))) {
+            release(i);
+            c.requestedAt = world().time();
+        }
         if (!go) {
             want = std::min(want, stopWithin(toWait - 0.3f));
             waitingAtJunction = true;
@@ -701,7 +867,7 @@ void Traffic::step(size_t i, float dt) {
     // swinging wide out of the turn into the other lane; on its way again it
     // is back on the centre line well before the curve.
     {
-        const bool atLine = c.s > waitLine - kTune.tuckReach && c.s < stopLine && c.speed < kTune.standingSpeed;
+        const bool atLine = c.s > waitLine - kTune.tuckReach && c.s < stopLine && c.speed < kTune.tuckSpeed;
         const float tuck = c.phase == Phase::Driving && atLine ? kTune.waitTuck : 0.0f;
         if (c.kerb < tuck)
             c.kerb = std::min(tuck, c.kerb + kTune.kerbSpeed * dt);
@@ -726,6 +892,7 @@ void Traffic::step(size_t i, float dt) {
         if (c.s >= stopLine) {
             if (c.granted && !waitingAtJunction) {
                 c.kerb = 0;
+                c.cameFrom = c.lane;
                 c.phase = Phase::Turning;
                 c.turnS = c.s - stopLine;
                 c.granted = false;
@@ -739,8 +906,7 @@ void Traffic::step(size_t i, float dt) {
     if (c.phase == Phase::Driving && c.holds >= 0 && !c.granted) {
         const float cutOut = std::min(kTune.cut, g.lane(c.lane).length * 0.4f);
         if (c.s > cutOut + c.length) {
-            Junction& j = junctions_[static_cast<size_t>(c.holds)];
-            if (j.holder == static_cast<int>(i)) j.holder = -1;
+            leaveJunction(c.holds);
             c.holds = -1;
         }
     }
@@ -749,6 +915,7 @@ void Traffic::step(size_t i, float dt) {
     // physics an update of its bounds.
     const bool far = !nearPlayer(c.pos, kTune.farDistance);
     pose(c, !far || (steps_ + static_cast<uint32_t>(i)) % kTune.farEvery == 0);
+    setSolid(c, nearPlayer(c.pos, c.solidOn ? kTune.solidOff : kTune.solidOn));
 
     if (c.blockedFor > parkAfter && c.phase == Phase::Driving) {
         const bool inCorner = c.s < kTune.cornerKeep || c.s > l.length - kTune.cornerKeep;
@@ -769,10 +936,126 @@ void Traffic::step(size_t i, float dt) {
     }
 }
 
-bool Traffic::kerbTaken(const Car& c) const {
+float Traffic::truckBehind(int lane, float s, Vec2 at, Vec2 dir, float reach, float* closing) const {
+    // The gap from the truck's front (or its trailer's) to a point of a
+    // lane, when the truck drives that lane towards it; infinity otherwise.
+    float best = INFINITY;
+    for (const Obstacle& ob : obstacles_) {
+        if (ob.radius < 0) continue;
+        const Vec2 rel = ob.centre - at;
+        const float back = -plane::dot(rel, dir);
+        if (back <= 0 || back > reach + ob.halfZ) continue;
+        if (plane::dot(ob.axisZ, dir) < kTune.sameWay) continue;
+        // On the lane's line that far back (straight back past its start).
+        const Vec2 line = s - back >= 0 ? graphCache_->pointAt(lane, s - back) : at - dir * back;
+        if (plane::distance(line, ob.centre) > kTune.inLane) continue;
+        const float gap = back - ob.halfZ;
+        if (gap < best) {
+            best = gap;
+            if (closing) *closing = plane::dot(ob.velocity, dir);
+        }
+    }
+    return best;
+}
+
+bool Traffic::leads(size_t i, float* gap, float* closing) const {
+    const Car& c = cars_[i];
+    const float g = truckBehind(c.lane, c.s, c.pos, c.dir, kTune.leadReach + c.length * 0.5f, closing);
+    if (g == INFINITY) return false;
+    *gap = g - c.length * 0.5f;
+    *closing -= c.speed;
+    // Another car between: that one is the truck's leader.
+    const int slot = slot_[i];
+    if (slot > bucketStart_[static_cast<size_t>(c.lane)]) {
+        const Car& behind = cars_[static_cast<size_t>(order_[static_cast<size_t>(slot - 1)])];
+        if (key(behind) > c.s - g) return false;
+    }
+    return true;
+}
+
+bool Traffic::truckPassed(const Car& c) const {
+    for (const Obstacle& ob : obstacles_) {
+        if (ob.radius < 0) continue;
+        const Vec2 rel = ob.centre - c.pos;
+        if (rel.length() > kTune.leadReach + ob.radius) continue;
+        if (std::fabs(plane::cross(c.dir, rel)) > kTune.kerbOffset + ob.halfX + 2) continue;  // not on this street
+        // Its tail ahead of the car's nose, with room.
+        if (plane::dot(rel, c.dir) - ob.halfZ < c.length * 0.5f + kTune.yieldClear) return false;
+    }
+    return true;
+}
+
+bool Traffic::roomToRejoin(size_t i) const {
+    const Car& c = cars_[i];
+    const int lo = bucketStart_[static_cast<size_t>(c.lane)], hi = bucketStart_[static_cast<size_t>(c.lane) + 1];
+    for (int k = lo; k < hi; ++k) {
+        const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(k)])];
+        const float d = key(o) - c.s;
+        if (d > -(kTune.rejoinBack + (c.length + o.length) * 0.5f) && d < (c.length + o.length) * 0.5f + standingGap)
+            return false;
+    }
+    return true;
+}
+
+void Traffic::stepYielding(size_t i, float dt) {
+    // Aside at the kerb, stopped, until the rig is by; then back into the
+    // lane behind it. A truck that stops behind it is waited for only so
+    // long: the car then goes on ahead of it.
+    Car& c = cars_[i];
+    const RoadGraph::Lane& l = graphCache_->lane(c.lane);
+    c.yieldFor += dt;
+    c.speed = std::max(0.0f, c.speed - kTune.yieldBrake * dt);
+    c.s = std::min(c.s + c.speed * dt, std::max(c.s, l.length - kTune.cornerKeep));
+    c.kerb = std::min(kTune.kerbOffset, c.kerb + kTune.yieldSide * dt);
+    bool truckStands = true;
+    for (const Obstacle& ob : obstacles_)
+        if (ob.radius >= 0 && ob.velocity.length() > kTune.standingSpeed) truckStands = false;
+    // Waited for long enough, it goes on ahead of a truck standing behind
+    // it, never out in front of one beside it.
+    const bool waitedEnough = truckStands && c.yieldFor > kTune.yieldWait &&
+                              truckBehind(c.lane, c.s, c.pos, c.dir, kTune.leadReach, nullptr) >
+                                  kTune.moverGap + c.length * 0.5f;
+    if (c.speed <= 0 && (truckPassed(c) || waitedEnough) && roomToRejoin(i)) {
+        c.phase = Phase::Driving;
+        if (waitedEnough) c.yieldAgain = kTune.yieldAgain;
+        c.yieldFor = 0;
+    }
+    pose(c);
+    setSolid(c, nearPlayer(c.pos, c.solidOn ? kTune.solidOff : kTune.solidOn));
+    if (c.yieldFor > 3 * parkAfter) {
+        // Hemmed in for good (a queue behind it never clears): gone.
+        ++parkings_;
+        retire(i);
+    }
+}
+
+bool Traffic::besidePlace(Vec2 spot) {
+    // The truck's places (job boards, hitch and drop points) are trigger
+    // volumes at the roadside: a car pulled in there stands where the truck
+    // is going. Looked up afresh now and then: a drop point comes with a job.
+    const double now = world().time();
+    if (placesAt_ < 0 || now - placesAt_ > kTune.placesEvery) {
+        placesAt_ = now;
+        places_.clear();
+        for (BoxCollider* b : world().findAll<BoxCollider>()) {
+            if (!b->isTrigger || !b->isActiveAndEnabled()) continue;
+            const Transform& t = b->transform();
+            const Vec3 size = b->size.scaled(t.lossyScale());
+            const float reach = 0.5f * std::sqrt(size.x * size.x + size.z * size.z);
+            if (reach > kTune.placeLargest) continue;  // a zone, not a place
+            places_.push_back({plane::ground(t.transformPoint(b->center)), reach});
+        }
+    }
+    for (const Place& p : places_)
+        if (plane::distance(p.at, spot) < p.reach + kTune.placeKeep) return true;
+    return false;
+}
+
+bool Traffic::kerbTaken(const Car& c) {
     const Vec2 spot = c.pos + plane::rightOf(c.dir) * kTune.kerbOffset;
+    if (besidePlace(spot)) return true;
     for (const Car& o : cars_)
-        if (&o != &c && o.active && o.phase == Phase::Parked &&
+        if (&o != &c && o.active && (o.phase == Phase::Parked || o.phase == Phase::Yielding) &&
             plane::distance(o.pos + plane::rightOf(o.dir) * (kTune.kerbOffset - o.kerb), spot) <
                 (c.length + o.length) * 0.5f + 1)
             return true;
@@ -789,8 +1072,11 @@ bool Traffic::trySpawn(size_t i) {
     const float s = lo + (hi - lo) * unit();
     const Vec2 p = graphCache_->pointAt(lane, s);
     if (nearPlayer(p, spawnMinDistance)) return false;
-    if (c.region >= towns_ && player_ && !nearPlayer(p, highwayRadius)) return false;
+    if (c.region >= towns_ && view_.player && !nearPlayer(p, highwayRadius)) return false;
     if (visible(p, kTune.spawnMargin)) return false;
+    // Not ahead of the truck in the lane it drives: it would catch it up.
+    if (truckBehind(lane, s, p, graphCache_->directionAt(lane, s), kTune.spawnAheadKeep, nullptr) < INFINITY)
+        return false;
     for (const Car& o : cars_)
         if (o.active && plane::distance(o.pos, p) < kTune.spawnSpacing) return false;
     return place(i, lane, s, l.speedLimit / 3.6f * 0.6f);
@@ -803,7 +1089,7 @@ void Traffic::spawnSome() {
         if (c.active) {
             // Left behind out of sight: taken away, to come back nearer.
             const bool gone = c.region < towns_ ? !regionLive(c.region)
-                                                : player_ && !nearPlayer(c.pos, highwayRadius + 50);
+                                                : view_.player && !nearPlayer(c.pos, highwayRadius + 50);
             if ((gone || c.phase == Phase::Parked) && !visible(c.pos, kTune.spawnMargin)) {
                 if (c.phase == Phase::Parked) ++parkings_;
                 retire(i);
@@ -826,6 +1112,7 @@ void Traffic::onFixedStep() {
         refreshIn_ = kTune.refreshSteps;
     }
     updateObstacles(dt);
+    updateView();
     ++steps_;
     spawnSome();
     rebuildBuckets();
@@ -840,6 +1127,7 @@ bool Traffic::place(size_t i, int lane, float s, float speed) {
     if (i >= cars_.size() || !graphCache_ || lane < 0 || lane >= static_cast<int>(graphCache_->laneCount()))
         return false;
     release(i);
+    updateView();
     Car& c = cars_[i];
     c.active = true;
     c.phase = Phase::Driving;
@@ -851,6 +1139,7 @@ bool Traffic::place(size_t i, int lane, float s, float speed) {
     chooseNext(c);
     if (GameObject* o = c.object.get()) o->setActive(true);
     pose(c);
+    setSolid(c, nearPlayer(c.pos, kTune.solidOn));
     return true;
 }
 
@@ -928,7 +1217,9 @@ bool Traffic::moverNear(Vec2 p, float distance) const {
     return false;
 }
 
-float Traffic::clearAhead(const RoutePath& path, float along, float range, float halfWidth) const {
+float Traffic::clearAhead(const RoutePath& path, float along, float range, float halfWidth, float pace,
+                          float* speed) const {
+    if (speed) *speed = 0;
     if (path.empty()) return INFINITY;
     const Vec2 here = path.pointAt(along);
     float best = INFINITY;
@@ -946,7 +1237,12 @@ float Traffic::clearAhead(const RoutePath& path, float along, float range, float
         const float alongReach = std::fabs(plane::dot(c.dir, dir)) * c.length * 0.5f +
                                  std::fabs(plane::dot(c.dir, side)) * c.width * 0.5f;
         if (std::fabs(plane::dot(c.pos - p, side)) > halfWidth + across) continue;
-        best = std::min(best, s - along - alongReach);
+        const float d = s - along - alongReach;
+        if (d < best) {
+            best = d;
+            // Driving the route's way it draws away at its speed; across it, not.
+            if (speed) *speed = std::max(0.0f, plane::dot(c.dir, dir)) * c.speed;
+        }
     }
     // A junction on the way that a car has been given: wait short of it
     // until that car is through, unless already in it.
@@ -960,7 +1256,22 @@ float Traffic::clearAhead(const RoutePath& path, float along, float range, float
         if (plane::distance(path.pointAt(s), node) > kTune.junctionOnPath) continue;
         const float d = s - along - kTune.junctionKeep;
         if (d < -kTune.committed) continue;
-        best = std::min(best, std::max(0.0f, d));
+        // A car that came the route's own way in is ahead in the lane, not
+        // across it: followed like any car ahead, not waited for.
+        const int from = c.phase == Phase::Driving && graphCache_->lane(c.lane).to == c.holds ? c.lane : c.cameFrom;
+        if (from >= 0) {
+            const RoadGraph::Lane& in = graphCache_->lane(from);
+            const float back = std::min(kTune.waitBack, in.length * 0.45f);
+            if (s - back >= 0 &&
+                plane::distance(path.pointAt(s - back), graphCache_->pointAt(from, in.length - back)) < kTune.inLane)
+                continue;
+        }
+        // Through and clear before the driver, at its pace, is there.
+        if (pace > 0 && d / pace > clearIn(c) + kTune.clearSpare) continue;
+        if (std::max(0.0f, d) < best) {
+            best = std::max(0.0f, d);
+            if (speed) *speed = 0;
+        }
     }
     return best;
 }

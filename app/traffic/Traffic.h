@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/Registry.h"
 #include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
 
 namespace hl {
 
@@ -45,7 +46,7 @@ public:
     int seed = 1;                 // the traffic's own dice: the game's draws stay the same
 
     // What the traffic is doing, for tests and reports.
-    enum class Phase { Off, Driving, Turning, Parked };
+    enum class Phase { Off, Driving, Turning, Parked, Yielding };
     struct VehicleState {
         bool active = false;
         bool van = false;
@@ -67,6 +68,8 @@ public:
     int collisions() const { return collisions_; }
     // Times a vehicle was taken away or pulled in for being stuck.
     int parkings() const { return parkings_; }
+    // Times a vehicle pulled aside to let the truck by.
+    int yields() const { return yields_; }
 
     // Puts a vehicle on a lane at once, wherever the player and camera are
     // (tests and scripts); it drives on from there. Returns false when the
@@ -79,8 +82,12 @@ public:
 
     // How far along a route, from `along`, the first traffic vehicle stands
     // within `halfWidth` of the line (the corridor a driver needs), within
-    // `range` metres; infinity for a clear road.
-    float clearAhead(const RoutePath& path, float along, float range, float halfWidth) const;
+    // `range` metres; infinity for a clear road. A junction a car is going
+    // through counts unless it will be clear before a driver at `pace` (m/s;
+    // 0: standing) is there. `speed` gets that vehicle's speed along the
+    // route (0 for one crossing it or a junction to wait at).
+    float clearAhead(const RoutePath& path, float along, float range, float halfWidth, float pace = 0,
+                     float* speed = nullptr) const;
 
     // Whether a traffic vehicle stands within `range` metres behind a point
     // (along `back`, a unit direction), within `halfWidth` of the line.
@@ -105,6 +112,8 @@ private:
     struct Car {
         Ref<GameObject> object;
         Rigidbody* body = nullptr;
+        Ref<GameObject> solid;  // the child with the body and its box
+        bool solidOn = true;
         int region = -1;  // town index, or the number of towns for the highways
         bool active = false;
         bool van = false;
@@ -117,8 +126,13 @@ private:
         bool granted = false;     // may take the junction at the end of its lane
         double requestedAt = -1;  // game time it first asked for the junction, -1 not asking
         float blockedFor = 0;
-        float kerb = 0;  // m pulled in to the right, when parked
-        int holds = -1;  // the junction it has, -1 none
+        float kerb = 0;        // m pulled in to the right, when parked
+        int holds = -1;        // the junction it has, -1 none
+        int cameFrom = -1;     // the lane it entered that junction from
+        bool lead = false;     // the truck follows it in its lane
+        float yieldFor = 0;    // s pulled aside for the truck
+        float yieldAgain = 0;  // s before it pulls aside again
+        uint32_t lastStep = 0;
         Vec2 pos, dir;
     };
     struct Obstacle {
@@ -126,11 +140,15 @@ private:
         Vec2 centre, axisX, axisZ, velocity;
         Vec2 localMid;  // the outline's middle in the body's frame
         float halfX = 0, halfZ = 0, radius = 0;
+        float standing = 0;  // s it has stood still
         bool seen = false;
     };
     struct Junction {
-        int holder = -1;     // the car in it, -1 free
+        int holders = 0;     // cars given it and not yet clear of it
+        int entry = -1;      // the lane they all came in by
         int candidate = -1;  // the car that asked first
+        int lead = -1;       // a car with the truck behind it, asking: it goes first
+        uint32_t leadStep = 0;
     };
 
     const RoadGraph* graph();
@@ -144,19 +162,30 @@ private:
     void chooseNext(Car& c);
     void beginTurn(Car& c);
     bool junctionBusy(int node, int self) const;
+    bool leadAsking(int node, int self) const;
+    float clearIn(const Car& c) const;
     float leaderGap(size_t i, float range, float* leaderSpeed) const;
     float obstacleAhead(const Car& c, float range) const;
     Vec2 pointAhead(const Car& c, float d, Vec2* dir) const;
     void pose(Car& c, bool move = true);
     float groundAt(Vec2 p) const;  // the ground's height under a point of the lanes
     void release(size_t i);
+    void leaveJunction(int node);
+    void setSolid(Car& c, bool on);
     void retire(size_t i);
+    void updateView();
     bool visible(Vec2 p, float margin) const;
     bool nearPlayer(Vec2 p, float distance) const;
     bool regionLive(int region) const;
     void spawnSome();
     bool trySpawn(size_t i);
-    bool kerbTaken(const Car& c) const;
+    bool kerbTaken(const Car& c);
+    bool besidePlace(Vec2 spot);
+    float truckBehind(int lane, float s, Vec2 at, Vec2 dir, float reach, float* closing) const;
+    bool leads(size_t i, float* gap, float* closing) const;
+    bool truckPassed(const Car& c) const;
+    bool roomToRejoin(size_t i) const;
+    void stepYielding(size_t i, float dt);
     bool moverNear(Vec2 p, float distance) const;
     bool committed(const Car& c) const;
     bool moverQueued(const Car& c) const;
@@ -181,12 +210,28 @@ private:
     std::vector<int> slot_;  // each car's index in order_, -1 none
     Ref<Camera> camera_;
     Ref<TerrainCollider> terrain_;  // the ground the lanes lie on, when the map rolls
+    bool terrainOk_ = false;        // its grid is whole (checked once)
+    Vec3 terrainOrigin_;
     Ref<GameObject> player_;
     int refreshIn_ = 0;
+    struct Place {
+        Vec2 at;
+        float reach = 0;
+    };
+    std::vector<Place> places_;  // the truck's places, for where not to pull in
+    double placesAt_ = -1;
+    int searchIn_ = 0;
+    struct View {
+        bool player = false, camera = false;
+        Vec2 playerAt, eye, forward;
+        float far = 0, tanHalf = 0;
+    } view_;                  // this step's truck and camera
+    std::vector<char> live_;  // per region: whether it has traffic now
     uint32_t steps_ = 0;
     uint32_t rng_ = 1;
     int collisions_ = 0;
     int parkings_ = 0;
+    int yields_ = 0;
 };
 
 }  // namespace hl

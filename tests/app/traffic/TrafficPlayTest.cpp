@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/PlayManager.h"
@@ -65,6 +66,25 @@ TEST_F(TrafficInPlay, TheTownHasItsTrafficAndNoneOfItAppearsNearTheTruck) {
     }
     EXPECT_GT(cars, 0);
     EXPECT_GT(vans, 0);
+}
+
+TEST_F(TrafficInPlay, EveryVehicleStandsOnTheRollingGround) {
+    Traffic* traffic = world().findFirst<Traffic>();
+    const TerrainCollider* ground = world().findFirst<TerrainCollider>();
+    ASSERT_NE(traffic, nullptr);
+    ASSERT_NE(ground, nullptr);
+    runner->advanceSeconds(3);
+    int checked = 0, off = 0;
+    for (size_t i = 0; i < traffic->vehicleCount(); ++i) {
+        GameObject* o = traffic->vehicleObject(i);
+        if (!traffic->vehicle(i).active || !o) continue;
+        const Vec3 p = o->transform().position();
+        ++checked;
+        if (ground->heightAt({p.x, p.z}) != 0) ++off;  // somewhere off the sea level
+        EXPECT_NEAR(p.y, ground->heightAt({p.x, p.z}), 0.01f) << "vehicle " << i;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_GT(off, 0) << "the town's ground rolls";
 }
 
 TEST_F(TrafficInPlay, RunningIntoTrafficCostsTheLoadLikeAnyCollision) {

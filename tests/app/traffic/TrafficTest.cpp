@@ -384,7 +384,41 @@ TEST_F(TrafficTest, TheAutopilotDrivesAJobThroughTrafficWithoutTouchingIt) {
     }
     EXPECT_GE(traffic->activeCount(), 15);
     EXPECT_EQ(traffic->collisions(), 0);
-    EXPECT_GT(waited, 0.0f) << "the drive never met the traffic";
+    EXPECT_GT(waited + static_cast<float>(traffic->yields()), 0.0f) << "the drive never met the traffic";
+}
+
+TEST_F(TrafficTest, ACarTheTruckComesUpBehindPullsAsideAndRejoinsBehindIt) {
+    traffic->parkAfter = 1000;  // nothing is taken away here
+    // A straight town street: the truck pulls away at its start, a car stands
+    // mid-street ahead of it.
+    const int node = layout.gridNode(0, 1, 1);
+    int lane = -1;
+    for (int i = 0; i < static_cast<int>(graph->laneCount()) && lane < 0; ++i)
+        if (graph->lane(i).from == node && isTown(i)) lane = i;
+    ASSERT_GE(lane, 0);
+    parkTruck(lane, 8);
+    ASSERT_TRUE(traffic->place(0, lane, 50, 0));
+    world.input().setAxis("handbrake", 0);
+    world.input().setAxis("throttle", 1);
+    bool yielded = false, passed = false, rejoined = false;
+    float aside = 0;
+    run(14, [&] {
+        const Traffic::VehicleState v = traffic->vehicle(0);
+        if (v.phase == Traffic::Phase::Yielding) {
+            yielded = true;
+            aside = std::max(aside, graph->nearest(v.position, v.heading).distance);
+        }
+        const Vec2 truck = plane::ground(district.truck->transform().position());
+        if (yielded && plane::dot(truck - v.position, v.heading) > 12) passed = true;
+        if (passed && v.phase == Traffic::Phase::Driving) rejoined = true;
+    });
+    world.input().setAxis("throttle", 0);
+    EXPECT_TRUE(yielded) << "it pulled aside";
+    EXPECT_NEAR(aside, 3.0f, 0.1f) << "to the kerb";
+    EXPECT_TRUE(passed) << "the truck went by";
+    EXPECT_TRUE(rejoined) << "and it drove on behind";
+    EXPECT_EQ(traffic->yields(), 1);
+    EXPECT_EQ(traffic->collisions(), 0);
 }
 
 }  // namespace
