@@ -405,15 +405,15 @@ void Autopilot::onFixedStep() {
     bool holdForTraffic = false;
     float trafficWant = INFINITY;
     if (const Traffic* tr = traffic_.get()) {
-        float ahead = 0;
+        float carSpeed = 0;
         const float d = tr->clearAhead(path_, along_, kTune.trafficLook, kTune.trafficHalfWidth,
-                                       std::max(0.0f, v) / 3.6f, &ahead);
+                                       std::max(0.0f, v) / 3.6f, &carSpeed);
         if (d < INFINITY) {
             const float reach = kTune.cabReach + kTune.noseSlack - rearAxle;
             const float room = d - reach - kTune.trafficGap;
             // Stopped in time should the car ahead stop as a car does: what
             // it covers braking adds to the room.
-            const float carStops = ahead * ahead / (2 * kTune.trafficCarBrake);
+            const float carStops = carSpeed * carSpeed / (2 * kTune.trafficCarBrake);
             trafficWant = std::sqrt(2 * kTune.trafficBrake * std::max(0.0f, room + carStops)) * 3.6f;
             want = std::min(want, trafficWant);
             holdForTraffic = room <= kTune.trafficHoldRoom;
