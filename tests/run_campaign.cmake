@@ -16,6 +16,16 @@ if(DEFINED RUN)
   if(NOT out${RUN} MATCHES "campaign done: 20 deliveries")
     message(FATAL_ERROR "campaign run ${RUN} did not deliver every job:\n${out${RUN}}")
   endif()
+  # The campaign is driven through traffic, and never into it.
+  if(NOT out${RUN} MATCHES "traffic: ([0-9]+) vehicles at most, ([0-9]+) collisions with the truck")
+    message(FATAL_ERROR "campaign run ${RUN} reported no traffic:\n${out${RUN}}")
+  endif()
+  if(CMAKE_MATCH_1 LESS 10)
+    message(FATAL_ERROR "campaign run ${RUN} met only ${CMAKE_MATCH_1} traffic vehicles at a time:\n${out${RUN}}")
+  endif()
+  if(NOT CMAKE_MATCH_2 EQUAL 0)
+    message(FATAL_ERROR "the truck collided with traffic ${CMAKE_MATCH_2} times in campaign run ${RUN}:\n${out${RUN}}")
+  endif()
   # Every time limit leaves the autopilot a fifth of its drive to spare in
   # the truck it took the job with: the heavy hauls' limits are set for a
   # hauler, not the starter (docs/economy.md).

@@ -9,6 +9,7 @@
 #include "app/autopilot/RoadGraph.h"
 #include "app/autopilot/RoadNetwork.h"
 #include "app/autopilot/RoutePlanner.h"
+#include "app/traffic/Traffic.h"
 #include "engine/core/ConfigError.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -61,6 +62,18 @@ struct Tuning {
     float laneSampleStep = 2.0f;  // m between the points of a lane tested against triggers
     float avoidMargin = 2.5f;     // around a trigger the route keeps off
     float aimSnap = 3.0f;         // a road this close to the aim ends at the aim
+    // Traffic ahead: looked for this far along the route, in a corridor of
+    // this half width (the truck's, with a little to spare), stopped short
+    // of it by the gap, braking no harder than planned for a stop.
+    float trafficLook = 50;
+    float trafficHalfWidth = 1.6f;
+    float trafficGap = 4.5f;
+    float trafficBrake = 1.5f;       // m/s^2
+    float trafficCarBrake = 2.5f;    // m/s^2 a car ahead is reckoned to stop with
+    float trafficBrakeGain = 0.12f;  // per km/h over the speed traffic allows
+    float trafficHoldRoom = 0.5f;    // m: closer, the truck stands on the brakes
+    float trafficBrakePedal = 1.0f;
+    float reverseLook = 24;  // m behind the rear axles kept clear before backing (a trailer's length and more)
 };
 constexpr Tuning kTune{};
 
@@ -128,6 +141,7 @@ void Autopilot::driveTo(GameObject& target) {
     speed_ = 0;
     stuckFor_ = reverseFor_ = throttleHold_ = arrivedFor_ = 0;
     path_ = RoutePath();
+    traffic_ = traffic.get() ? traffic.get() : world().findFirst<Traffic>();
     if (!vehicle.get()) {
         fail("no truck to drive");
         return;
@@ -374,6 +388,16 @@ void Autopilot::onFixedStep() {
     // Backing out of a jam: straight back with the wheels turned the other
     // way, then a fresh route from wherever that left the truck.
     if (reverseFor_ > 0) {
+        // Never back into traffic queued behind; it moves on or pulls in.
+        if (const Traffic* tr = traffic_.get()) {
+            const Vec2 back = plane::normalized({-fwd.x, -fwd.z});
+            if (tr->standsBehind(plane::ground(pos + fwd * rearAxle), back, kTune.reverseLook,
+                                 kTune.trafficHalfWidth)) {
+                setControls(0, 0, 0, true);
+                stats_.trafficWait += dt;
+                return;
+            }
+        }
         reverseFor_ -= dt;
         setControls(0, kTune.reverseBrake, reverseSteer_, false);
         if (reverseFor_ <= 0) {
@@ -413,6 +437,25 @@ void Autopilot::onFixedStep() {
     float headingDot = plane::dot(toAim, plane::normalized({fwd.x, fwd.z}));
     if (headingDot < kTune.offLineHeading) want = std::min(want, kTune.offLineSpeed);
     want = std::max(want, std::min(kTune.creepSpeed, path_.speedAt(along_)));
+    // Traffic ahead on the route (in the lane, or crossing it at a
+    // junction): slow to stop behind it, and stand while it is there.
+    bool holdForTraffic = false;
+    float trafficWant = INFINITY;
+    if (const Traffic* tr = traffic_.get()) {
+        float carSpeed = 0;
+        const float d = tr->clearAhead(path_, along_, kTune.trafficLook, kTune.trafficHalfWidth,
+                                       std::max(0.0f, v) / 3.6f, &carSpeed);
+        if (d < INFINITY) {
+            const float reach = kTune.cabReach + kTune.noseSlack - rearAxle;
+            const float room = d - reach - kTune.trafficGap;
+            // Stopped in time should the car ahead stop as a car does: what
+            // it covers braking adds to the room.
+            const float carStops = carSpeed * carSpeed / (2 * kTune.trafficCarBrake);
+            trafficWant = std::sqrt(2 * kTune.trafficBrake * std::max(0.0f, room + carStops)) * 3.6f;
+            want = std::min(want, trafficWant);
+            holdForTraffic = room <= kTune.trafficHoldRoom;
+        }
+    }
     const float cap = limits.maxSpeed;
 
     float throttle = 0, brake = 0;
@@ -432,6 +475,17 @@ void Autopilot::onFixedStep() {
         }
         if (v > cap - kTune.capMargin) throttle = 0;
         if (v > cap) brake = std::max(brake, kTune.capBrake);
+    }
+    // Behind traffic the planned stop is a promise: brake firmly when over it.
+    if (v > trafficWant + kTune.brakeBand && v > kTune.brakeFromSpeed)
+        brake = std::max(brake, std::clamp(kTune.trafficBrakeGain * (v - trafficWant), kTune.brakeMin, 1.0f));
+    if (holdForTraffic) {
+        // The brake pedal at a standstill would reverse: the handbrake holds it.
+        throttle = 0;
+        throttleHold_ = 0;
+        brake = v > kTune.brakeFromSpeed ? kTune.trafficBrakePedal : 0.0f;
+        handbrake = std::fabs(v) < kTune.brakeFromSpeed;
+        stats_.trafficWait += dt;
     }
 
     // Stuck: pushing and not moving.
@@ -453,6 +507,7 @@ void Autopilot::onFixedStep() {
 void Autopilot::reflect(TypeBuilder<Autopilot>& t) {
     t.field("vehicle", &Autopilot::vehicle)
         .field("network", &Autopilot::network)
+        .field("traffic", &Autopilot::traffic)
         .field("wheelBase", &Autopilot::wheelBase)
         .field("rearAxle", &Autopilot::rearAxle)
         .field("maxSteerAngle", &Autopilot::maxSteerAngle)

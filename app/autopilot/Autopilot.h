@@ -11,6 +11,7 @@ namespace hl {
 
 class BoxCollider;
 class RoadNetwork;
+class Traffic;
 class World;
 
 // Drives the player's truck to a target object over the road network, the
@@ -30,6 +31,7 @@ public:
 
     Ref<GameObject> vehicle;   // the truck's root object
     Ref<RoadNetwork> network;  // empty: the first one in the world
+    Ref<Traffic> traffic;      // empty: the world's, if it has any
 
     // What the autopilot knows of the truck (a light tractor unit's values
     // by default; the drive_to step reads them off the truck when it can).
@@ -64,6 +66,7 @@ public:
         float topOverLimit = -1e9f;  // km/h, the most above the posted limit (negative: always under)
         int plans = 0;
         int reverses = 0;
+        float trafficWait = 0;  // s held back by traffic ahead
     };
     const Stats& stats() const { return stats_; }
 
@@ -93,6 +96,7 @@ private:
     State state_ = State::Idle;
     std::string failure_;
     Ref<GameObject> target_;
+    Ref<Traffic> traffic_;
     RoutePath path_;
     float along_ = 0;  // where on the path the truck is, m
     bool haveLast_ = false;

@@ -5,6 +5,8 @@
 #include "app/autopilot/RoadNetwork.h"
 #include "app/autopilot/RoadNode.h"
 #include "app/autopilot/RoadRouteService.h"
+#include "app/traffic/Traffic.h"
+#include "app/traffic/TrafficCar.h"
 #include "engine/data/EngineTypes.h"
 #include "engine/data/Registry.h"
 
@@ -20,6 +22,8 @@ void registerAutopilotTypes() {
     r.record<RoadLane>("RoadLane");
     r.component<RoadNetwork, Component>("RoadNetwork");
     r.component<Autopilot, Behaviour>("Autopilot");
+    r.component<Traffic, Behaviour>("Traffic");
+    r.component<TrafficCar, Behaviour>("TrafficCar");
     // The game's route guidance and pay preview ask the same roads.
     RouteService::install(&RoadRouteService::shared());
 }

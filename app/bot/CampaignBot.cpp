@@ -10,6 +10,7 @@
 
 #include "app/autopilot/Autopilot.h"
 #include "app/runner/Runner.h"
+#include "app/traffic/Traffic.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -172,6 +173,9 @@ int CampaignBot::main(const std::vector<std::string>& args, std::ostream& out, s
                     << ", game time " << s.gameSeconds << " s, wall time " << std::setprecision(2) << s.wallSeconds
                     << " s (" << std::setprecision(0) << (s.wallSeconds > 0 ? s.gameSeconds / s.wallSeconds : 0)
                     << " x real time)\n";
+                out << std::setprecision(0) << "traffic: " << s.trafficMost << " vehicles at most, "
+                    << s.trafficCollisions << " collisions with the truck, " << s.trafficParked
+                    << " pulled in when stuck, " << s.trafficWait << " s held back\n";
                 // How much room the time limits leave over the autopilot's drive.
                 const JobResult* tight = nullptr;
                 for (const JobResult& j : s.jobs)
@@ -257,6 +261,11 @@ void CampaignBot::drive(const std::string& target, double timeout, const std::st
     if (!goal) throw Stuck(phase + ": no " + target + " to drive to");
     GameObject* truck = r_.world().findWithTag("Player");
     if (!truck) throw Stuck(phase + ": no truck");
+    if (plainRoads_)
+        if (Traffic* t = r_.world().findFirst<Traffic>()) {
+            t->autoSpawn = false;
+            t->clear();
+        }
     Autopilot* pilot = r_.world().findFirst<Autopilot>();
     if (!pilot) pilot = &r_.world().createObject("Autopilot").addComponent<Autopilot>();
     pilot->vehicle = truck;
@@ -296,7 +305,11 @@ void CampaignBot::drive(const std::string& target, double timeout, const std::st
             press("GoodsRepairButton");
             continue;
         }
-        if (pilot->state() == Autopilot::State::Arrived) return;
+        if (pilot->state() == Autopilot::State::Arrived) {
+            summary_.trafficWait += pilot->stats().trafficWait;
+            countTraffic();
+            return;
+        }
         if (pilot->state() == Autopilot::State::Driving) {
             pilot->stop();
             throw Stuck(phase + ": did not reach " + target + " in " + std::to_string(int(timeout)) + " s");
@@ -432,8 +445,25 @@ void CampaignBot::startUp() {
     if (PlayManager* pm = PlayManager::instance.get()) prices_ = pm->TruckPrice;
 }
 
+void CampaignBot::countTraffic() {
+    // A scene's traffic counts from its start; a new scene brings new traffic.
+    Traffic* t = r_.world().findFirst<Traffic>();
+    if (!t) return;
+    if (trafficSerial_ != r_.world().sceneSerial() || trafficScene_ != t) {
+        trafficSerial_ = r_.world().sceneSerial();
+        trafficScene_ = t;
+        trafficHits_ = trafficParks_ = 0;
+    }
+    summary_.trafficCollisions += t->collisions() - trafficHits_;
+    summary_.trafficParked += t->parkings() - trafficParks_;
+    trafficHits_ = t->collisions();
+    trafficParks_ = t->parkings();
+    summary_.trafficMost = std::max(summary_.trafficMost, t->activeCount());
+}
+
 void CampaignBot::toMenus() {
     phase_ = "back to the menus";
+    countTraffic();
     press("PauseButton");
     press("PauseHomeButton");
     waitFor([&] { return inScene(kHomeScene); }, 10, "the home scene");
@@ -650,8 +680,11 @@ CampaignBot::Summary CampaignBot::play() {
 }
 
 void CampaignBot::playFleet(int truck) {
-    // The autopilot's own pace, no choices: the figures are the truck's.
+    // The autopilot's own pace, no choices, on empty roads: the figures are
+    // the truck's. (What the traffic costs is the campaign's to show; the
+    // fleet's check has fractions of a second to spare on the heavy hauls.)
     explore_ = false;
+    plainRoads_ = true;
     driveTruck_ = truck;
     startUp();
     toCity(0);

@@ -65,6 +65,10 @@ public:
         int firstInReach = -1;         // deliveries until the purse first reached the cheapest truck
         int allInReach = -1;           // deliveries until the pay could have bought all three
         int topStep = 0;               // the most levels one delivery climbed
+        int trafficMost = 0;           // the most traffic vehicles on the road at the end of a drive
+        int trafficCollisions = 0;     // the truck's collisions with traffic
+        int trafficParked = 0;         // traffic vehicles pulled in or taken away for being stuck
+        double trafficWait = 0;        // s the autopilot stood or slowed for traffic
     };
 
     // Whether the arguments ask for a bot (they hold "--bot").
@@ -124,6 +128,7 @@ private:
     void progress(const JobResult& r);
     void say(const std::string& line);
     std::string cityName(int city) const;
+    void countTraffic();
 
     Runner& r_;
     std::ostream& out_;
@@ -134,13 +139,17 @@ private:
     bool verbose_ = false;
     std::chrono::steady_clock::time_point started_;
     Dice dice_;
-    bool explore_ = true;       // pace noise and seeded choices (the fleet's timing drives plainly)
-    std::vector<float> paces_;  // truck x city x job: km/h up the steepest grade loaded
-    int target_ = -1;           // the truck the player saves for, -1 when every one is owned
-    int driveTruck_ = -1;       // the truck to take from the showroom, -1 the dearest owned
-    float paceMargin_ = -1;     // km/h kept under the posted limit this job; negative: the autopilot's own
-    float paceTop_ = -1;        // km/h on open road this job
-    float paceCorner_ = -1;     // m/s^2 sideways in the corners this job
+    bool explore_ = true;                 // pace noise and seeded choices (the fleet's timing drives plainly)
+    bool plainRoads_ = false;             // no traffic (the fleet's timing)
+    std::vector<float> paces_;            // truck x city x job: km/h up the steepest grade loaded
+    int target_ = -1;                     // the truck the player saves for, -1 when every one is owned
+    int driveTruck_ = -1;                 // the truck to take from the showroom, -1 the dearest owned
+    float paceMargin_ = -1;               // km/h kept under the posted limit this job; negative: the autopilot's own
+    float paceTop_ = -1;                  // km/h on open road this job
+    float paceCorner_ = -1;               // m/s^2 sideways in the corners this job
+    const void* trafficScene_ = nullptr;  // the traffic counted last, and what it had counted
+    uint64_t trafficSerial_ = 0;
+    int trafficHits_ = 0, trafficParks_ = 0;
 };
 
 }  // namespace hl

@@ -14,6 +14,7 @@
 
 #include "app/autopilot/AutopilotTypes.h"
 #include "app/runner/Runner.h"
+#include "app/traffic/Traffic.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -49,6 +50,8 @@ public:
         runner_ = std::make_unique<Runner>(out_);
         runner_->loadSceneList(std::string(HAULAGE_CONTENT_DIR) + "/scenes.json");
         runner_->loadScene(3);
+        // The rigs stand alone on their pad: no traffic comes round them.
+        if (auto* t = runner_->world().findFirst<Traffic>()) t->autoSpawn = false;
         runner_->advanceSeconds(1.0);
         World& w = world();
         GameObject& pad = w.createObject("RigPad");

@@ -99,6 +99,8 @@ const Screen kScreens[] = {
     {"reverse-aid", 2340, 1080, "reverse-aid-phone"},
     {"reverse-assist", 1280, 720, "reverse-assist"},
     {"reverse-assist", 2340, 1080, "reverse-assist-phone"},
+    {"traffic-street", 1280, 720, "traffic-street"},
+    {"traffic-street", 2340, 1080, "traffic-street-phone"},
     {"route-job-panel", 1280, 720, "route-job-panel"},
     {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
     {"route-hud", 1280, 720, "route-hud"},
