@@ -141,7 +141,13 @@ void FrameRenderer::draw(World& world, int width, int height) {
 
     // The UI's draw lists first (they cost no drawing yet), so that a frame
     // the same as the last can be told before anything is drawn.
-    const uint64_t sceneDigest = scene_.signature(world, width, height);
+    const SceneTarget::Size sceneSize = SceneTarget::sizeFor(width, height, scenePixelLimit_);
+    const bool stretched = sceneSize != SceneTarget::Size{width, height};
+    lastSceneSize_ = sceneSize;
+    // The kept pictures are of the whole screen: a stretched 3D pass of the
+    // same size on another screen is another picture.
+    uint64_t sceneDigest = scene_.signature(world, sceneSize.width, sceneSize.height);
+    if (stretched) sceneDigest = mix(sceneDigest, (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height));
     ui_.prepare(world, width, height);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -178,7 +184,13 @@ void FrameRenderer::draw(World& world, int width, int height) {
         kept_.restore();
         reuse_.scene = true;
     } else {
-        scene_.render(world, width, height);
+        if (stretched) {
+            sceneTarget_.bind(sceneSize);
+            scene_.render(world, sceneSize.width, sceneSize.height);
+            sceneTarget_.present(width, height);
+        } else {
+            scene_.render(world, width, height);
+        }
         // The second frame in a row with the same 3D picture keeps it,
         // unless the whole frame is about to be kept instead.
         if (sceneStill && !frameStill) {
