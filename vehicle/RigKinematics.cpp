@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/TerrainCollider.h"
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/WheelSystem.h"
@@ -216,6 +217,17 @@ void RigPrediction::predict(const VehicleController& tractor, const TrailerPhysi
     const float rate = tractor.steerRate * Quat::kDegToRad / metresPerSecond;
     const float y = tractor.transform().transformPoint({0, 0, g.rearAxleZ}).y;
     predict(g, pose, tractor.steerAngle() * Quat::kDegToRad, input * lock, rate, lock, distance, y);
+}
+
+void RigPrediction::followGround(const TerrainCollider& land) {
+    if (count <= 0) return;
+    const float lift = truck[0].y - land.heightAt({truck[0].x, truck[0].z});
+    if (!std::isfinite(lift)) return;
+    for (int i = 0; i < count; ++i) {
+        const auto n = static_cast<size_t>(i);
+        truck[n].y = land.heightAt({truck[n].x, truck[n].z}) + lift;
+        trailer[n].y = land.heightAt({trailer[n].x, trailer[n].z}) + lift;
+    }
 }
 
 }  // namespace hl

@@ -5,6 +5,7 @@
 
 namespace hl {
 
+class TerrainCollider;
 class TrailerPhysics;
 class VehicleController;
 
@@ -87,6 +88,10 @@ struct RigPrediction {
     // The same for a hitched rig as it stands, for the steering it is given
     // now, at the pace it backs.
     void predict(const VehicleController& tractor, const TrailerPhysics& semi, float distance);
+    // Lays the predicted points on rolling ground: each keeps the height over
+    // the ground that the truck's rear point has where the rig stands, so on
+    // a slope the paths run down it instead of on into the air or the hill.
+    void followGround(const TerrainCollider& land);
 
     // The steering (-1 full left .. 1 full right) that backs this rig's
     // trailer onto `target`, or without one straightens the rig, keeping

@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/Text.h"
 #include "game/flow/PlayManager.h"
@@ -119,6 +120,11 @@ void ReversingAid::onAfterFrame() {
     if (!on) return;
 
     prediction_.predict(*t, *tr, PathLength);
+    if (!landLooked_) {
+        landLooked_ = true;
+        land_ = Ref<TerrainCollider>(world().findFirst<TerrainCollider>(true));
+    }
+    if (const TerrainCollider* land = land_.get()) prediction_.followGround(*land);
     ++pathVersion_;
     Articulation = tr->articulation();
     if (!assisting()) {

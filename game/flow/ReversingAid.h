@@ -7,6 +7,7 @@
 namespace hl {
 
 class HoldButton;
+class TerrainCollider;
 class Text;
 class TrailerPhysics;
 class VehicleController;
@@ -63,6 +64,8 @@ private:
 
     VehicleController* routed_ = nullptr;
     Ref<VehicleController> routedRef_;
+    Ref<TerrainCollider> land_;  // the rolling ground the paths lie on, if the world has one
+    bool landLooked_ = false;
     RigPrediction prediction_;
     bool pastSaving_ = false;
     int shownDegrees_ = 1000;

@@ -113,7 +113,7 @@ std::vector<BehaviourIndex::Entry> BehaviourIndex::build(const std::vector<const
         if (header.empty()) {
             const std::regex decl("(class|struct)\\s+" + t->name + "\\b[^;]*\\{");
             for (const File& f : sources)
-                if (std::regex_search(f.text, decl)) {
+                if (f.text.find(t->name) != std::string::npos && std::regex_search(f.text, decl)) {
                     header = f.path;
                     break;
                 }
@@ -121,15 +121,18 @@ std::vector<BehaviourIndex::Entry> BehaviourIndex::build(const std::vector<const
         if (header.empty()) throw ConfigError("no header under the source folders declares " + t->name);
         e.folder = fs::path(header).parent_path().generic_string();
 
+        // The patterns all hold the name: a plain search first spares the
+        // regex the files that never name the type (the world file is large).
         const std::regex adds = addsType(t->name);
+        auto names = [&](const File& f) { return f.text.find(t->name) != std::string::npos; };
         for (const File& f : scenes)
-            if (std::regex_search(f.text, adds)) e.scenes.push_back(f.path);
+            if (names(f) && std::regex_search(f.text, adds)) e.scenes.push_back(f.path);
 
         const std::string include = "#include \"" + header + "\"";
         const std::regex reaches("[\"/]" + t->name + "\\.[A-Za-z_]");  // a scenario's Type.field or Name/Type.Op
         for (const File& f : tests) {
             const bool used = endsWith(f.path, ".json")
-                                  ? std::regex_search(f.text, adds) || std::regex_search(f.text, reaches)
+                                  ? names(f) && (std::regex_search(f.text, adds) || std::regex_search(f.text, reaches))
                                   : f.text.find(include) != std::string::npos || namesType(f.text, t->name);
             if (used) e.tests.push_back(f.path);
         }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/World.h"
+#include "engine/physics/TerrainCollider.h"
 #include "tests/app/rigs/RealRig.h"
 #include "vehicle/RigKinematics.h"
 
@@ -80,6 +82,56 @@ TEST(ReversingPrediction, TheTrailersPathMatchesTheSimulatedRigOverTenMetres) {
         EXPECT_LT(ground(axle(), p.trailer[end]), 0.4f) << "it ended elsewhere";
         EXPECT_LT(ground(rear(), p.truck[end]), 0.4f) << "the truck ended elsewhere";
         EXPECT_NEAR(rig.trailer->articulation() * Quat::kDegToRad, p.articulation[end], 0.1f);
+    }
+}
+
+TEST(ReversingPrediction, ThePathsLieOnRollingGround) {
+    // A street climbing north at 6 % with a bend in the grade 10 m behind
+    // the rig: the backing paths keep the rear point's height over the
+    // ground all the way, rather than running on level into the air or the
+    // hill, and lie flat where the ground is.
+    World world;
+    GameObject& g = world.createObject("Ground");
+    g.transform().setPosition({-50, 2, -50});
+    TerrainCollider& land = g.addComponent<TerrainCollider>();
+    land.columns = land.rows = 11;
+    land.cellSize = 10;
+    for (int j = 0; j < land.rows; ++j)
+        for (int i = 0; i < land.columns; ++i) {
+            const float z = -50.0f + 10.0f * static_cast<float>(j);
+            land.heights.push_back(z < -10 ? 0.06f * (z + 10) : 0.0f);
+        }
+    ASSERT_EQ(land.problem(), "");
+    const RigGeometry geometry;
+    struct Case {
+        const char* name;
+        float truckYaw, trailerYaw, steer, rearHeight;
+    } cases[] = {{"straight down the hill", 0, 0, 0, 2.4f},
+                 {"turning off it", 0, 0.2f, -0.35f, 2.4f},
+                 {"facing across it", 1.57f, 1.4f, 0.25f, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RigPose pose;
+        pose.truckYaw = c.truckYaw;
+        pose.trailerYaw = c.trailerYaw;
+        RigPrediction p;
+        p.predict(geometry, pose, c.steer, c.steer, 0.1f, 0.6f, 10, c.rearHeight);
+        p.followGround(land);
+        ASSERT_GT(p.count, 50);
+        const float lift = c.rearHeight - land.heightAt({0, 0});
+        float lowest = 1e9f, highest = -1e9f;
+        for (int i = 0; i < p.count; ++i) {
+            for (const Vec3& q : {p.truck[static_cast<size_t>(i)], p.trailer[static_cast<size_t>(i)]}) {
+                EXPECT_NEAR(q.y - land.heightAt({q.x, q.z}), lift, 1e-4f) << "point " << i;
+                lowest = std::fmin(lowest, q.y);
+                highest = std::fmax(highest, q.y);
+            }
+        }
+        // Backing down the hill, the trailer's axle ends 10 m down the grade
+        // (about 0.6 m under the level the truck stands on).
+        if (c.truckYaw == 0) {
+            EXPECT_GT(highest - lowest, 0.5f);
+        }
     }
 }
 

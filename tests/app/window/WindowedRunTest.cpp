@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "app/render/Screenshot.h"
@@ -60,76 +61,91 @@ TEST(WindowedRun, AScriptClicksARealButtonAndThePictureIsWritten) {
 // no longer reaches its screen fails on its own expectations first. The
 // driving HUD is also pictured on a 19.5:9 phone, where the canvas leaves
 // extra width at the sides. Each camera view is pictured with a trailer
-// hitched, on both shapes, and so is the reversing aid.
-TEST(WindowedRun, TheGameScreensMatchTheirReferences) {
-    struct Screen {
-        const char* script;
-        int width, height;
-        const char* reference;
-    };
-    const Screen screens[] = {
-        {"startup-notice", 1280, 720, "startup-notice"},
-        {"garage-home", 1280, 720, "garage-home"},
-        {"truck-showroom", 1280, 720, "truck-showroom"},
-        {"city-map", 1280, 720, "city-map"},
-        {"job-panel", 1280, 720, "job-panel"},
-        {"driving-hud", 1280, 720, "driving-hud"},
-        {"pause-page", 1280, 720, "pause-page"},
-        {"job-tally", 1280, 720, "job-tally"},
-        {"driving-hud", 1560, 720, "driving-hud-phone"},
-        {"trailer-chase", 1280, 720, "trailer-chase"},
-        {"trailer-chase", 2340, 1080, "trailer-chase-phone"},
-        {"trailer-cab", 1280, 720, "trailer-cab"},
-        {"trailer-cab", 2340, 1080, "trailer-cab-phone"},
-        {"trailer-cockpit", 1280, 720, "trailer-cockpit"},
-        {"trailer-cockpit", 2340, 1080, "trailer-cockpit-phone"},
-        {"trailer-wheel", 1280, 720, "trailer-wheel"},
-        {"trailer-wheel", 2340, 1080, "trailer-wheel-phone"},
-        {"steering-wheel", 1280, 720, "steering-wheel"},
-        {"steering-wheel", 2340, 1080, "steering-wheel-phone"},
-        {"tilt-hud", 1280, 720, "tilt-hud"},
-        {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
-        {"pause-keys", 1280, 720, "pause-keys"},
-        {"pause-keys", 2340, 1080, "pause-keys-phone"},
-        {"speed-fine", 1280, 720, "speed-fine"},
-        {"speed-fine", 2340, 1080, "speed-fine-phone"},
-        {"reverse-aid", 1280, 720, "reverse-aid"},
-        {"reverse-aid", 2340, 1080, "reverse-aid-phone"},
-        {"reverse-assist", 1280, 720, "reverse-assist"},
-        {"reverse-assist", 2340, 1080, "reverse-assist-phone"},
-        {"route-job-panel", 1280, 720, "route-job-panel"},
-        {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
-        {"route-hud", 1280, 720, "route-hud"},
-        {"route-hud", 2340, 1080, "route-hud-phone"},
-        {"route-full-map", 1280, 720, "route-full-map"},
-        {"route-full-map", 2340, 1080, "route-full-map-phone"},
-        {"terrain-hillside", 1280, 720, "terrain-hillside"},
-        {"terrain-highway", 1280, 720, "terrain-highway"},
-        {"terrain-highway", 2340, 1080, "terrain-highway-phone"},
-    };
+// hitched, on both shapes, and so is the reversing aid. One test a screen,
+// so the runner can play them side by side.
+struct Screen {
+    const char* script;
+    int width, height;
+    const char* reference;
+};
+
+const Screen kScreens[] = {
+    {"startup-notice", 1280, 720, "startup-notice"},
+    {"garage-home", 1280, 720, "garage-home"},
+    {"truck-showroom", 1280, 720, "truck-showroom"},
+    {"city-map", 1280, 720, "city-map"},
+    {"job-panel", 1280, 720, "job-panel"},
+    {"driving-hud", 1280, 720, "driving-hud"},
+    {"pause-page", 1280, 720, "pause-page"},
+    {"job-tally", 1280, 720, "job-tally"},
+    {"driving-hud", 1560, 720, "driving-hud-phone"},
+    {"trailer-chase", 1280, 720, "trailer-chase"},
+    {"trailer-chase", 2340, 1080, "trailer-chase-phone"},
+    {"trailer-cab", 1280, 720, "trailer-cab"},
+    {"trailer-cab", 2340, 1080, "trailer-cab-phone"},
+    {"trailer-cockpit", 1280, 720, "trailer-cockpit"},
+    {"trailer-cockpit", 2340, 1080, "trailer-cockpit-phone"},
+    {"trailer-wheel", 1280, 720, "trailer-wheel"},
+    {"trailer-wheel", 2340, 1080, "trailer-wheel-phone"},
+    {"steering-wheel", 1280, 720, "steering-wheel"},
+    {"steering-wheel", 2340, 1080, "steering-wheel-phone"},
+    {"tilt-hud", 1280, 720, "tilt-hud"},
+    {"tilt-hud", 2340, 1080, "tilt-hud-phone"},
+    {"pause-keys", 1280, 720, "pause-keys"},
+    {"pause-keys", 2340, 1080, "pause-keys-phone"},
+    {"speed-fine", 1280, 720, "speed-fine"},
+    {"speed-fine", 2340, 1080, "speed-fine-phone"},
+    {"reverse-aid", 1280, 720, "reverse-aid"},
+    {"reverse-aid", 2340, 1080, "reverse-aid-phone"},
+    {"reverse-assist", 1280, 720, "reverse-assist"},
+    {"reverse-assist", 2340, 1080, "reverse-assist-phone"},
+    {"route-job-panel", 1280, 720, "route-job-panel"},
+    {"route-job-panel", 2340, 1080, "route-job-panel-phone"},
+    {"route-hud", 1280, 720, "route-hud"},
+    {"route-hud", 2340, 1080, "route-hud-phone"},
+    {"route-full-map", 1280, 720, "route-full-map"},
+    {"route-full-map", 2340, 1080, "route-full-map-phone"},
+    {"terrain-hillside", 1280, 720, "terrain-hillside"},
+    {"terrain-highway", 1280, 720, "terrain-highway"},
+    {"terrain-highway", 2340, 1080, "terrain-highway-phone"},
+};
+
+// Named by its picture in the runner's listing.
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.reference << " at " << s.width << "x" << s.height; }
+
+class GameScreen : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(GameScreen, MatchesItsReference) {
+    const Screen& s = GetParam();
+    std::string shot = std::string(HAULAGE_TEST_OUTPUT_DIR) + "/" + s.reference + ".png";
+    std::filesystem::remove(shot);
+    std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    Outcome r = haulage(
+        "--script '" + kFixtures + "/screens/" + s.script + ".json' --size " + size + " --screenshot '" + shot + "'",
+        std::string("screen-") + s.reference);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(" 0 failed"), std::string::npos) << r.out;
+    Screenshot::Image img = Screenshot::readPng(shot);
+    ASSERT_EQ(img.width, s.width) << r.out;
+    std::string ref = std::string(HAULAGE_REFERENCE_DIR) + "/" + s.reference + ".png";
     const char* update = std::getenv("HAULAGE_UPDATE_REFERENCES");
-    for (const Screen& s : screens) {
-        SCOPED_TRACE(s.reference);
-        std::string shot = std::string(HAULAGE_TEST_OUTPUT_DIR) + "/" + s.reference + ".png";
-        std::filesystem::remove(shot);
-        std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
-        Outcome r = haulage("--script '" + kFixtures + "/screens/" + s.script + ".json' --size " + size +
-                                " --screenshot '" + shot + "'",
-                            std::string("screen-") + s.reference);
-        EXPECT_EQ(r.code, 0) << r.out;
-        EXPECT_NE(r.out.find(" 0 failed"), std::string::npos) << r.out;
-        Screenshot::Image img = Screenshot::readPng(shot);
-        ASSERT_EQ(img.width, s.width) << r.out;
-        std::string ref = std::string(HAULAGE_REFERENCE_DIR) + "/" + s.reference + ".png";
-        if (update && std::string(update) == "1") {
-            Screenshot::writePng(ref, img);
-            continue;
-        }
-        Screenshot::Difference d = Screenshot::compare(img, Screenshot::readPng(ref), 12);
-        ASSERT_TRUE(d.sameSize) << "no reference " << ref;
-        EXPECT_LE(d.differingPixels, 0.002) << "the picture is in " << shot;
+    if (update && std::string(update) == "1") {
+        Screenshot::writePng(ref, img);
+        return;
     }
+    Screenshot::Difference d = Screenshot::compare(img, Screenshot::readPng(ref), 12);
+    ASSERT_TRUE(d.sameSize) << "no reference " << ref;
+    EXPECT_LE(d.differingPixels, 0.002) << "the picture is in " << shot;
 }
+
+std::string screenName(const ::testing::TestParamInfo<Screen>& info) {
+    std::string name = info.param.reference;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowedRun, GameScreen, ::testing::ValuesIn(kScreens), screenName);
 
 TEST(WindowedRun, RealTapsTakeTheGarageIntoPlayAndTheAutopilotReachesTheJobBoard) {
     Outcome r = haulage("--script '" + kFixtures + "/garage-to-job-board.json' --size 1280x720", "garage-to-job-board");
