@@ -17,7 +17,11 @@
 namespace hl {
 
 namespace {
-constexpr int kHitchIterations = 20;
+// Solver passes for the hitch. Bullet gives every contact in the hitch's
+// batch as many passes as its busiest joint asks for, so passes beyond what
+// the hitch needs are paid for all round; ten hold the kingpin on the fifth
+// wheel to a few millimetres, heavy loads and jackknives included.
+constexpr int kHitchIterations = 10;
 }  // namespace
 
 TrailerPhysics::TrailerPhysics() = default;
@@ -181,7 +185,7 @@ bool TrailerPhysics::tryAttach() {
     const float pitch = maxPitch * Quat::kDegToRad, yaw = maxYaw * Quat::kDegToRad;
     joint_->setAngularLowerLimit(btVector3(-pitch, -yaw, 0));
     joint_->setAngularUpperLimit(btVector3(pitch, yaw, 0));
-    // A heavy tractor pulling a heavier trailer through one joint: more
+    // A heavy tractor pulling a heavier trailer through one joint: enough
     // solver passes keep the hitch tight without softening it.
     joint_->setOverrideNumSolverIterations(kHitchIterations);
     body_->physics().bulletWorld().addConstraint(joint_.get(), true);

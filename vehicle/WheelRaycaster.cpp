@@ -1,5 +1,6 @@
 #include "vehicle/WheelRaycaster.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -111,9 +112,63 @@ struct Candidates : btBroadphaseRayCallback {
 
 }  // namespace
 
+WheelRaycaster::WheelRaycaster(btCollisionWorld& world, uint32_t layerMask)
+    : world_(world), layerMask_(layerMask), trees_(dynamic_cast<btDbvtBroadphase*>(world.getBroadphase())) {}
+
+WheelRaycaster::~WheelRaycaster() = default;
+
+void WheelRaycaster::walk(const btDbvt& tree, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& c) {
+    // The broadphase's own walk of one tree, leaf for leaf in its order, for
+    // less. A node's box holds its children's, and the ray test can only
+    // fail a box inside one it failed (its figures only narrow), so a leaf
+    // the broadphase hands on is one that passes the ray test itself: the
+    // walk down needs no ray test, only a bounds test that never fails a box
+    // the ray reaches (the ray's bounds with room for rounding), and the ray
+    // test is made at the leaves. The same leaves come in the same order, so
+    // every answer is the one the broadphase gave.
+    if (!tree.m_root) return;
+    constexpr btScalar kSlack = 0.01f;
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    const btVector3 lo = btVector3(std::fmin(from.x(), to.x()), std::fmin(from.y(), to.y()),
+                                   std::fmin(from.z(), to.z())) -
+                         slack;
+    const btVector3 hi = btVector3(std::fmax(from.x(), to.x()), std::fmax(from.y(), to.y()),
+                                   std::fmax(from.z(), to.z())) +
+                         slack;
+    if (stack_.size() < 64) stack_.resize(64);
+    size_t depth = 0;
+    stack_[depth++] = tree.m_root;
+    btVector3 bounds[2];
+    do {
+        const btDbvtNode* node = stack_[--depth];
+        const btVector3& mi = node->volume.Mins();
+        const btVector3& mx = node->volume.Maxs();
+        if (mx.x() < lo.x() || mi.x() > hi.x() || mx.y() < lo.y() || mi.y() > hi.y() || mx.z() < lo.z() ||
+            mi.z() > hi.z())
+            continue;
+        if (node->isinternal()) {
+            if (depth + 2 > stack_.size()) stack_.resize(stack_.size() * 2);
+            stack_[depth++] = node->childs[0];
+            stack_[depth++] = node->childs[1];
+            continue;
+        }
+        bounds[0] = mi;
+        bounds[1] = mx;
+        btScalar tmin = 1;
+        if (btRayAabb2(from, c.m_rayDirectionInverse, c.m_signs, bounds, tmin, 0, c.m_lambda_max))
+            c.process(static_cast<const btBroadphaseProxy*>(node->data));
+    } while (depth > 0);
+}
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     Candidates c(from, to, *this, layerMask_);
-    world_.getBroadphase()->rayTest(from, to, c);
+    if (trees_) {
+        // Moving tree first, then the scenery's, as the broadphase walks them.
+        walk(trees_->m_sets[0], from, to, c);
+        walk(trees_->m_sets[1], from, to, c);
+    } else {
+        world_.getBroadphase()->rayTest(from, to, c);
+    }
     if (!c.hit) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, c.fraction);
     result.m_hitNormalInWorld = c.normal.normalized();

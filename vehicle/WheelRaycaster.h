@@ -6,6 +6,10 @@
 
 class btCollisionObject;
 class btCollisionWorld;
+struct btBroadphaseRayCallback;
+struct btDbvt;
+struct btDbvtBroadphase;
+struct btDbvtNode;
 
 namespace hl {
 
@@ -15,8 +19,10 @@ namespace hl {
 // layers outside the mask, as every solid ray of the physics world does.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
-    explicit WheelRaycaster(btCollisionWorld& world, uint32_t layerMask = 0xffffffffu)
-        : world_(world), layerMask_(layerMask) {}
+    explicit WheelRaycaster(btCollisionWorld& world, uint32_t layerMask = 0xffffffffu);
+    ~WheelRaycaster() override;
+    WheelRaycaster(const WheelRaycaster&) = delete;
+    WheelRaycaster& operator=(const WheelRaycaster&) = delete;
 
     void ignore(const btCollisionObject* o);
     void unignore(const btCollisionObject* o);
@@ -27,9 +33,14 @@ public:
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
 private:
+    // One of the broadphase's trees, searched for what the ray may strike.
+    void walk(const btDbvt& tree, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& c);
+
     btCollisionWorld& world_;
     uint32_t layerMask_;
+    btDbvtBroadphase* trees_;  // the world's broadphase when it is the tree one, else null
     std::vector<const btCollisionObject*> ignored_;
+    std::vector<const btDbvtNode*> stack_;  // kept for the next ray
 };
 
 }  // namespace hl

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/autopilot/PlaneMath.h"
 #include "app/autopilot/RoadGraph.h"
@@ -79,6 +81,41 @@ bool insideBox(const BoxCollider& box, Vec3 point, float margin) {
     return std::fabs(local.x) <= box.size.x * 0.5f + mx && std::fabs(local.z) <= box.size.z * 0.5f + mz;
 }
 
+// insideBox for many points of one box: the way from the world into the
+// box's frame taken apart once, level by level from the root, so a point
+// costs no walk up the parents. The same steps in the same order as the
+// transform's own, so every answer is the one insideBox gives.
+class BoxFrame {
+public:
+    explicit BoxFrame(const BoxCollider& box) : center_(box.center), size_(box.size) {
+        const Transform& t = box.transform();
+        for (const Transform* p = &t; p; p = p->parent())
+            levels_.push_back({p->localRotation().inverse(), p->localPosition(), p->localScale()});
+        std::reverse(levels_.begin(), levels_.end());
+        scale_ = t.lossyScale();
+    }
+    bool contains(Vec3 point, float margin) const {
+        auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
+        Vec3 p = point;
+        for (const Level& l : levels_) {
+            const Vec3 q = l.inverse * (p - l.position);
+            p = {safe(q.x, l.scale.x), safe(q.y, l.scale.y), safe(q.z, l.scale.z)};
+        }
+        const Vec3 local = p - center_;
+        float mx = scale_.x != 0 ? margin / std::fabs(scale_.x) : 0;
+        float mz = scale_.z != 0 ? margin / std::fabs(scale_.z) : 0;
+        return std::fabs(local.x) <= size_.x * 0.5f + mx && std::fabs(local.z) <= size_.z * 0.5f + mz;
+    }
+
+private:
+    struct Level {
+        Quat inverse;
+        Vec3 position, scale;
+    };
+    std::vector<Level> levels_;
+    Vec3 center_, size_, scale_;
+};
+
 }  // namespace
 
 void Autopilot::driveTo(GameObject& target) {
@@ -151,7 +188,7 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
     // pay for the exact test through its transforms; a volume tilted off
     // the vertical has no such footprint and is always tested exactly.
     struct Avoid {
-        BoxCollider* box;
+        BoxFrame frame;
         float y;
         bool bounded;
         Vec2 lo, hi;
@@ -164,7 +201,7 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
         if (truck && insideBox(*b, truck->transform().position(), kTune.leavingMargin))
             continue;  // on the way out of it
         const Transform& t = b->transform();
-        Avoid a{b, t.position().y, std::fabs(t.up().y) > 0.9999f, {}, {}};
+        Avoid a{BoxFrame(*b), t.position().y, std::fabs(t.up().y) > 0.9999f, {}, {}};
         if (a.bounded) {
             a.lo = {INFINITY, INFINITY};
             a.hi = {-INFINITY, -INFINITY};
@@ -181,7 +218,7 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
             a.lo = a.lo - Vec2{reach, reach};
             a.hi = a.hi + Vec2{reach, reach};
         }
-        avoid.push_back(a);
+        avoid.push_back(std::move(a));
     }
     if (avoid.empty()) return blocked;
     auto near = [](const Avoid& a, Vec2 p) {
@@ -204,7 +241,7 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
         for (float s = 0; s <= l.length && !blocked[i]; s += kTune.laneSampleStep) {
             Vec2 p = graph.pointAt(static_cast<int>(i), s);
             for (const Avoid* a : onLane)
-                if (near(*a, p) && insideBox(*a->box, {p.x, a->y, p.y}, kTune.avoidMargin)) {
+                if (near(*a, p) && a->frame.contains({p.x, a->y, p.y}, kTune.avoidMargin)) {
                     blocked[i] = 1;
                     break;
                 }

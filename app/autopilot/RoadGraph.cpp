@@ -14,6 +14,8 @@ bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 RoadGraph::RoadGraph(const std::vector<RoadNode>& nodes, const std::vector<RoadLane>& lanes)
     : nodes_(nodes), out_(nodes.size()) {
+    static uint64_t made = 0;
+    serial_ = ++made;
     for (size_t i = 0; i < nodes_.size(); ++i)
         if (!finite(nodes_[i].position))
             throw ConfigError("road node " + std::to_string(i) + ": position is not a number");
@@ -44,6 +46,15 @@ RoadGraph::RoadGraph(const std::vector<RoadNode>& nodes, const std::vector<RoadL
         l.length = l.along.back();
         out_[static_cast<size_t>(l.from)].push_back(static_cast<int>(i));
         lanes_.push_back(std::move(l));
+    }
+    bounds_.reserve(lanes_.size());
+    for (const Lane& l : lanes_) {
+        Bounds b{l.points.front(), l.points.front()};
+        for (Vec2 p : l.points) {
+            b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y)};
+            b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y)};
+        }
+        bounds_.push_back(b);
     }
     for (Lane& l : lanes_)
         for (int o : out_[static_cast<size_t>(l.to)])
@@ -79,7 +90,16 @@ RoadGraph::Position RoadGraph::nearest(Vec2 p, Vec2 heading) const {
     float bestScore = std::numeric_limits<float>::infinity();
     Vec2 h = plane::normalized(heading);
     bool useHeading = h.length() > 0.5f;
+    // A lane's points are no nearer than its bounds, and the heading only
+    // adds to a score: a lane whose bounds lie farther than the best score
+    // (by more than rounding) cannot win, nor tie, and is passed over.
+    constexpr float kRounding = 1e-3f;
     for (size_t i = 0; i < lanes_.size(); ++i) {
+        const Bounds& box = bounds_[i];
+        const float dx = std::max({0.0f, box.lo.x - p.x, p.x - box.hi.x});
+        const float dy = std::max({0.0f, box.lo.y - p.y, p.y - box.hi.y});
+        const float reach = bestScore + kRounding;
+        if (dx * dx + dy * dy > reach * reach) continue;
         const Lane& l = lanes_[i];
         for (size_t k = 0; k + 1 < l.points.size(); ++k) {
             Vec2 a = l.points[k], b = l.points[k + 1];

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -47,11 +48,22 @@ public:
     // the lane it drives in rather than the opposite one or a crossing street.
     Position nearest(Vec2 p, Vec2 heading = {}) const;
 
+    // Different for every graph made in a run, so that what was worked out
+    // on one graph is never taken for another's.
+    uint64_t serial() const { return serial_; }
+
 private:
     int segmentAt(const Lane& l, float s) const;
     std::vector<RoadNode> nodes_;
     std::vector<Lane> lanes_;
     std::vector<std::vector<int>> out_;
+    // Each lane's bounds on the map, so nearest() passes over lanes that
+    // cannot come closer than the best found so far.
+    struct Bounds {
+        Vec2 lo, hi;
+    };
+    std::vector<Bounds> bounds_;
+    uint64_t serial_ = 0;
 };
 
 }  // namespace hl

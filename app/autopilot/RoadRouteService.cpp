@@ -15,12 +15,6 @@
 namespace hl {
 namespace {
 
-const RoadGraph* graphOf(World& world) {
-    RoadNetwork* net = world.findFirst<RoadNetwork>(true);
-    if (!net) return nullptr;
-    return &net->graph();
-}
-
 void addPoint(GuideRoute& out, Vec2 p) {
     if (!out.points.empty()) {
         float d = plane::distance(out.points.back(), p);
@@ -34,6 +28,19 @@ void addPoint(GuideRoute& out, Vec2 p) {
 
 }  // namespace
 
+const RoadGraph* RoadRouteService::graphOf(World& world) {
+    // The guide plans again every few frames while the truck is off its
+    // line: a search of every object for the network would cost far more
+    // than the plan. The network found stays the first one until it goes.
+    RoadNetwork* net = network_.get();
+    if (!net || networkWorld_ != &world) {
+        net = world.findFirst<RoadNetwork>(true);
+        network_ = net;
+        networkWorld_ = &world;
+    }
+    return net ? &net->graph() : nullptr;
+}
+
 RoadRouteService& RoadRouteService::shared() {
     static RoadRouteService s;
     return s;
@@ -43,8 +50,16 @@ bool RoadRouteService::plan(World& world, Vec2 from, Vec2 heading, Vec2 to, Guid
     out.clear();
     const RoadGraph* g = graphOf(world);
     if (!g || g->laneCount() == 0) return false;
+    // The guide plans to the same target again and again as the truck moves:
+    // the target's lane place is worked out once per target and network.
+    if (!goalKnown_ || goalGraph_ != g->serial() || !(goalFor_.x == to.x && goalFor_.y == to.y)) {
+        goal_ = g->nearest(to);
+        goalFor_ = to;
+        goalGraph_ = g->serial();
+        goalKnown_ = true;
+    }
     RoutePlanner planner(*g);
-    Route r = planner.plan(from, heading, to);
+    Route r = planner.plan(g->nearest(from, heading), goal_);
     if (!r.found || r.lanes.empty()) return false;
 
     const float cosTurn = std::cos(turnAngleDegrees * 0.017453292f);

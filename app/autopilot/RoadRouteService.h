@@ -1,10 +1,12 @@
 #pragma once
+#include "app/autopilot/RoadGraph.h"
 #include "app/autopilot/RoutePath.h"
+#include "engine/core/Object.h"
 #include "game/missions/RouteService.h"
 
 namespace hl {
 
-class RoadGraph;
+class RoadNetwork;
 
 // The game's route guidance and pay preview over the scene's road network:
 // routes come from the autopilot's planner, and a drive's time from the
@@ -37,6 +39,18 @@ public:
     // Seconds to drive a planned path from a standstill to a stop, holding
     // the path's speeds where the truck can reach them.
     static float paceSeconds(const RoutePath& path, const Truck& truck, float payloadKg);
+
+private:
+    // The scene's road network, or null; looked up again once it is gone.
+    const RoadGraph* graphOf(World& world);
+
+    World* networkWorld_ = nullptr;
+    Ref<RoadNetwork> network_;
+    // The last target planned to, and its nearest lane place.
+    bool goalKnown_ = false;
+    uint64_t goalGraph_ = 0;  // the graph's serial
+    Vec2 goalFor_;
+    RoadGraph::Position goal_;
 };
 
 }  // namespace hl

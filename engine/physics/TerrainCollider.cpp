@@ -28,6 +28,11 @@ std::pair<float, float> range(const std::vector<float>& h) {
 }
 }  // namespace
 
+bool TerrainCollider::gridShaped() const {
+    return columns >= 2 && rows >= 2 && cellSize > 0 && std::isfinite(cellSize) &&
+           heights.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows);
+}
+
 std::string TerrainCollider::problem() const {
     if (columns < 2 || rows < 2) return "needs at least 2 x 2 samples";
     if (!(cellSize > 0) || !std::isfinite(cellSize)) return "needs a cell size above 0";
@@ -71,7 +76,10 @@ bool TerrainCollider::covers(Vec2 p) const {
 }
 
 float TerrainCollider::heightAt(Vec2 p) const {
-    if (!problem().empty()) return NAN;
+    // Asked every physics step: only the grid's shape is checked here, not
+    // every height of it (a height that is not a number makes the answer
+    // one where it is read).
+    if (!gridShaped()) return NAN;
     const Vec3 o = transform().position();
     const float u = std::clamp((p.x - o.x) / cellSize, 0.0f, static_cast<float>(columns - 1));
     const float v = std::clamp((p.y - o.z) / cellSize, 0.0f, static_cast<float>(rows - 1));

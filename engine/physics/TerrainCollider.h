@@ -29,12 +29,18 @@ public:
     // Whether the grid reaches over a point of the map (x, z).
     bool covers(Vec2 p) const;
     // The surface's height at a point of the map; the nearest edge's height
-    // for points off the grid. NaN when the grid is not valid.
+    // for points off the grid. NaN when the grid's shape is not valid (too
+    // few samples, no cell size, heights missing) or a height read for the
+    // point is not a number.
     float heightAt(Vec2 p) const;
     // Empty when the grid is valid; otherwise what is wrong with it.
     std::string problem() const;
 
     static void reflect(TypeBuilder<TerrainCollider>& t);
+
+private:
+    // The grid's shape holds together (a cheap part of problem()).
+    bool gridShaped() const;
 };
 
 }  // namespace hl

@@ -14,6 +14,7 @@ class Button;
 class Image;
 class Rigidbody;
 class Slider;
+class TerrainCollider;
 class Text;
 class CamManager;
 class ManagerOnTruck;
@@ -301,6 +302,7 @@ private:
         uint64_t version = 0;
         Vec3 centre{}, half{};
         float top = 0;
+        Ref<TerrainCollider> land;  // the ground's rolling surface, if it has one
     } worldBounds_;
     bool returnPending_ = false;
     bool EngineStartOn = false;

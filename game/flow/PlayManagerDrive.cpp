@@ -80,11 +80,16 @@ void PlayManager::keepTruckInWorld() {
     if (b.ground.get() != ground || b.version != version) {
         const Vec3 c = ground->transform().position();
         const Vec3 size = ground->transform().lossyScale();
-        b = {Ref<GameObject>(ground), version, c, size / 2, c.y + size.y / 2};
+        b = {Ref<GameObject>(ground),
+             version,
+             c,
+             size / 2,
+             c.y + size.y / 2,
+             Ref<TerrainCollider>(ground->getComponent<TerrainCollider>())};
     }
     const Vec3 p = truck->transform().position();
     bool below = false, outside = false;
-    if (const TerrainCollider* land = ground->getComponent<TerrainCollider>()) {
+    if (const TerrainCollider* land = b.land.get()) {
         // Rolling ground: lost under it where the truck stands, or off its edge.
         outside = !land->covers({p.x, p.z});
         below = p.y < land->heightAt({p.x, p.z}) - kTruckLostBelow;

@@ -1,5 +1,6 @@
 #include "game/missions/RouteGuide.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -86,6 +87,20 @@ GameObject* RouteGuide::truck() {
     return truck_.get();
 }
 
+const RouteGuide::TargetRole& RouteGuide::targetRole() {
+    // Asked every frame; what the target is changes only with the target.
+    GameObject* t = target_.get();
+    if (!t || role_.of.get() != t) {
+        role_ = {};
+        if (!t) return role_;
+        role_.of = t;
+        role_.board = t->getComponent<MissionSelectTrigger>();
+        role_.hitch = t->getComponent<SelectTrailerTriggerScript>() != nullptr;
+        role_.drop = t->getComponent<DropPoinTrigger>() != nullptr;
+    }
+    return role_;
+}
+
 GameObject* RouteGuide::findTarget() {
     PlayManager* pm = PlayManager::instance.get();
     if (!pm || freeDrive_) return nullptr;
@@ -95,9 +110,8 @@ GameObject* RouteGuide::findTarget() {
         // The chosen city's board; it may be hidden a while after a decline
         // and still is where the jobs are.
         const int city = SaveKeys::readInt("SpawnPoint");
-        if (target_)
-            if (auto* b = target_->getComponent<MissionSelectTrigger>(); b && b->_currentCityIndex == city)
-                return target_.get();
+        if (const MissionSelectTrigger* b = targetRole().board.get(); b && b->_currentCityIndex == city)
+            return target_.get();
         for (MissionSelectTrigger* b : world().findAll<MissionSelectTrigger>(true))
             if (b->_currentCityIndex == city) return &b->gameObject();
         return nullptr;
@@ -106,13 +120,13 @@ GameObject* RouteGuide::findTarget() {
     if (city >= 0 && static_cast<size_t>(city) < pm->PlayerTrailer.size()) {
         const Ref<GameObject>& waiting = pm->PlayerTrailer[static_cast<size_t>(city)];
         if (waiting && waiting->activeInHierarchy()) {
-            if (target_ && target_->getComponent<SelectTrailerTriggerScript>()) return target_.get();
+            if (targetRole().hitch) return target_.get();
             if (auto* hitch = waiting->getComponentInChildren<SelectTrailerTriggerScript>())
                 return &hitch->gameObject();
             return nullptr;
         }
     }
-    if (target_ && target_->getComponent<DropPoinTrigger>() && target_->activeInHierarchy()) return target_.get();
+    if (targetRole().drop && target_->activeInHierarchy()) return target_.get();
     if (NewDropPoint* drop = NewDropPoint::instance.get())
         if (auto* trigger = drop->gameObject().getComponentInChildren<DropPoinTrigger>()) return &trigger->gameObject();
     return nullptr;
@@ -124,6 +138,7 @@ void RouteGuide::clearRoute() {
     segment_ = turn_ = 0;
     progress_ = 0;
     offFor_ = 0;
+    offPlans_ = 0;
     if (MiniMapComponent* m = Map.get()) {
         m->route.clear();
         m->routeFrom = 0;
@@ -183,6 +198,7 @@ void RouteGuide::follow(Vec2 at) {
         return;
     }
     offFor_ = 0;
+    offPlans_ = 0;
     segment_ = bestSeg;
     progress_ = std::max(progress_, bestS);
     while (turn_ < route_.turns.size() && route_.turns[turn_].s < progress_) ++turn_;
@@ -224,7 +240,14 @@ void RouteGuide::onFrame() {
     } else {
         follow(ground(t->transform().position()));
         // Off the line: plan again from here, soon but not every frame.
-        if (offFor_ > 0 && sincePlan_ >= replanSeconds) replan(*t, *goal);
+        // Away from every road a fresh plan still starts at the nearest one,
+        // and the truck stays off its line: each plan after the first waits
+        // twice as long as the one before, up to a few seconds, until the
+        // truck is back on a line.
+        if (offFor_ > 0 && sincePlan_ >= replanSeconds * static_cast<float>(1 << std::min(offPlans_, 3))) {
+            ++offPlans_;
+            replan(*t, *goal);
+        }
     }
     if (!route_.found) {
         // No way found (off the roads): try again now and then.

@@ -10,14 +10,15 @@ namespace hl {
 
 class Image;
 class MiniMapComponent;
+class MissionSelectTrigger;
 class Text;
 
 // The way to the next place a job needs, along the roads: to the chosen
 // city's job board, once a job is taken to the waiting trailer's hitch, once
 // hitched to the drop point. The line goes on the minimap (and so on the full
 // map), and the HUD's guide shows the next turn and the distance to go.
-// Driving off the line plans again from where the truck is; free drive has
-// no route.
+// Driving off the line plans again from where the truck is (less and less
+// often while the truck stays off every line); free drive has no route.
 //
 // Per frame it only follows the truck along the route it has: it plans when
 // the target changes or the truck has left the line, and rewrites a text
@@ -54,6 +55,14 @@ protected:
     void onFrame() override;
 
 private:
+    // What kind of place the current target is (a job board, a hitch point,
+    // a drop point), found once per target.
+    struct TargetRole {
+        Ref<GameObject> of;
+        Ref<MissionSelectTrigger> board;
+        bool hitch = false, drop = false;
+    };
+    const TargetRole& targetRole();
     GameObject* findTarget();
     GameObject* truck();
     void replan(GameObject& truck, GameObject& target);
@@ -64,6 +73,7 @@ private:
     bool freeDrive_ = false;
     Ref<GameObject> truck_;
     Ref<GameObject> target_;
+    TargetRole role_;
     Vec2 targetAt_;
     GuideRoute route_;
     size_t segment_ = 0;
@@ -71,6 +81,7 @@ private:
     float progress_ = 0;
     float offFor_ = 0;
     float sincePlan_ = 0;
+    int offPlans_ = 0;  // plans made in a row while off the line
     int plans_ = 0;
     // What the texts show now, in whole metres, so they change only with it.
     int shownWay_ = -2;

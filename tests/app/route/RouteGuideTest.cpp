@@ -11,9 +11,12 @@
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/AutopilotTypes.h"
 #include "app/autopilot/DriveToStep.h"
+#include "app/autopilot/RoadGraph.h"
+#include "app/autopilot/RoadNetwork.h"
 #include "app/runner/Runner.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/missions/NewGameManager.h"
@@ -187,6 +190,42 @@ TEST_F(RouteOnContent, AWrongTurnPlansAgainWithinASecond) {
     EXPECT_GE(replannedAt - offAt, -0.1);
     EXPECT_LT(distanceToRouteStart(), 15.0f);
     EXPECT_EQ(guide().target()->name, "HitchPoint0");
+}
+
+// A truck away from every road is still shown the way from the nearest road,
+// but the guide does not plan it again four times a second while it stays
+// off every line: each plan waits twice as long as the one before, up to two
+// seconds.
+TEST_F(RouteOnContent, AwayFromEveryRoadThePlansSpaceOut) {
+    playScene();
+    takeJob(2);
+    World& w = runner->world();
+    const RoadGraph& graph = w.findFirst<RoadNetwork>()->graph();
+    const TerrainCollider* land = runner->object("Ground").getComponent<TerrainCollider>();
+    ASSERT_NE(land, nullptr);
+    // A place on the ground at least 40 m from every lane, near the truck.
+    const Vec3 at = truck().transform().position();
+    Vec2 spot{};
+    bool found = false;
+    for (float r = 40; r < 1500 && !found; r += 20)
+        for (int k = 0; k < 16 && !found; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / 16;
+            const Vec2 p{at.x + r * std::cos(a), at.z + r * std::sin(a)};
+            if (land->covers(p) && graph.nearest(p).distance > 40) {
+                spot = p;
+                found = true;
+            }
+        }
+    ASSERT_TRUE(found) << "no place off the roads";
+    truck().transform().setPosition({spot.x, land->heightAt(spot) + 1.0f, spot.y});
+    runner->advanceFrames(1);
+    const int plans = guide().plans();
+    runner->advanceSeconds(10.0);
+    // Planned again from here (the first within a quarter second), a few
+    // times, not forty.
+    EXPECT_GE(guide().plans() - plans, 3);
+    EXPECT_LE(guide().plans() - plans, 9);
+    EXPECT_TRUE(guide().route().found);
 }
 
 // Free drive has no job and no route: nothing on the map, no guide on the HUD.

@@ -55,17 +55,21 @@ TEST_F(TerrainColliderTest, ABadGridIsLeftOutWithTheReasonAndNoCrash) {
         int columns, rows;
         float cell;
         size_t heights;
+        int notANumberAt;  // a height that is not a number, or -1
         const char* says;
     } cases[] = {
-        {"too few samples", 1, 4, 3, 4, "at least 2 x 2"},
-        {"heights missing", 5, 4, 3, 19, "19 heights for 5 x 4"},
-        {"no cell", 5, 4, 0, 20, "cell size"},
+        {"too few samples", 1, 4, 3, 4, -1, "at least 2 x 2"},
+        {"heights missing", 5, 4, 3, 19, -1, "19 heights for 5 x 4"},
+        {"no cell", 5, 4, 0, 20, -1, "cell size"},
+        // Column 1 of row 1: a corner of the cell the height is asked in.
+        {"not a number", 5, 4, 3, 20, 6, "not a number"},
     };
     for (const Case& c : cases) {
         land->columns = c.columns;
         land->rows = c.rows;
         land->cellSize = c.cell;
         land->heights.assign(c.heights, 1.0f);
+        if (c.notANumberAt >= 0) land->heights[static_cast<size_t>(c.notANumberAt)] = NAN;
         EXPECT_NE(land->problem().find(c.says), std::string::npos) << c.name << ": " << land->problem();
         EXPECT_TRUE(std::isnan(land->heightAt({12, -2}))) << c.name;
         land->refresh();
