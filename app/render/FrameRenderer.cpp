@@ -160,7 +160,13 @@ void FrameRenderer::draw(World& world, int width, int height) {
 
     // The UI's draw lists first (they cost no drawing yet), so that a frame
     // the same as the last can be told before anything is drawn.
-    const uint64_t liveScene = scene_.signature(world, width, height);
+    const SceneTarget::Size sceneSize = SceneTarget::sizeFor(width, height, scenePixelLimit_);
+    const bool stretched = sceneSize != SceneTarget::Size{width, height};
+    lastSceneSize_ = sceneSize;
+    // The kept pictures are of the whole screen: a stretched 3D pass of the
+    // same size on another screen is another picture.
+    uint64_t liveScene = scene_.signature(world, sceneSize.width, sceneSize.height);
+    if (stretched) liveScene = mix(liveScene, (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height));
     ui_.prepare(world, width, height);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -224,6 +230,10 @@ void FrameRenderer::draw(World& world, int width, int height) {
             glDisable(GL_SCISSOR_TEST);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (stretched) {
+            sceneTarget_.bind(sceneSize);
+            scene_.render(world, sceneSize.width, sceneSize.height);
+            sceneTarget_.present(width, height);
         } else {
             scene_.render(world, width, height);
         }

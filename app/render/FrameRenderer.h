@@ -6,6 +6,7 @@
 
 #include "app/render/FontAtlas.h"
 #include "app/render/SceneRenderer.h"
+#include "app/render/SceneTarget.h"
 #include "app/render/ShaderProgram.h"
 #include "app/render/UiDrawPass.h"
 #include "app/render/UiRenderer.h"
@@ -23,6 +24,14 @@ public:
 
     // Draws into the window's framebuffer, `width` x `height` pixels.
     void draw(World& world, int width, int height);
+
+    // The most pixels the 3D pass is drawn at; a screen with more gets the
+    // world drawn smaller and stretched over it, the UI still at the
+    // screen's own pixels. 0 (the default): the screen's own, no stretch.
+    void setScenePixelLimit(long long pixels) { scenePixelLimit_ = pixels < 0 ? 0 : pixels; }
+    long long scenePixelLimit() const { return scenePixelLimit_; }
+    // The size the last frame's 3D pass was drawn at.
+    SceneTarget::Size lastSceneSize() const { return lastSceneSize_; }
 
     // With timing on, draw() waits for the GL to finish after the 3D pass
     // and after the UI pass and keeps how long each took: slower, but it
@@ -96,6 +105,9 @@ private:
     void layUi(int width, int height);
 
     SceneRenderer scene_;
+    SceneTarget sceneTarget_;
+    long long scenePixelLimit_ = 0;
+    SceneTarget::Size lastSceneSize_;
     FontAtlas fonts_;
     UiRenderer ui_;
     UiDrawPass uiPass_;

@@ -27,7 +27,7 @@ T number(const std::string& option, const std::string& text, const std::string& 
 const char* RunOptions::usage() {
     return "usage: haulage [--headless] [--data-dir DIR] [--seed N] [--scene N] [--scenes LISTFILE]\n"
            "               [--script FILE] [--seconds S] [--frames N]\n"
-           "               [--screenshot FILE] [--size WxH] [--fps]\n";
+           "               [--screenshot FILE] [--size WxH] [--fps] [--scene-pixels N]\n";
 }
 
 uint32_t RunOptions::parseSeed(const std::string& text) {
@@ -76,6 +76,10 @@ RunOptions RunOptions::parse(const std::vector<std::string>& args) {
             o.width = number<int>(a, s.substr(0, x), "WIDTHxHEIGHT in pixels");
             o.height = number<int>(a, s.substr(x + 1), "WIDTHxHEIGHT in pixels");
             if (o.width <= 0 || o.height <= 0) throw ConfigError("--size needs a positive width and height");
+        } else if (a == "--scene-pixels") {
+            long long n = number<long long>(a, value(), "a pixel count (a whole number, 0 for the screen's own)");
+            if (n < 0) throw ConfigError("--scene-pixels needs a count of 0 or more");
+            o.scenePixels = n;
         } else if (a == "--fps") {
             o.showFps = true;
         } else if (a == "--help" || a == "-h") {

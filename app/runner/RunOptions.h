@@ -9,7 +9,7 @@ namespace hl {
 // The command line of the game:
 //   haulage [--headless] [--data-dir DIR] [--seed N] [--scene N] [--scenes LISTFILE]
 //           [--script FILE] [--seconds S] [--frames N]
-//           [--screenshot FILE] [--size WxH] [--fps]
+//           [--screenshot FILE] [--size WxH] [--fps] [--scene-pixels N]
 struct RunOptions {
     bool headless = false;
     std::string dataDir;  // empty: the player's data folder
@@ -23,6 +23,9 @@ struct RunOptions {
     std::string screenshot;
     int width = 0, height = 0;
     bool showFps = false;
+    // The most pixels the 3D world is drawn at, stretched over a screen
+    // with more (0: the screen's own); unset: the platform's choice.
+    std::optional<long long> scenePixels;
     bool help = false;
 
     // The longest --seconds: about 31700 years, still a frame count the loop can reach.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/render/FrameRenderer.h"
 #include "app/render/UiRenderer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -66,9 +67,13 @@ EM_ASYNC_JS(void, yield_to_browser, (int fixedStep), {
 }  // namespace
 
 World* attached = nullptr;
+FrameRenderer* attachedRenderer = nullptr;
 std::string answer;
 
-void attach(World* world) { attached = world; }
+void attach(World* world, FrameRenderer* renderer) {
+    attached = world;
+    attachedRenderer = renderer;
+}
 
 void pageSize(int& width, int& height) {
     width = page_width();
@@ -158,6 +163,15 @@ EMSCRIPTEN_KEEPALIVE const char* haulage_font_atlas() {
     if (ImGui::GetCurrentContext()) {
         const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
         hl::web::answer = std::to_string(atlas->TexWidth) + "x" + std::to_string(atlas->TexHeight);
+    }
+    return hl::web::answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* haulage_scene_size() {
+    hl::web::answer = "0x0";
+    if (hl::web::attachedRenderer) {
+        const hl::SceneTarget::Size s = hl::web::attachedRenderer->lastSceneSize();
+        hl::web::answer = std::to_string(s.width) + "x" + std::to_string(s.height);
     }
     return hl::web::answer.c_str();
 }

@@ -6,10 +6,16 @@
 #include <functional>
 
 namespace hl {
+class FrameRenderer;
 class World;
-}
+}  // namespace hl
 
 namespace hl::web {
+
+// The most pixels the 3D world is drawn at in the page (the UI keeps the
+// screen's own). A phone at density 3 has about 3 million; the browser may
+// rasterise on the CPU, where they cost most of a frame.
+constexpr long long kScenePixels = 1000000;
 
 // The world the page may look into (nullptr: none). The page asks through
 // Module.haulage (a test driving the game by touch finds the buttons so):
@@ -20,7 +26,8 @@ namespace hl::web {
 //   scene()    the position of the scene in play in the scene list
 //   focused()  whether the game has the focus (a hidden page has not)
 //   fontAtlas() the UI font atlas's size, "WIDTHxHEIGHT"
-void attach(World* world);
+//   sceneSize() the size the last frame's 3D world was drawn at, "WIDTHxHEIGHT"
+void attach(World* world, FrameRenderer* renderer);
 
 // The page's size in CSS pixels: the window fills the page.
 void pageSize(int& width, int& height);

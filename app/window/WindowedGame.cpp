@@ -63,11 +63,12 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
     const char* profile = std::getenv("HAULAGE_FRAME_PROFILE");
     profile_ = o.showFps && profile && *profile && std::string(profile) != "0";
     renderer_->setTiming(profile_);
+    renderer_->setScenePixelLimit(o.scenePixels.value_or(defaultScenePixels()));
     input_ = std::make_unique<InputRouter>(world);
     input_->setTextScroller(&renderer_->ui().scroller());
     mixer_ = std::make_unique<AudioMixer>();
 #ifdef __EMSCRIPTEN__
-    web::attach(&world);
+    web::attach(&world, renderer_.get());
 #endif
     if (!fixedStep_)
         world.application().setUrlOpener([](const std::string& url) {
@@ -77,9 +78,17 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
 
 WindowedGame::~WindowedGame() {
 #ifdef __EMSCRIPTEN__
-    web::attach(nullptr);
+    web::attach(nullptr, nullptr);
 #endif
     if (current == this) current = nullptr;
+}
+
+long long WindowedGame::defaultScenePixels() {
+#ifdef __EMSCRIPTEN__
+    return web::kScenePixels;
+#else
+    return 0;
+#endif
 }
 
 float WindowedGame::screenDpi(int dw, int dh, float platformDpi, float pixelsPerPoint) {

@@ -39,6 +39,11 @@ public:
     // phone where the platform has none.
     static float screenDpi(int drawableWidth, int drawableHeight, float platformDpi, float pixelsPerPoint);
 
+    // The most pixels the 3D world is drawn at where the command line does
+    // not say (--scene-pixels): natively the screen's own (0), in the
+    // browser a budget its rasteriser keeps up with on a dense phone.
+    static long long defaultScenePixels();
+
     WindowedGame(World& world, const RunOptions& options);
     ~WindowedGame() override;
 

@@ -27,6 +27,8 @@ const screenTolerance = 0.03;
 // the picture is taken depends on how fast the page ran until then.
 const turningTolerance = 0.08;
 const scenario = 'tests/scenarios/content/road-of-one-job.json';
+// The page's budget for the 3D world's pixels (app/web/WebPlatform.h).
+const scenePixels = 1000000;
 
 const failures = [];
 const measures = {};
@@ -217,11 +219,19 @@ async function touchRun(shape) {
     const f1 = await page.evaluate(() => {
       const w = Module.frameWork.slice(-180).sort((a, b) => a - b);
       return { n: Module.frames, t: performance.now(), median: w[w.length >> 1], p95: w[Math.floor(w.length * 0.95)],
-               heap: Module.heapBytes, atlas: Module.haulage.fontAtlas() };
+               heap: Module.heapBytes, atlas: Module.haulage.fontAtlas(), scene: Module.haulage.sceneSize(),
+               canvas: [Module.canvas.width, Module.canvas.height] };
     });
     measures[tag + 'font atlas'] = f1.atlas;
     const [aw, ah] = f1.atlas.split('x').map(Number);
     check(aw > 0 && aw <= 4096 && ah > 0 && ah <= 4096, 'the font atlas fits a phone\'s texture limit (' + f1.atlas + ')');
+    // The world is drawn at a capped pixel count and stretched; the UI keeps
+    // the screen's own pixels.
+    measures[tag + 'scene size'] = f1.scene + ' on ' + f1.canvas.join('x');
+    const [sw, sh] = f1.scene.split('x').map(Number);
+    check(sw > 0 && sh > 0 && sw * sh <= scenePixels && sw < f1.canvas[0] &&
+          Math.abs(sw / sh - f1.canvas[0] / f1.canvas[1]) < 0.01,
+          'the world is drawn within ' + scenePixels + ' pixels, in the screen\'s shape (' + f1.scene + ')');
     measures[tag + 'play fps'] = +((f1.n - f0.n) / ((f1.t - f0.t) / 1000)).toFixed(1);
     measures[tag + 'play frame work median ms'] = +f1.median.toFixed(2);
     measures[tag + 'play frame work p95 ms'] = +f1.p95.toFixed(2);

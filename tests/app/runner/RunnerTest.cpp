@@ -458,6 +458,8 @@ TEST_F(RunnerTest, MainRefusesWhatItCannotDo) {
         {{"--headless", "--seed", "4294967296"},
          "--seed needs a whole number from 0 to 4294967295: \"4294967296\" is out of range"},
         {{"--headless", "--frames", "x"}, "--frames needs a frame count"},
+        {{"--headless", "--scene-pixels", "lots"}, "--scene-pixels needs a pixel count"},
+        {{"--headless", "--scene-pixels", "-5"}, "--scene-pixels needs a count of 0 or more"},
         {{"--headless", "--data-dir", data, "--script", dir.string()},
          dir.string() + ": cannot open the script: it is a folder"},
         {{"--headless", "--data-dir", data, "--script", fifo}, fifo + ": cannot open the script: it is a pipe (FIFO)"},
@@ -490,6 +492,9 @@ TEST(RunOptionsTest, ReadsTheCommandLine) {
     EXPECT_EQ(o.width, 1280);
     EXPECT_EQ(o.height, 720);
     EXPECT_TRUE(o.showFps);
+    EXPECT_FALSE(o.scenePixels) << "unset: the platform's choice";
+    EXPECT_EQ(RunOptions::parse({"--scene-pixels", "500000"}).scenePixels, 500000);
+    EXPECT_EQ(RunOptions::parse({"--scene-pixels", "0"}).scenePixels, 0);
     EXPECT_THROW(RunOptions::parse({"--seconds", "1", "--frames", "2"}), ConfigError);
     EXPECT_THROW(RunOptions::parse({"--script", "s.json", "--seconds", "1"}), ConfigError);
     EXPECT_THROW(RunOptions::parse({"--scene", "2x"}), ConfigError);
