@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsEvents.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SolidRayCallback.h"
+#include "engine/physics/TerrainCollider.h"
 
 namespace hl {
 namespace {
@@ -130,6 +131,7 @@ struct PhysicsBody {
     bool sceneryShrunk = false;
     int partsAtRebuild = 0;
     uint64_t sceneryKey = 0;
+    bool terrain = false;  // the shape is a TerrainCollider's
     bool dynamic = false;
     bool inWorld = false;
     int layer = 0;
@@ -154,6 +156,40 @@ bool wantPair(const PhysicsBody& a, const PhysicsBody& b, const uint32_t* layerM
     if (!(layerMasks[a.layer] & (1u << b.layer))) return false;
     if (a.kind == BodyKind::Trigger || b.kind == BodyKind::Trigger) return a.rigidbody || b.rigidbody;
     return a.dynamic || b.dynamic;
+}
+
+// Above the rolling ground, where no triangle of it reaches, there is no
+// contact to find: Bullet would still gather the triangles under every part
+// of a rig and test each one, every step. A pair whose other side's bounds
+// (Bullet's, with its contact reach) stand clear of the highest sample of
+// the ground under them is left out, and whatever points it kept (all out
+// of reach by then) dropped as Bullet would have dropped them.
+bool clearOfTerrain(const btBroadphasePair& pair) {
+    const btBroadphaseProxy* p0 = pair.m_pProxy0;
+    const btBroadphaseProxy* p1 = pair.m_pProxy1;
+    const PhysicsBody* a = bodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b || a->terrain == b->terrain) return false;
+    const PhysicsBody& ground = a->terrain ? *a : *b;
+    const btBroadphaseProxy& other = a->terrain ? *p1 : *p0;
+    const btVector3 origin = ground.object->getWorldTransform().getOrigin();
+    const btVector3 lo = other.m_aabbMin - origin, hi = other.m_aabbMax - origin;
+    constexpr float kRoom = 0.05f;
+    return lo.y() > TerrainCollider::highestWithin(*ground.shape, lo.x(), lo.z(), hi.x(), hi.z()) + kRoom;
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (clearOfTerrain(pair)) {
+        if (pair.m_algorithm) {
+            static thread_local btManifoldArray kept;
+            kept.resize(0);
+            pair.m_algorithm->getAllContactManifolds(kept);
+            for (int i = 0; i < kept.size(); ++i)
+                if (kept[i]->getNumContacts() > 0) kept[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 void zeroMotion(btRigidBody& body) {
@@ -217,6 +253,7 @@ PhysicsWorld::PhysicsWorld(World& world) : owner_(world) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -437,6 +474,7 @@ void PhysicsWorld::attach(Collider& c) {
     if (!carrier && !c.isTrigger && joinScenery(c, shape)) return;
     PhysicsBody& b = makeBody(static_cast<int>(c.isTrigger ? BodyKind::Trigger : BodyKind::Static));
     b.colliders = {&c};
+    b.terrain = dynamic_cast<TerrainCollider*>(&c) != nullptr;
     b.shape = std::move(shape);
     b.layer = clampLayer(c.gameObject().layer);
     b.object = std::make_unique<btCollisionObject>();
