@@ -134,6 +134,15 @@ struct Candidates : Ray {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
             const btTransform& xf = o->getWorldTransform();
             if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+                // The physics world lays its scenery out in world terms (the
+                // compound unmoved): the ray needs no carrying into it.
+                if (xf == btTransform::getIdentity()) {
+                    walkTree(*tree, from_, to_, *this, partStack_, [&](const btDbvtNode* leaf) {
+                        const int i = leaf->dataAsInt;
+                        part(o, compound->getChildShape(i), compound->getChildTransform(i));
+                    });
+                    return true;
+                }
                 const btTransform inv = xf.inverse();
                 const btVector3 a = inv(from_), b = inv(to_);
                 walkTree(*tree, a, b, Ray(a, b), partStack_, [&](const btDbvtNode* leaf) {
