@@ -354,7 +354,7 @@ void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
     std::vector<BatchChunk> built = StaticBatcher::build(registry.renderers());
     // The ground goes after everything standing on it (see drawCamera).
     groundChunks_ = 0;
-    for (BatchChunk& b : TerrainMesh::build(registry.terrains())) {
+    for (BatchChunk& b : TerrainMesh::build(registry.terrains(), registry.renderers())) {
         built.push_back(std::move(b));
         ++groundChunks_;
     }
