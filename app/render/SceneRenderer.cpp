@@ -45,6 +45,8 @@ uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 uniform mat4 u_shadowMatrix;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;      // start, 1 / length
 out vec3 v_color;
 out vec3 v_shaded;
 out vec3 v_shadowPos;
@@ -64,20 +66,27 @@ void main() {
     vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-12))));
     vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
     float sun = max(dot(n, -u_sunDir), 0.0);
-    v_color = a_emissive > 0.5 ? a_color.rgb : a_color.rgb * (ambient + u_sunColor * sun);
+    vec3 lit = a_emissive > 0.5 ? a_color.rgb : a_color.rgb * (ambient + u_sunColor * sun);
     // In shadow only the sky lights a surface. A surface turned from the sun
     // is the same either way, so it never shows the map's speckles.
-    v_shaded = a_emissive > 0.5 || sun <= 0.0 ? v_color : a_color.rgb * ambient;
+    vec3 shaded = a_emissive > 0.5 || sun <= 0.0 ? lit : a_color.rgb * ambient;
     // Looked up a little off the surface, so it does not shadow itself.
     v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
     v_alpha = a_color.a;
+    gl_Position = u_viewProj * world;
+    // The distance fog, by the depth along the view (a perspective clip w),
+    // goes into both colours here: it starts far out, where triangles are
+    // small on screen, and the pixels then pay nothing for it.
+    float fog = clamp((gl_Position.w - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
+    v_color = mix(lit, u_fogColor, fog);
+    v_shaded = mix(shaded, u_fogColor, fog);
 #if LAMPS
     v_world = world.xyz;
     // Glowing surfaces take no light: a zero normal leaves them as they are.
     v_normal = a_emissive > 0.5 ? vec3(0.0) : n;
-    v_base = a_color.rgb;
+    // Lamp light fades into the fog as the rest does.
+    v_base = a_color.rgb * (1.0 - fog);
 #endif
-    gl_Position = u_viewProj * world;
 }
 )";
 
@@ -97,8 +106,6 @@ uniform vec4 u_lampPos[8];    // xyz, range
 uniform vec4 u_lampColor[8];  // rgb x intensity, cosine of the cone's edge (-2: all round)
 uniform vec4 u_lampDir[8];    // xyz, cosine where the cone is at full strength
 #endif
-uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;      // start, 1 / length
 out vec4 o_color;
 void main() {
     // The map covers a square round the eye; its edge fades out, past it
@@ -122,12 +129,7 @@ void main() {
     }
     c += v_base * lamp;
 #endif
-    // The fog's depth along the view is the clip w of a perspective
-    // projection, which the rasteriser already has per pixel for its
-    // perspective-correct interpolation: reading it back costs a divide,
-    // where a varying of its own costs a set-up and an interpolation.
-    float fog = clamp((1.0 / gl_FragCoord.w - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
-    o_color = vec4(mix(c, u_fogColor, fog), v_alpha);
+    o_color = vec4(c, v_alpha);
 }
 )";
 
