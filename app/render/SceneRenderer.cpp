@@ -57,6 +57,11 @@ out vec3 v_normal;
 out vec3 v_base;
 #endif
 void main() {
+#if WORLD_SPACE
+    // Merged static geometry is in the world already, normals and all.
+    vec4 world = vec4(a_position, 1.0);
+    vec3 n = a_normal;
+#else
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     // Normals go through the inverse transpose; for a pose with scale that
@@ -64,6 +69,7 @@ void main() {
     mat3 m = mat3(model);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-12))));
+#endif
     vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
     float sun = max(dot(n, -u_sunDir), 0.0);
     vec3 lit = a_emissive > 0.5 ? a_color.rgb : a_color.rgb * (ambient + u_sunColor * sun);
@@ -133,8 +139,9 @@ void main() {
 }
 )";
 
-std::string withLamps(const char* body, bool lamps) {
-    return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + body;
+std::string withLamps(const char* body, bool lamps, bool worldSpace = false) {
+    return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + "#define WORLD_SPACE " +
+           (worldSpace ? "1\n" : "0\n") + body;
 }
 
 const char* kSkyVertex = R"(
@@ -311,6 +318,10 @@ SceneRenderer::SceneRenderer() {
                                            "lit");
     lamplit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true).c_str(),
                                                withLamps(kLitFragment, true).c_str(), "lamp-lit");
+    litStatic_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, false, true).c_str(),
+                                                 withLamps(kLitFragment, false).c_str(), "lit static");
+    lamplitStatic_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true, true).c_str(),
+                                                     withLamps(kLitFragment, true).c_str(), "lamp-lit static");
     sky_ = std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, "sky");
     groundPaths_ = std::make_unique<GroundPaths>();
     shadow_ = std::make_unique<ShadowPass>();
@@ -547,7 +558,7 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         sunDir = sun->direction().normalized();
         sunColor = rgb(sun->color, std::max(0.0f, sun->intensity));
     }
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
         p->use();
         uniform3(p->uniform("u_sunDir"), sunDir);
         uniform3(p->uniform("u_sunColor"), sunColor);
@@ -585,11 +596,13 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         dir[i * 4 + 2] = d.z;
         dir[i * 4 + 3] = std::cos(half * 0.75f);
     }
-    lamplit_->use();
-    glUniform1i(lamplit_->uniform("u_lampCount"), static_cast<GLint>(n));
-    glUniform4fv(lamplit_->uniform("u_lampPos"), kMaxLamps, pos);
-    glUniform4fv(lamplit_->uniform("u_lampColor"), kMaxLamps, col);
-    glUniform4fv(lamplit_->uniform("u_lampDir"), kMaxLamps, dir);
+    for (ShaderProgram* p : {lamplit_.get(), lamplitStatic_.get()}) {
+        p->use();
+        glUniform1i(p->uniform("u_lampCount"), static_cast<GLint>(n));
+        glUniform4fv(p->uniform("u_lampPos"), kMaxLamps, pos);
+        glUniform4fv(p->uniform("u_lampColor"), kMaxLamps, col);
+        glUniform4fv(p->uniform("u_lampDir"), kMaxLamps, dir);
+    }
 }
 
 bool SceneRenderer::lampReaches(const Vec3& lo, const Vec3& hi) const {
@@ -640,7 +653,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glFrontFace(GL_CW);
 
     const float far = camera.drawnFarPlane();
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
         p->use();
         glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
         uniform3(p->uniform("u_fogColor"), fog);
@@ -650,7 +663,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_->texture());
     glActiveTexture(GL_TEXTURE0);
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
         p->use();
         glUniform1i(p->uniform("u_shadowMap"), 1);
         glUniform1f(p->uniform("u_shadowStrength"), shadows ? 1.0f : 0.0f);
@@ -687,7 +700,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glVertexAttrib4f(6, 0, 0, 1, 0);
     glVertexAttrib4f(7, 0, 0, 0, 1);
     for (const auto& [d, c] : visible) {
-        (lampReaches(c->lo, c->hi) ? lamplit_ : lit_)->use();
+        (lampReaches(c->lo, c->hi) ? lamplitStatic_ : litStatic_)->use();
         glBindVertexArray(c->vao);
         glDrawElements(GL_TRIANGLES, c->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
