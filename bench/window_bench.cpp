@@ -7,12 +7,18 @@
 //   build/release/bench/haulage_bench --benchmark_filter=Window
 //   bench/window-play.sh build/release    (the play scene itself, end to end)
 //   taskset -c 0,1 build/release/bench/haulage_bench --benchmark_filter=WindowFramePlayScene
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect="hl::(anonymous namespace)::playFrame*"
+//       build/release/bench/haulage_bench --benchmark_filter=WindowPlaySceneFrameCount   (instructions, 4 frames)
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -47,6 +53,25 @@ std::unique_ptr<GameWindow> openWindow(int w, int h) {
     return std::make_unique<GameWindow>(o);
 }
 
+double processCpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+// One whole frame, on the screen. Out of line, so that an instruction count
+// can be taken of it alone:
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect='hl::(anonymous namespace)::playFrame*' ...
+[[gnu::noinline]] void playFrame(World& world, FrameRenderer& frame, GameWindow& window) {
+    world.tick(1.0 / 60);
+    frame.draw(world, window.width(), window.height());
+    window.swap();
+    glFinish();
+}
+
 // One frame of the shipped play scene at 1280x720, the truck on the road
 // under the driving HUD: the game's tick, the 3D pass and the UI pass.
 void BM_WindowFramePlayScene(benchmark::State& state) {
@@ -67,12 +92,20 @@ void BM_WindowFramePlayScene(benchmark::State& state) {
         World& world = runner.world();
         world.input().setAxis("throttle", 0.3f);
         world.system<RenderRegistry>().setScreenSize({1280, 720});
-        for (auto _ : state) {
+        // The CPU time of the whole process per frame, the software
+        // renderer's own threads included: what a frame costs on cores that
+        // are not free, where wall time only says how busy the machine was.
+        // The first frames compile the renderer's shader variants.
+        for (int i = 0; i < 10; ++i) {
             world.tick(1.0 / 60);
             frame.draw(world, window->width(), window->height());
             window->swap();
             glFinish();
         }
+        const double cpuBefore = processCpuSeconds();
+        for (auto _ : state) playFrame(world, frame, *window);
+        state.counters["cpu_ms_all_threads"] = (processCpuSeconds() - cpuBefore) * 1000 /
+                                               static_cast<double>(std::max<int64_t>(1, state.iterations()));
         state.counters["draw_calls"] = frame.scene().stats().drawCalls;
         state.counters["static_builds"] = static_cast<double>(frame.scene().stats().staticBuilds);
         state.counters["triangles"] = static_cast<double>(frame.scene().stats().triangles);
@@ -84,6 +117,9 @@ void BM_WindowFramePlayScene(benchmark::State& state) {
     Log::setEcho(true);
 }
 BENCHMARK(BM_WindowFramePlayScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+// The same frames, a fixed few, for an instruction count under callgrind
+// (see playFrame): a count does not move with the machine's load.
+BENCHMARK(BM_WindowFramePlayScene)->Name("BM_WindowPlaySceneFrameCount")->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // The UI pass alone over a job board's worth of panels: a dimmed screen,
 // a panel over most of it, rows of flat colour and a line of text on each,

@@ -45,6 +45,8 @@ uniform vec3 u_sunColor;
 uniform vec3 u_skyAmbient;
 uniform vec3 u_groundAmbient;
 uniform mat4 u_shadowMatrix;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;      // start, 1 / length
 out vec3 v_color;
 out vec3 v_shaded;
 out vec3 v_shadowPos;
@@ -55,6 +57,11 @@ out vec3 v_normal;
 out vec3 v_base;
 #endif
 void main() {
+#if WORLD_SPACE
+    // Merged static geometry is in the world already, normals and all.
+    vec4 world = vec4(a_position, 1.0);
+    vec3 n = a_normal;
+#else
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     // Normals go through the inverse transpose; for a pose with scale that
@@ -62,22 +69,30 @@ void main() {
     mat3 m = mat3(model);
     vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
     vec3 n = normalize(m * (a_normal / max(s2, vec3(1e-12))));
+#endif
     vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
     float sun = max(dot(n, -u_sunDir), 0.0);
-    v_color = a_emissive > 0.5 ? a_color.rgb : a_color.rgb * (ambient + u_sunColor * sun);
+    vec3 lit = a_emissive > 0.5 ? a_color.rgb : a_color.rgb * (ambient + u_sunColor * sun);
     // In shadow only the sky lights a surface. A surface turned from the sun
     // is the same either way, so it never shows the map's speckles.
-    v_shaded = a_emissive > 0.5 || sun <= 0.0 ? v_color : a_color.rgb * ambient;
+    vec3 shaded = a_emissive > 0.5 || sun <= 0.0 ? lit : a_color.rgb * ambient;
     // Looked up a little off the surface, so it does not shadow itself.
     v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
     v_alpha = a_color.a;
+    gl_Position = u_viewProj * world;
+    // The distance fog, by the depth along the view (a perspective clip w),
+    // goes into both colours here: it starts far out, where triangles are
+    // small on screen, and the pixels then pay nothing for it.
+    float fog = clamp((gl_Position.w - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
+    v_color = mix(lit, u_fogColor, fog);
+    v_shaded = mix(shaded, u_fogColor, fog);
 #if LAMPS
     v_world = world.xyz;
     // Glowing surfaces take no light: a zero normal leaves them as they are.
     v_normal = a_emissive > 0.5 ? vec3(0.0) : n;
-    v_base = a_color.rgb;
+    // Lamp light fades into the fog as the rest does.
+    v_base = a_color.rgb * (1.0 - fog);
 #endif
-    gl_Position = u_viewProj * world;
 }
 )";
 
@@ -97,8 +112,6 @@ uniform vec4 u_lampPos[8];    // xyz, range
 uniform vec4 u_lampColor[8];  // rgb x intensity, cosine of the cone's edge (-2: all round)
 uniform vec4 u_lampDir[8];    // xyz, cosine where the cone is at full strength
 #endif
-uniform vec3 u_fogColor;
-uniform vec2 u_fogRange;      // start, 1 / length
 out vec4 o_color;
 void main() {
     // The map covers a square round the eye; its edge fades out, past it
@@ -122,17 +135,13 @@ void main() {
     }
     c += v_base * lamp;
 #endif
-    // The fog's depth along the view is the clip w of a perspective
-    // projection, which the rasteriser already has per pixel for its
-    // perspective-correct interpolation: reading it back costs a divide,
-    // where a varying of its own costs a set-up and an interpolation.
-    float fog = clamp((1.0 / gl_FragCoord.w - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
-    o_color = vec4(mix(c, u_fogColor, fog), v_alpha);
+    o_color = vec4(c, v_alpha);
 }
 )";
 
-std::string withLamps(const char* body, bool lamps) {
-    return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + body;
+std::string withLamps(const char* body, bool lamps, bool worldSpace = false) {
+    return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + "#define WORLD_SPACE " +
+           (worldSpace ? "1\n" : "0\n") + body;
 }
 
 const char* kSkyVertex = R"(
@@ -309,6 +318,10 @@ SceneRenderer::SceneRenderer() {
                                            "lit");
     lamplit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true).c_str(),
                                                withLamps(kLitFragment, true).c_str(), "lamp-lit");
+    litStatic_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, false, true).c_str(),
+                                                 withLamps(kLitFragment, false).c_str(), "lit static");
+    lamplitStatic_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true, true).c_str(),
+                                                     withLamps(kLitFragment, true).c_str(), "lamp-lit static");
     sky_ = std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, "sky");
     groundPaths_ = std::make_unique<GroundPaths>();
     shadow_ = std::make_unique<ShadowPass>();
@@ -354,7 +367,7 @@ void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
     std::vector<BatchChunk> built = StaticBatcher::build(registry.renderers());
     // The ground goes after everything standing on it (see drawCamera).
     groundChunks_ = 0;
-    for (BatchChunk& b : TerrainMesh::build(registry.terrains())) {
+    for (BatchChunk& b : TerrainMesh::build(registry.terrains(), registry.renderers())) {
         built.push_back(std::move(b));
         ++groundChunks_;
     }
@@ -545,7 +558,7 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         sunDir = sun->direction().normalized();
         sunColor = rgb(sun->color, std::max(0.0f, sun->intensity));
     }
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
         p->use();
         uniform3(p->uniform("u_sunDir"), sunDir);
         uniform3(p->uniform("u_sunColor"), sunColor);
@@ -583,11 +596,13 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         dir[i * 4 + 2] = d.z;
         dir[i * 4 + 3] = std::cos(half * 0.75f);
     }
-    lamplit_->use();
-    glUniform1i(lamplit_->uniform("u_lampCount"), static_cast<GLint>(n));
-    glUniform4fv(lamplit_->uniform("u_lampPos"), kMaxLamps, pos);
-    glUniform4fv(lamplit_->uniform("u_lampColor"), kMaxLamps, col);
-    glUniform4fv(lamplit_->uniform("u_lampDir"), kMaxLamps, dir);
+    for (ShaderProgram* p : {lamplit_.get(), lamplitStatic_.get()}) {
+        p->use();
+        glUniform1i(p->uniform("u_lampCount"), static_cast<GLint>(n));
+        glUniform4fv(p->uniform("u_lampPos"), kMaxLamps, pos);
+        glUniform4fv(p->uniform("u_lampColor"), kMaxLamps, col);
+        glUniform4fv(p->uniform("u_lampDir"), kMaxLamps, dir);
+    }
 }
 
 bool SceneRenderer::lampReaches(const Vec3& lo, const Vec3& hi) const {
@@ -638,7 +653,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glFrontFace(GL_CW);
 
     const float far = camera.drawnFarPlane();
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
         p->use();
         glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
         uniform3(p->uniform("u_fogColor"), fog);
@@ -648,7 +663,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_->texture());
     glActiveTexture(GL_TEXTURE0);
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
         p->use();
         glUniform1i(p->uniform("u_shadowMap"), 1);
         glUniform1f(p->uniform("u_shadowStrength"), shadows ? 1.0f : 0.0f);
@@ -685,7 +700,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glVertexAttrib4f(6, 0, 0, 1, 0);
     glVertexAttrib4f(7, 0, 0, 0, 1);
     for (const auto& [d, c] : visible) {
-        (lampReaches(c->lo, c->hi) ? lamplit_ : lit_)->use();
+        (lampReaches(c->lo, c->hi) ? lamplitStatic_ : litStatic_)->use();
         glBindVertexArray(c->vao);
         glDrawElements(GL_TRIANGLES, c->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;

@@ -95,6 +95,8 @@ private:
 
     std::unique_ptr<ShaderProgram> lit_;             // sun and sky light
     std::unique_ptr<ShaderProgram> lamplit_;         // and the lamps, per pixel
+    std::unique_ptr<ShaderProgram> litStatic_;       // the same two for world-space
+    std::unique_ptr<ShaderProgram> lamplitStatic_;   // geometry (no model matrix)
     std::vector<std::pair<Vec3, float>> lampReach_;  // this camera's lamps: position, range
     std::unique_ptr<ShaderProgram> sky_;
     std::unique_ptr<GroundPaths> groundPaths_;  // the reversing aid's

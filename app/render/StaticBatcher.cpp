@@ -41,6 +41,13 @@ bool normalMatrix(const Mat4& m, float out[3][3]) {
 
 }  // namespace
 
+bool StaticBatcher::isGroundSlab(PrimitiveShape shape, const Mat4& m) {
+    if (shape != PrimitiveShape::Box) return false;
+    const Vec3 up{m.at(0, 1), m.at(1, 1), m.at(2, 1)};
+    const float thick = up.length();
+    return thick > 0 && thick < kSlabThickness && up.y > 0.9f * thick;
+}
+
 std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
     // Flat ground pieces go after everything standing on them, the highest
     // first (a road over the grass): what covers them is drawn before them,
@@ -111,8 +118,10 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
                             m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
                             m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0)) <
                         0;
+        const bool slab = isGroundSlab(r->shape, m);
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], cidx = mesh.indices[i + 2];
+            if (slab && !(mesh.vertices[a].ny > 0.5f)) continue;
             if (mirrored) std::swap(b, cidx);
             chunk.indices.insert(chunk.indices.end(), {base + a, base + b, base + cidx});
         }

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace hl {
 
@@ -46,6 +48,13 @@ public:
     static constexpr float kDetailDistance = 420;
 
     static std::vector<BatchChunk> build(const std::vector<MeshRenderer*>& renderers);
+
+    // Boxes thinner than this lying level (roads, pavements, lines, stop
+    // lines) are merged as their top face alone: their edges are a pixel at
+    // most and their undersides face the ground, so the rest would only
+    // cost vertices.
+    static constexpr float kSlabThickness = 0.05f;
+    static bool isGroundSlab(PrimitiveShape shape, const Mat4& model);
 };
 
 }  // namespace hl

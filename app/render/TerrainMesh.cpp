@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TerrainRenderer.h"
 
 namespace hl {
@@ -28,9 +29,45 @@ float patches(float x, float z) {
            0.2f * std::sin((x + z) * 0.047f) * std::sin((x - z) * 0.031f + 2.0f);
 }
 
+// A closed, opaque static box large enough to hide whole cells of ground
+// (a town's paved floor): world to its unit cube, and its footprint.
+struct Cover {
+    Mat4 toLocal;
+    float minX, maxX, minZ, maxZ;
+    bool holds(const Vec3& p) const {
+        const Vec3 l = toLocal.transformPoint(p);
+        return std::fabs(l.x) <= 0.5f && std::fabs(l.y) <= 0.5f && std::fabs(l.z) <= 0.5f;
+    }
+};
+
+std::vector<Cover> coversOf(const std::vector<MeshRenderer*>& renderers, float cell) {
+    std::vector<Cover> out;
+    for (const MeshRenderer* r : renderers) {
+        if (!r->isStatic || r->emissive || r->shape != PrimitiveShape::Box || !(r->color.a >= 0.99f)) continue;
+        const Mat4 m = r->localToWorld();
+        bool ok = false;
+        const Mat4 inv = m.inverse(&ok);
+        if (!ok) continue;
+        Cover c{inv, INFINITY, -INFINITY, INFINITY, -INFINITY};
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 p = m.transformPoint({k & 1 ? 0.5f : -0.5f, k & 2 ? 0.5f : -0.5f, k & 4 ? 0.5f : -0.5f});
+            c.minX = std::min(c.minX, p.x);
+            c.maxX = std::max(c.maxX, p.x);
+            c.minZ = std::min(c.minZ, p.z);
+            c.maxZ = std::max(c.maxZ, p.z);
+        }
+        if (!std::isfinite(c.minX + c.maxX + c.minZ + c.maxZ)) continue;
+        // Smaller ones cannot hold a whole triangle of the grid.
+        if (c.maxX - c.minX < cell || c.maxZ - c.minZ < cell) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
 }  // namespace
 
-std::vector<BatchChunk> TerrainMesh::build(const std::vector<TerrainRenderer*>& terrains) {
+std::vector<BatchChunk> TerrainMesh::build(const std::vector<TerrainRenderer*>& terrains,
+                                           const std::vector<MeshRenderer*>& renderers) {
     std::vector<BatchChunk> out;
     for (const TerrainRenderer* r : terrains) {
         const TerrainCollider* t = r->surface();
@@ -39,6 +76,7 @@ std::vector<BatchChunk> TerrainMesh::build(const std::vector<TerrainRenderer*>& 
         const float cell = t->cellSize;
         const int cols = t->columns, rows = t->rows;
         const int per = std::max(1, static_cast<int>(StaticBatcher::kCellSize / cell));
+        const std::vector<Cover> covers = coversOf(renderers, cell);
         auto normalAt = [&](int i, int j) {
             const int i0 = std::max(i - 1, 0), i1 = std::min(i + 1, cols - 1);
             const int j0 = std::max(j - 1, 0), j1 = std::min(j + 1, rows - 1);
@@ -71,14 +109,34 @@ std::vector<BatchChunk> TerrainMesh::build(const std::vector<TerrainRenderer*>& 
                                            std::max(chunk.boundsMax.z, p.z)};
                     }
                 const auto at = [&](int i, int j) { return static_cast<uint32_t>((j - cj) * (ni + 1) + (i - ci)); };
+                // The covers over this square: a triangle wholly inside one
+                // of them can never be seen (the box is closed and convex),
+                // so it is left out rather than shaded under it and thrown away.
+                std::vector<const Cover*> over;
+                for (const Cover& c : covers)
+                    if (c.maxX >= chunk.boundsMin.x && c.minX <= chunk.boundsMax.x && c.maxZ >= chunk.boundsMin.z &&
+                        c.minZ <= chunk.boundsMax.z)
+                        over.push_back(&c);
+                auto hidden = [&](uint32_t a, uint32_t b, uint32_t c) {
+                    for (const Cover* k : over) {
+                        auto inside = [&](uint32_t v) {
+                            const BatchVertex& x = chunk.vertices[v];
+                            return k->holds({x.px, x.py, x.pz});
+                        };
+                        if (inside(a) && inside(b) && inside(c)) return true;
+                    }
+                    return false;
+                };
                 chunk.indices.reserve(static_cast<size_t>(ni * nj * 6));
                 // The collider's split: south-east to north-west. Wound so
                 // that (b - a) x (c - a) points up.
                 for (int j = cj; j < cj + nj; ++j)
                     for (int i = ci; i < ci + ni; ++i) {
                         const uint32_t a = at(i, j), b = at(i + 1, j), c = at(i, j + 1), d = at(i + 1, j + 1);
-                        chunk.indices.insert(chunk.indices.end(), {a, c, b, b, c, d});
+                        if (!hidden(a, c, b)) chunk.indices.insert(chunk.indices.end(), {a, c, b});
+                        if (!hidden(b, c, d)) chunk.indices.insert(chunk.indices.end(), {b, c, d});
                     }
+                if (chunk.indices.empty()) continue;
                 chunk.renderers = 1;
                 out.push_back(std::move(chunk));
             }

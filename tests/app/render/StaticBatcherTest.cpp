@@ -78,5 +78,33 @@ TEST(StaticBatcherTest, SmallPiecesAreLeftOutFarAwayAndLargeOnesNever) {
     }
 }
 
+// Thin pieces lying level (a road, a line) keep only the face looking up;
+// a thin board standing upright, a level box of some height and a slab
+// turned over keep every face.
+TEST(StaticBatcherTest, LevelSlabsKeepOnlyTheirTops) {
+    struct Case {
+        const char* what;
+        Vec3 size;
+        Vec3 euler;
+        size_t triangles;
+    };
+    const Case cases[] = {
+        {"road", {8, 0.02f, 118}, {0, 90, 0}, 2},        {"road on a grade", {8, 0.02f, 40}, {-3.4f, 20, 1.2f}, 2},
+        {"kerb", {0.3f, 0.18f, 40}, {0, 0, 0}, 12},      {"sign board", {1, 0.02f, 1}, {90, 0, 0}, 12},
+        {"upside down", {8, 0.02f, 8}, {180, 0, 0}, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        MeshRenderer& r = box(w, {5, 1, 5}, c.size);
+        r.transform().setEulerAngles(c.euler);
+        const auto chunks = StaticBatcher::build({&r});
+        ASSERT_EQ(chunks.size(), 1u);
+        EXPECT_EQ(chunks[0].indices.size(), c.triangles * 3);
+        for (size_t i = 0; c.triangles == 2 && i < chunks[0].indices.size(); ++i)
+            EXPECT_GT(chunks[0].vertices[chunks[0].indices[i]].ny, 0.9f) << "a face that does not look up";
+    }
+}
+
 }  // namespace
 }  // namespace hl
