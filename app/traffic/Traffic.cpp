@@ -52,6 +52,8 @@ struct Tuning {
     float lookMin = 10;        // looks this far ahead at least
     float lookTime = 2.5f;     // plus this many seconds of travel
     float sampleStep = 1;      // m between the points tested against movers
+    float corridorStep = 4;    // m between the route's points bounding a driver's corridor
+    float corridorPad = 4;     // m round those bounds: a car's half length, and the line's bend between points
     float moverMargin = 0.5f;  // kept clear round the truck, sideways
     float moverGap = 2.5f;     // stops this far short of it
     float standingSpeed = 0.3f;
@@ -1290,9 +1292,20 @@ float Traffic::clearAhead(const RoutePath& path, float along, float range, float
     if (speed) *speed = 0;
     if (path.empty()) return INFINITY;
     const Vec2 here = path.pointAt(along);
+    // The corridor's bounds over the range: a car outside them is not in
+    // it, and is not worth the search along the line.
+    Vec2 lo = here, hi = here;
+    for (float d = kTune.corridorStep;; d += kTune.corridorStep) {
+        const Vec2 q = path.pointAt(along + std::min(d, range));
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+        if (d >= range) break;
+    }
+    const float pad = halfWidth + kTune.corridorPad;
     float best = INFINITY;
     for (const Car& c : cars_) {
         if (!c.active) continue;
+        if (c.pos.x < lo.x - pad || c.pos.x > hi.x + pad || c.pos.y < lo.y - pad || c.pos.y > hi.y + pad) continue;
         if (plane::distance(here, c.pos) > range + c.length) continue;
         const float s = path.project(c.pos, along, range);
         if (s <= along) continue;
