@@ -110,6 +110,8 @@ RoadRouteService::Truck RoadRouteService::truckOf(World& world) {
         t.topSpeed = vc->topSpeed;
         t.rollingResistance = vc->rollingResistance;
         t.dragArea = vc->dragArea;
+        t.box = vc->drivetrain();
+        t.wheelRadius = vc->driveWheelRadius();
     }
     if (TrailerPhysics* tp = truck->getComponentInChildren<TrailerPhysics>(true)) t.trailerTare = tp->tareMass;
     return t;
@@ -125,7 +127,8 @@ float RoadRouteService::paceSeconds(const RoutePath& path, const Truck& truck, f
         const float ds = s[i].s - s[i - 1].s;
         if (ds <= 0) continue;
         const float vs = std::max(v, 1.0f);
-        const float drive = std::min(truck.maxEngineForce, truck.enginePower / vs);
+        const float drive = truck.box.fitted() ? truck.box.maxForce(v, truck.wheelRadius)
+                                               : std::min(truck.maxEngineForce, truck.enginePower / vs);
         const float resist = m * 9.81f * truck.rollingResistance + 0.6f * truck.dragArea * v * v;
         const float a = std::max(0.05f, (drive - resist) / m);
         const float want = std::min(top, s[i].speed / 3.6f);

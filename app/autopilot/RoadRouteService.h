@@ -3,6 +3,7 @@
 #include "app/autopilot/RoutePath.h"
 #include "engine/core/Object.h"
 #include "game/missions/RouteService.h"
+#include "vehicle/Drivetrain.h"
 
 namespace hl {
 
@@ -34,6 +35,10 @@ public:
         float rollingResistance = 0.008f;
         float dragArea = 6.0f;     // m^2
         float trailerTare = 7000;  // kg
+        // The truck's gearbox, when it has one: what the wheels push with
+        // at a road speed, in place of the flat force and power.
+        Drivetrain box;
+        float wheelRadius = 0.5f;  // m, the driven wheels'
     };
     static Truck truckOf(World& world);
     // Seconds to drive a planned path from a standstill to a stop, holding

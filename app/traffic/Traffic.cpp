@@ -52,6 +52,8 @@ struct Tuning {
     float lookMin = 10;        // looks this far ahead at least
     float lookTime = 2.5f;     // plus this many seconds of travel
     float sampleStep = 1;      // m between the points tested against movers
+    float corridorStep = 4;    // m between the route's points bounding a driver's corridor
+    float corridorPad = 4;     // m round those bounds: a car's half length, and the line's bend between points
     float moverMargin = 0.5f;  // kept clear round the truck, sideways
     float moverGap = 2.5f;     // stops this far short of it
     float standingSpeed = 0.3f;
@@ -61,6 +63,7 @@ struct Tuning {
     // when the truck closes in mid-street pulls aside and stops until the
     // rig is by.
     float leadReach = 60;
+    float leadSlack = 20;        // m: a car further than its reach from the truck's outline is not checked
     float sameWay = 0.7f;        // cosine: the truck heading along the lane
     float inLane = 2.5f;         // m: the truck this near the lane's line is in it
     float yieldGap = 50;         // m from the truck's front: pulls aside if it closes in
@@ -86,11 +89,17 @@ struct Tuning {
     float spawnMargin = 6;       // out of the view by this much
     float widestAspect = 2.2f;   // the widest screen drawn (a phone held sideways)
     int spawnsPerStep = 4;
-    float farDistance = 150;  // m from the truck beyond which a body is moved only every few steps
-    // A body this near the truck is solid, and stays so until this far
-    // (nearer than the far distance: a solid body moves every step).
-    float solidOn = 90, solidOff = 120;
+    // Beyond this many m from the truck a car drives on every few steps
+    // only, the time between at once: nothing there is near enough to touch
+    // it or to be reckoned with by it. Within `smoothLook` its look still
+    // moves every step (on along its heading), so the eye sees no stutter.
+    float farDistance = 80;
     uint32_t farEvery = 5;
+    float smoothLook = 150;
+    // A body this near the truck is solid, and stays so until this far. At
+    // the two's closing speeds (60 km/h each) the truck needs over a second
+    // to reach one that turns solid: well within the steps it has.
+    float solidOn = 40, solidOff = 55;
     int refreshSteps = 25;     // the truck's bodies (a trailer hitched or dropped) looked up again (0.5 s)
     int searchSteps = 1500;    // the world searched again for the truck and the camera (30 s), unless they went
     float minMoverMass = 100;  // kg: lighter dynamic bodies are not worth stopping for
@@ -190,12 +199,16 @@ void Traffic::build() {
             regionLanes_[static_cast<size_t>(kind)].push_back(static_cast<int>(i));
     }
     junctions_.assign(g->nodeCount(), Junction{});
-    bucketStart_.assign(lanes + 1, 0);
-    bucketFill_.assign(lanes, 0);
+    bucketStart_.assign(lanes, 0);
+    bucketEnd_.assign(lanes, 0);
+    touched_.clear();
 
     const int total = std::max(0, perTown) * towns_ + std::max(0, perHighway);
     cars_.assign(static_cast<size_t>(total), Car{});
-    order_.assign(cars_.size(), -1);
+    order_.clear();
+    order_.reserve(cars_.size());
+    sortLane_.reserve(cars_.size());
+    sortKey_.reserve(cars_.size());
     slot_.assign(cars_.size(), -1);
     size_t i = 0;
     for (int r = 0; r <= towns_; ++r) {
@@ -393,11 +406,17 @@ void Traffic::updateView() {
     view_.tanHalf = std::tan(cam->drawnFieldOfView() * 0.5f / kRadToDeg) * kTune.widestAspect;
 }
 
-bool Traffic::nearPlayer(Vec2 p, float distance) const {
+float Traffic::truckDistance(Vec2 p) const {
+    float best = INFINITY;
     for (const Obstacle& ob : obstacles_)
-        if (ob.radius >= 0 && plane::distance(p, ob.centre) - ob.radius < distance) return true;
-    return view_.player && plane::distance(p, view_.playerAt) < distance;
+        if (ob.radius >= 0) best = std::min(best, plane::distance(p, ob.centre) - ob.radius);
+    if (view_.player) best = std::min(best, plane::distance(p, view_.playerAt));
+    return best;
 }
+
+bool Traffic::nearPlayer(Vec2 p, float distance) const { return truckDistance(p) < distance; }
+
+bool Traffic::solidNow(const Car& c) const { return c.truckDist < (c.solidOn ? kTune.solidOff : kTune.solidOn); }
 
 bool Traffic::visible(Vec2 p, float margin) const {
     if (!view_.camera) return false;
@@ -427,36 +446,53 @@ int Traffic::bucketLane(const Car& c) const {
 }
 
 void Traffic::rebuildBuckets() {
-    // A counting sort by lane, then by place along it: the cars hardly move
-    // between steps, so this is a handful of passes over flat arrays.
-    std::fill(bucketFill_.begin(), bucketFill_.end(), 0);
-    for (const Car& c : cars_)
-        if (int b = bucketLane(c); b >= 0) ++bucketFill_[static_cast<size_t>(b)];
-    int at = 0;
-    for (size_t l = 0; l < bucketFill_.size(); ++l) {
-        bucketStart_[l] = at;
-        at += bucketFill_[l];
-        bucketFill_[l] = bucketStart_[l];
+    // Last step's order, less the cars that left the lanes and plus those
+    // new on them, sorted again by lane and place along it: the cars hardly
+    // move between steps, so the insertion sort has next to nothing to do,
+    // and only the lanes that have cars are touched.
+    for (int l : touched_) bucketStart_[static_cast<size_t>(l)] = bucketEnd_[static_cast<size_t>(l)] = 0;
+    touched_.clear();
+    size_t n = 0;
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const int car = order_[k];
+        if (bucketLane(cars_[static_cast<size_t>(car)]) >= 0)
+            order_[n++] = car;
+        else
+            slot_[static_cast<size_t>(car)] = -1;
     }
-    bucketStart_[bucketFill_.size()] = at;
-    for (size_t i = 0; i < cars_.size(); ++i) {
-        slot_[i] = -1;
-        if (int b = bucketLane(cars_[i]); b >= 0)
-            order_[static_cast<size_t>(bucketFill_[static_cast<size_t>(b)]++)] = static_cast<int>(i);
+    order_.resize(n);
+    for (size_t i = 0; i < cars_.size(); ++i)
+        if (slot_[i] < 0 && bucketLane(cars_[i]) >= 0) order_.push_back(static_cast<int>(i));
+    sortLane_.resize(order_.size());
+    sortKey_.resize(order_.size());
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const Car& c = cars_[static_cast<size_t>(order_[k])];
+        sortLane_[k] = bucketLane(c);
+        sortKey_[k] = key(c);
     }
-    for (size_t l = 0; l + 1 < bucketStart_.size(); ++l) {
-        const int lo = bucketStart_[l], hi = bucketStart_[l + 1];
-        for (int k = lo + 1; k < hi; ++k) {
-            const int car = order_[static_cast<size_t>(k)];
-            const float kk = key(cars_[static_cast<size_t>(car)]);
-            int m = k - 1;
-            while (m >= lo && key(cars_[static_cast<size_t>(order_[static_cast<size_t>(m)])]) > kk) {
-                order_[static_cast<size_t>(m + 1)] = order_[static_cast<size_t>(m)];
-                --m;
-            }
-            order_[static_cast<size_t>(m + 1)] = car;
+    for (size_t k = 1; k < order_.size(); ++k) {
+        const int car = order_[k], lane = sortLane_[k];
+        const float kk = sortKey_[k];
+        size_t m = k;
+        while (m > 0 && (sortLane_[m - 1] > lane || (sortLane_[m - 1] == lane && sortKey_[m - 1] > kk))) {
+            order_[m] = order_[m - 1];
+            sortLane_[m] = sortLane_[m - 1];
+            sortKey_[m] = sortKey_[m - 1];
+            --m;
         }
-        for (int k = lo; k < hi; ++k) slot_[static_cast<size_t>(order_[static_cast<size_t>(k)])] = k;
+        order_[m] = car;
+        sortLane_[m] = lane;
+        sortKey_[m] = kk;
+    }
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const int slot = static_cast<int>(k);
+        slot_[static_cast<size_t>(order_[k])] = slot;
+        const size_t lane = static_cast<size_t>(sortLane_[k]);
+        if (k == 0 || sortLane_[k - 1] != sortLane_[k]) {
+            bucketStart_[lane] = slot;
+            touched_.push_back(sortLane_[k]);
+        }
+        bucketEnd_[lane] = slot + 1;
     }
 }
 
@@ -550,6 +586,22 @@ float Traffic::groundAt(Vec2 p) const {
     return terrainOrigin_.y + h;
 }
 
+void Traffic::settle(Car& c, bool solid) {
+    // A car that nobody draws moves its object only while it is solid: the
+    // body follows the object, and it must be where the car is before it
+    // joins the physics.
+    if (solid || !world().headless()) moveObject(c);
+    setSolid(c, solid);
+}
+
+void Traffic::moveObject(Car& c) { moveObject(c, c.pos); }
+
+void Traffic::moveObject(Car& c, Vec2 at) {
+    if (GameObject* o = c.object.get())
+        o->transform().setPositionAndRotation({at.x, groundAt(at), at.y},
+                                              Quat::euler(0, std::atan2(c.dir.x, c.dir.y) * kRadToDeg, 0));
+}
+
 void Traffic::pose(Car& c, bool move) {
     Vec2 dir;
     Vec2 p;
@@ -564,10 +616,7 @@ void Traffic::pose(Car& c, bool move) {
     if (c.kerb > 0) p = p + plane::rightOf(dir) * c.kerb;
     c.pos = p;
     c.dir = dir;
-    if (!move) return;
-    if (GameObject* o = c.object.get())
-        o->transform().setPositionAndRotation({p.x, groundAt(p), p.y},
-                                              Quat::euler(0, std::atan2(dir.x, dir.y) * kRadToDeg, 0));
+    if (move) moveObject(c);
 }
 
 float Traffic::leaderGap(size_t i, float range, float* leaderSpeed) const {
@@ -576,7 +625,7 @@ float Traffic::leaderGap(size_t i, float range, float* leaderSpeed) const {
     const int slot = slot_[i];
     *leaderSpeed = 0;
     if (b < 0 || slot < 0) return INFINITY;
-    if (slot + 1 < bucketStart_[static_cast<size_t>(b) + 1]) {
+    if (slot + 1 < bucketEnd_[static_cast<size_t>(b)]) {
         const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(slot + 1)])];
         *leaderSpeed = o.speed;
         return key(o) - key(c) - (c.length + o.length) * 0.5f;
@@ -585,7 +634,7 @@ float Traffic::leaderGap(size_t i, float range, float* leaderSpeed) const {
     const RoadGraph::Lane& l = graphCache_->lane(c.lane);
     const float toTurn = l.length - std::min(kTune.cut, l.length * 0.4f) - c.s;
     if (toTurn > range) return INFINITY;
-    const int lo = bucketStart_[static_cast<size_t>(c.next)], hi = bucketStart_[static_cast<size_t>(c.next) + 1];
+    const int lo = bucketStart_[static_cast<size_t>(c.next)], hi = bucketEnd_[static_cast<size_t>(c.next)];
     if (lo >= hi) return INFINITY;
     const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(lo)])];
     *leaderSpeed = o.speed;
@@ -680,7 +729,7 @@ bool Traffic::junctionBusy(int node, int self) const {
     // Room on the far side: a car that cannot get clear of the junction
     // waits short of it rather than stand in the middle.
     if (c.next >= 0) {
-        const int lo = bucketStart_[static_cast<size_t>(c.next)], hi = bucketStart_[static_cast<size_t>(c.next) + 1];
+        const int lo = bucketStart_[static_cast<size_t>(c.next)], hi = bucketEnd_[static_cast<size_t>(c.next)];
         const float cutOut = std::min(kTune.cut, graphCache_->lane(c.next).length * 0.4f);
         for (int k = lo; k < hi; ++k) {
             const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(k)])];
@@ -728,6 +777,7 @@ void Traffic::retire(size_t i) {
     c.kerb = 0;
     c.speed = 0;
     c.blockedFor = 0;
+    c.pending = 0;
     if (GameObject* o = c.object.get()) o->setActive(false);
 }
 
@@ -746,7 +796,8 @@ void Traffic::step(size_t i, float dt) {
         // Sideways only while nothing that moves is beside it.
         if (c.kerb < kTune.kerbOffset && !moverNear(c.pos + plane::rightOf(c.dir) * 0.5f, c.length * 0.5f + 1))
             c.kerb = std::min(kTune.kerbOffset, c.kerb + kTune.kerbSpeed * dt);
-        pose(c);
+        pose(c, false);
+        settle(c, solidNow(c));
         return;
     }
     if (c.phase == Phase::Yielding) return stepYielding(i, dt);
@@ -910,12 +961,9 @@ void Traffic::step(size_t i, float dt) {
             c.holds = -1;
         }
     }
-    // Far from the truck the body is moved every few steps only: nobody is
-    // near enough to touch it or to see it jump, and a moved body costs the
-    // physics an update of its bounds.
-    const bool far = !nearPlayer(c.pos, kTune.farDistance);
-    pose(c, !far || (steps_ + static_cast<uint32_t>(i)) % kTune.farEvery == 0);
-    setSolid(c, nearPlayer(c.pos, c.solidOn ? kTune.solidOff : kTune.solidOn));
+    pose(c, false);
+    c.truckDist = truckDistance(c.pos);
+    settle(c, solidNow(c));
 
     if (c.blockedFor > parkAfter && c.phase == Phase::Driving) {
         const bool inCorner = c.s < kTune.cornerKeep || c.s > l.length - kTune.cornerKeep;
@@ -960,6 +1008,9 @@ float Traffic::truckBehind(int lane, float s, Vec2 at, Vec2 dir, float reach, fl
 
 bool Traffic::leads(size_t i, float* gap, float* closing) const {
     const Car& c = cars_[i];
+    // Nowhere near the truck: not in front of it either (the lane's bend
+    // allowed for).
+    if (c.truckDist > kTune.leadReach + c.length + kTune.leadSlack) return false;
     const float g = truckBehind(c.lane, c.s, c.pos, c.dir, kTune.leadReach + c.length * 0.5f, closing);
     if (g == INFINITY) return false;
     *gap = g - c.length * 0.5f;
@@ -987,7 +1038,7 @@ bool Traffic::truckPassed(const Car& c) const {
 
 bool Traffic::roomToRejoin(size_t i) const {
     const Car& c = cars_[i];
-    const int lo = bucketStart_[static_cast<size_t>(c.lane)], hi = bucketStart_[static_cast<size_t>(c.lane) + 1];
+    const int lo = bucketStart_[static_cast<size_t>(c.lane)], hi = bucketEnd_[static_cast<size_t>(c.lane)];
     for (int k = lo; k < hi; ++k) {
         const Car& o = cars_[static_cast<size_t>(order_[static_cast<size_t>(k)])];
         const float d = key(o) - c.s;
@@ -1020,8 +1071,9 @@ void Traffic::stepYielding(size_t i, float dt) {
         if (waitedEnough) c.yieldAgain = kTune.yieldAgain;
         c.yieldFor = 0;
     }
-    pose(c);
-    setSolid(c, nearPlayer(c.pos, c.solidOn ? kTune.solidOff : kTune.solidOn));
+    pose(c, false);
+    c.truckDist = truckDistance(c.pos);
+    settle(c, solidNow(c));
     if (c.yieldFor > 3 * parkAfter) {
         // Hemmed in for good (a queue behind it never clears): gone.
         ++parkings_;
@@ -1082,20 +1134,21 @@ bool Traffic::trySpawn(size_t i) {
     return place(i, lane, s, l.speedLimit / 3.6f * 0.6f);
 }
 
+void Traffic::leaveIfGone(size_t i) {
+    // Left behind out of sight: taken away, to come back nearer.
+    Car& c = cars_[i];
+    const bool gone = c.region < towns_ ? !regionLive(c.region) : view_.player && c.truckDist > highwayRadius + 50;
+    if ((gone || c.phase == Phase::Parked) && !visible(c.pos, kTune.spawnMargin)) {
+        if (c.phase == Phase::Parked) ++parkings_;
+        retire(i);
+    }
+}
+
 void Traffic::spawnSome() {
     int tries = 0;
     for (size_t i = 0; i < cars_.size(); ++i) {
         Car& c = cars_[i];
-        if (c.active) {
-            // Left behind out of sight: taken away, to come back nearer.
-            const bool gone = c.region < towns_ ? !regionLive(c.region)
-                                                : view_.player && !nearPlayer(c.pos, highwayRadius + 50);
-            if ((gone || c.phase == Phase::Parked) && !visible(c.pos, kTune.spawnMargin)) {
-                if (c.phase == Phase::Parked) ++parkings_;
-                retire(i);
-            }
-            continue;
-        }
+        if (c.active) continue;
         if (!autoSpawn || tries >= kTune.spawnsPerStep || !regionLive(c.region)) continue;
         ++tries;
         trySpawn(i);
@@ -1116,8 +1169,23 @@ void Traffic::onFixedStep() {
     ++steps_;
     spawnSome();
     rebuildBuckets();
-    for (size_t i = 0; i < cars_.size(); ++i)
-        if (cars_[i].active) step(i, dt);
+    const bool drawn = !world().headless();
+    for (size_t i = 0; i < cars_.size(); ++i) {
+        Car& c = cars_[i];
+        if (!c.active) continue;
+        c.pending += dt;
+        // Far off it drives on in fewer, longer steps, each its own turn so
+        // that the work is spread over the steps.
+        if (c.truckDist > kTune.farDistance && (steps_ + static_cast<uint32_t>(i)) % kTune.farEvery != 0) {
+            if (drawn && c.truckDist < kTune.smoothLook && c.speed > 0)
+                moveObject(c, c.pos + c.dir * (c.speed * c.pending));
+            continue;
+        }
+        const float t = c.pending;
+        c.pending = 0;
+        step(i, t);
+        if (c.active) leaveIfGone(i);
+    }
 }
 
 // ------------------------------------------------------------ queries
@@ -1137,9 +1205,11 @@ bool Traffic::place(size_t i, int lane, float s, float speed) {
     c.kerb = 0;
     c.blockedFor = 0;
     chooseNext(c);
+    c.pending = 0;
     if (GameObject* o = c.object.get()) o->setActive(true);
     pose(c);
-    setSolid(c, nearPlayer(c.pos, kTune.solidOn));
+    c.truckDist = truckDistance(c.pos);
+    setSolid(c, c.truckDist < kTune.solidOn);
     return true;
 }
 
@@ -1222,9 +1292,20 @@ float Traffic::clearAhead(const RoutePath& path, float along, float range, float
     if (speed) *speed = 0;
     if (path.empty()) return INFINITY;
     const Vec2 here = path.pointAt(along);
+    // The corridor's bounds over the range: a car outside them is not in
+    // it, and is not worth the search along the line.
+    Vec2 lo = here, hi = here;
+    for (float d = kTune.corridorStep;; d += kTune.corridorStep) {
+        const Vec2 q = path.pointAt(along + std::min(d, range));
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+        if (d >= range) break;
+    }
+    const float pad = halfWidth + kTune.corridorPad;
     float best = INFINITY;
     for (const Car& c : cars_) {
         if (!c.active) continue;
+        if (c.pos.x < lo.x - pad || c.pos.x > hi.x + pad || c.pos.y < lo.y - pad || c.pos.y > hi.y + pad) continue;
         if (plane::distance(here, c.pos) > range + c.length) continue;
         const float s = path.project(c.pos, along, range);
         if (s <= along) continue;

@@ -133,6 +133,8 @@ private:
         float yieldFor = 0;    // s pulled aside for the truck
         float yieldAgain = 0;  // s before it pulls aside again
         uint32_t lastStep = 0;
+        float pending = 0;           // s of game time not yet driven (far off, it steps now and then)
+        float truckDist = INFINITY;  // m from the truck's outline, as of its last step
         Vec2 pos, dir;
     };
     struct Obstacle {
@@ -168,6 +170,11 @@ private:
     float obstacleAhead(const Car& c, float range) const;
     Vec2 pointAhead(const Car& c, float d, Vec2* dir) const;
     void pose(Car& c, bool move = true);
+    void moveObject(Car& c);
+    void moveObject(Car& c, Vec2 at);
+    void settle(Car& c, bool solid);  // the object moved where it must be, the body in or out
+    bool solidNow(const Car& c) const;
+    float truckDistance(Vec2 p) const;
     float groundAt(Vec2 p) const;  // the ground's height under a point of the lanes
     void release(size_t i);
     void leaveJunction(int node);
@@ -178,6 +185,7 @@ private:
     bool nearPlayer(Vec2 p, float distance) const;
     bool regionLive(int region) const;
     void spawnSome();
+    void leaveIfGone(size_t i);
     bool trySpawn(size_t i);
     bool kerbTaken(const Car& c);
     bool besidePlace(Vec2 spot);
@@ -205,8 +213,11 @@ private:
     std::vector<Obstacle> obstacles_, keep_;
     std::vector<Rigidbody*> bodies_;
     // Cars by lane, sorted by their place along it: bucketStart_[lane] ..
-    // bucketStart_[lane + 1] index order_.
-    std::vector<int> bucketStart_, bucketFill_, order_;
+    // bucketEnd_[lane] index order_ (both 0 for a lane without cars).
+    std::vector<int> bucketStart_, bucketEnd_, order_;
+    std::vector<int> touched_;  // the lanes with cars as of the last sort
+    std::vector<int> sortLane_;
+    std::vector<float> sortKey_;
     std::vector<int> slot_;  // each car's index in order_, -1 none
     Ref<Camera> camera_;
     Ref<TerrainCollider> terrain_;  // the ground the lanes lie on, when the map rolls

@@ -209,10 +209,10 @@ std::string GameScenes::play() const {
         kept.push_back(o);
     }
     doc.append(kept);
-    // Cars and vans on the lanes round the truck; their vehicles are made
-    // when the scene starts. Light enough that the job panel's pay at the
-    // autopilot's pace still holds with them on the road.
-    doc.component(doc.add("Traffic", "Traffic"), "Traffic", {{"perTown", 8}, {"perHighway", 6}});
+    // Cars and vans on the lanes round the truck, twenty in the town and
+    // twenty on the highways near it (the component's own numbers); their
+    // vehicles are made when the scene starts.
+    doc.component(doc.add("Traffic", "Traffic"), "Traffic");
 
     for (int c = 0; c < kCities; ++c) {
         doc.component(doc.object("JobBoard" + s(c)), "MissionSelectTrigger", {{"_currentCityIndex", c}});

@@ -421,5 +421,46 @@ TEST_F(TrafficTest, ACarTheTruckComesUpBehindPullsAsideAndRejoinsBehindIt) {
     EXPECT_EQ(traffic->collisions(), 0);
 }
 
+// Far from the truck a car drives on in fewer, longer steps. What it does
+// comes out the same whether the world is drawn or not; only a drawn world
+// moves the look of a car that has no body (there, carried on between its
+// steps), and nobody touches it.
+TEST_F(TrafficTest, FarOffACarDrivesTheSameDrawnOrNotAndOnlyADrawnWorldMovesItsLook) {
+    World quiet;
+    quiet.setHeadless(true);
+    WorldLayout quietLayout{twoTowns()};
+    test::District quietDistrict{quiet, quietLayout};
+    Traffic& quietTraffic = quiet.createObject("Traffic").addComponent<Traffic>();
+    quietTraffic.autoSpawn = false;
+    quiet.tick(World::kFixedStep);
+
+    // Well away from the truck on the highway, with road ahead.
+    const int lane = longest(false);
+    const Vec2 truck = plane::ground(district.truck->transform().position());
+    float s = 20;
+    while (s < graph->lane(lane).length - 200 && plane::distance(graph->pointAt(lane, s), truck) < 150) s += 10;
+    ASSERT_GT(plane::distance(graph->pointAt(lane, s), truck), 150);
+    ASSERT_TRUE(traffic->place(0, lane, s, 12));
+    ASSERT_TRUE(quietTraffic.place(0, lane, s, 12));
+    const Vec3 placed = quietTraffic.vehicleObject(0)->transform().position();
+
+    for (int k = 0; k < 150; ++k) {
+        world.tick(World::kFixedStep);
+        quiet.tick(World::kFixedStep);
+        const Traffic::VehicleState drawn = traffic->vehicle(0), headless = quietTraffic.vehicle(0);
+        ASSERT_EQ(drawn.position.x, headless.position.x) << "step " << k;
+        ASSERT_EQ(drawn.position.y, headless.position.y) << "step " << k;
+        // The drawn look keeps up with the car within one of its steps.
+        const Vec2 look = plane::ground(traffic->vehicleObject(0)->transform().position());
+        EXPECT_LT(plane::distance(look, drawn.position), drawn.speed * 5 * World::kFixedStep + 0.01f) << "step " << k;
+    }
+    const Traffic::VehicleState v = quietTraffic.vehicle(0);
+    EXPECT_GT(v.s, s + 20) << "it drove on";
+    const Vec3 rests = quietTraffic.vehicleObject(0)->transform().position();
+    EXPECT_EQ(rests.x, placed.x);
+    EXPECT_EQ(rests.z, placed.z);
+    EXPECT_EQ(traffic->collisions(), 0);
+}
+
 }  // namespace
 }  // namespace hl
