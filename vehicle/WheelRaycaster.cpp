@@ -61,9 +61,54 @@ bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
     return true;
 }
 
-struct Candidates : btBroadphaseRayCallback {
-    Candidates(const btVector3& from, const btVector3& to, const WheelRaycaster& owner, uint32_t layerMask)
-        : from_(from), to_(to), owner_(owner), solid_(from, to, layerMask) {
+// The nodes of a tree whose bounds the ray from `from` to `to` passes
+// through, leaves handed to `leaf` in the broadphase's own order. A node's
+// box holds its children's, and the ray test can only fail a box inside one
+// it failed (its figures only narrow), so a leaf the broadphase hands on is
+// one that passes the ray test itself: the walk down needs no ray test, only
+// a bounds test that never fails a box the ray reaches (the ray's bounds
+// with room for rounding), and the ray test is made at the leaves. The same
+// leaves come in the same order, so every answer is the one the broadphase
+// gave.
+template <class Leaf>
+void walkTree(const btDbvt& tree, const btVector3& from, const btVector3& to, const btBroadphaseRayCallback& ray,
+              std::vector<const btDbvtNode*>& stack, Leaf&& leaf) {
+    if (!tree.m_root) return;
+    constexpr btScalar kSlack = 0.01f;
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    const btVector3 lo = btVector3(std::fmin(from.x(), to.x()), std::fmin(from.y(), to.y()),
+                                   std::fmin(from.z(), to.z())) -
+                         slack;
+    const btVector3 hi = btVector3(std::fmax(from.x(), to.x()), std::fmax(from.y(), to.y()),
+                                   std::fmax(from.z(), to.z())) +
+                         slack;
+    if (stack.size() < 64) stack.resize(64);
+    size_t depth = 0;
+    stack[depth++] = tree.m_root;
+    btVector3 bounds[2];
+    do {
+        const btDbvtNode* node = stack[--depth];
+        const btVector3& mi = node->volume.Mins();
+        const btVector3& mx = node->volume.Maxs();
+        if (mx.x() < lo.x() || mi.x() > hi.x() || mx.y() < lo.y() || mi.y() > hi.y() || mx.z() < lo.z() ||
+            mi.z() > hi.z())
+            continue;
+        if (node->isinternal()) {
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
+            continue;
+        }
+        bounds[0] = mi;
+        bounds[1] = mx;
+        btScalar tmin = 1;
+        if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max)) leaf(node);
+    } while (depth > 0);
+}
+
+// A ray's figures for the bounds tests, as the broadphase works them out.
+struct Ray : btBroadphaseRayCallback {
+    Ray(const btVector3& from, const btVector3& to) {
         btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
         m_signs[0] = m_rayDirectionInverse[0] < 0;
@@ -71,40 +116,77 @@ struct Candidates : btBroadphaseRayCallback {
         m_signs[2] = m_rayDirectionInverse[2] < 0;
         m_lambda_max = dir.dot(to - from);
     }
+    bool process(const btBroadphaseProxy*) override { return true; }
+};
+
+struct Candidates : Ray {
+    Candidates(const btVector3& from, const btVector3& to, const WheelRaycaster& owner, uint32_t layerMask,
+               std::vector<const btDbvtNode*>& partStack)
+        : Ray(from, to), from_(from), to_(to), owner_(owner), solid_(from, to, layerMask), partStack_(partStack) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         // The physics world's rule for what a solid ray may strike.
         if (!solid_.needsCollision(const_cast<btBroadphaseProxy*>(proxy)) || owner_.ignores(o)) return true;
         const btCollisionShape* shape = o->getCollisionShape();
+        if (o->isStaticObject() && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            // A neighbourhood of scenery: its parts, each as if on its own.
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            const btTransform& xf = o->getWorldTransform();
+            if (const btDbvt* tree = compound->getDynamicAabbTree()) {
+                // The physics world lays its scenery out in world terms (the
+                // compound unmoved): the ray needs no carrying into it.
+                if (xf == btTransform::getIdentity()) {
+                    walkTree(*tree, from_, to_, *this, partStack_, [&](const btDbvtNode* leaf) {
+                        const int i = leaf->dataAsInt;
+                        part(o, compound->getChildShape(i), compound->getChildTransform(i));
+                    });
+                    return true;
+                }
+                const btTransform inv = xf.inverse();
+                const btVector3 a = inv(from_), b = inv(to_);
+                walkTree(*tree, a, b, Ray(a, b), partStack_, [&](const btDbvtNode* leaf) {
+                    const int i = leaf->dataAsInt;
+                    part(o, compound->getChildShape(i), xf * compound->getChildTransform(i));
+                });
+            } else {
+                for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                    part(o, compound->getChildShape(i), xf * compound->getChildTransform(i));
+            }
+            return true;
+        }
+        part(o, shape, o->getWorldTransform());
+        return true;
+    }
+
+    void part(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf) {
         if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             btScalar f;
             btVector3 n;
-            if (rayBox(from_, to_, *static_cast<const btBoxShape*>(shape), o->getWorldTransform(), f, n) &&
-                f < fraction) {
+            if (rayBox(from_, to_, *static_cast<const btBoxShape*>(shape), xf, f, n) && f < fraction) {
                 fraction = f;
                 normal = n;
                 hit = o;
             }
-            return true;
+            return;
         }
         // Bodies are compounds of their colliders; Bullet's test walks them.
         btCollisionWorld::ClosestRayResultCallback single(from_, to_);
         single.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
                                         btTransform(btQuaternion::getIdentity(), to_),
-                                        const_cast<btCollisionObject*>(o), shape, o->getWorldTransform(), single);
+                                        const_cast<btCollisionObject*>(o), shape, xf, single);
         if (single.hasHit() && single.m_closestHitFraction < fraction) {
             fraction = single.m_closestHitFraction;
             normal = single.m_hitNormalWorld;
             hit = o;
         }
-        return true;
     }
 
     btVector3 from_, to_;
     const WheelRaycaster& owner_;
     SolidRayCallback solid_;
+    std::vector<const btDbvtNode*>& partStack_;
     const btCollisionObject* hit = nullptr;
     btScalar fraction = 1;
     btVector3 normal{0, 1, 0};
@@ -117,55 +199,13 @@ WheelRaycaster::WheelRaycaster(btCollisionWorld& world, uint32_t layerMask)
 
 WheelRaycaster::~WheelRaycaster() = default;
 
-void WheelRaycaster::walk(const btDbvt& tree, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& c) {
-    // The broadphase's own walk of one tree, leaf for leaf in its order, for
-    // less. A node's box holds its children's, and the ray test can only
-    // fail a box inside one it failed (its figures only narrow), so a leaf
-    // the broadphase hands on is one that passes the ray test itself: the
-    // walk down needs no ray test, only a bounds test that never fails a box
-    // the ray reaches (the ray's bounds with room for rounding), and the ray
-    // test is made at the leaves. The same leaves come in the same order, so
-    // every answer is the one the broadphase gave.
-    if (!tree.m_root) return;
-    constexpr btScalar kSlack = 0.01f;
-    const btVector3 slack(kSlack, kSlack, kSlack);
-    const btVector3 lo = btVector3(std::fmin(from.x(), to.x()), std::fmin(from.y(), to.y()),
-                                   std::fmin(from.z(), to.z())) -
-                         slack;
-    const btVector3 hi = btVector3(std::fmax(from.x(), to.x()), std::fmax(from.y(), to.y()),
-                                   std::fmax(from.z(), to.z())) +
-                         slack;
-    if (stack_.size() < 64) stack_.resize(64);
-    size_t depth = 0;
-    stack_[depth++] = tree.m_root;
-    btVector3 bounds[2];
-    do {
-        const btDbvtNode* node = stack_[--depth];
-        const btVector3& mi = node->volume.Mins();
-        const btVector3& mx = node->volume.Maxs();
-        if (mx.x() < lo.x() || mi.x() > hi.x() || mx.y() < lo.y() || mi.y() > hi.y() || mx.z() < lo.z() ||
-            mi.z() > hi.z())
-            continue;
-        if (node->isinternal()) {
-            if (depth + 2 > stack_.size()) stack_.resize(stack_.size() * 2);
-            stack_[depth++] = node->childs[0];
-            stack_[depth++] = node->childs[1];
-            continue;
-        }
-        bounds[0] = mi;
-        bounds[1] = mx;
-        btScalar tmin = 1;
-        if (btRayAabb2(from, c.m_rayDirectionInverse, c.m_signs, bounds, tmin, 0, c.m_lambda_max))
-            c.process(static_cast<const btBroadphaseProxy*>(node->data));
-    } while (depth > 0);
-}
-
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    Candidates c(from, to, *this, layerMask_);
+    Candidates c(from, to, *this, layerMask_, partStack_);
     if (trees_) {
         // Moving tree first, then the scenery's, as the broadphase walks them.
-        walk(trees_->m_sets[0], from, to, c);
-        walk(trees_->m_sets[1], from, to, c);
+        auto leaf = [&](const btDbvtNode* node) { c.process(static_cast<const btBroadphaseProxy*>(node->data)); };
+        walkTree(trees_->m_sets[0], from, to, c, stack_, leaf);
+        walkTree(trees_->m_sets[1], from, to, c, stack_, leaf);
     } else {
         world_.getBroadphase()->rayTest(from, to, c);
     }

@@ -6,8 +6,6 @@
 
 class btCollisionObject;
 class btCollisionWorld;
-struct btBroadphaseRayCallback;
-struct btDbvt;
 struct btDbvtBroadphase;
 struct btDbvtNode;
 
@@ -33,14 +31,12 @@ public:
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
 private:
-    // One of the broadphase's trees, searched for what the ray may strike.
-    void walk(const btDbvt& tree, const btVector3& from, const btVector3& to, btBroadphaseRayCallback& c);
-
     btCollisionWorld& world_;
     uint32_t layerMask_;
     btDbvtBroadphase* trees_;  // the world's broadphase when it is the tree one, else null
     std::vector<const btCollisionObject*> ignored_;
-    std::vector<const btDbvtNode*> stack_;  // kept for the next ray
+    std::vector<const btDbvtNode*> stack_;      // kept for the next ray
+    std::vector<const btDbvtNode*> partStack_;  // the same within a compound of scenery
 };
 
 }  // namespace hl

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsEvents.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SolidRayCallback.h"
+#include "engine/physics/TerrainCollider.h"
 
 namespace hl {
 namespace {
@@ -30,7 +31,19 @@ constexpr uint64_t kPartingSteps = 5;
 // a package adds are never mistaken for ours.
 constexpr int kOwnedTag = 0x484c5048;
 
-enum class BodyKind { Static, Trigger, Rigid };
+// Scenery is many static colliders of one neighbourhood sharing one Bullet
+// object, each a child of its compound shape.
+enum class BodyKind { Static, Trigger, Rigid, Scenery };
+
+// Static colliders are gathered by the square of the map they stand in, so
+// a city's thousands of props are a few dozen Bullet objects: Bullet walks
+// every object it holds several times a step (bounds, islands, sleep), and
+// each compound finds its own parts through a tree of their bounds. Pieces
+// wider than half a square (ground slabs) keep an object of their own.
+constexpr float kSceneryCell = 128;
+// Parts added since a compound's tree was last rebuilt before it is rebuilt
+// again (at least this many, and a quarter of what it held then).
+constexpr int kSceneryRegrowth = 16;
 
 int clampLayer(int layer) { return layer < 0 || layer >= PhysicsWorld::kLayerCount ? 0 : layer; }
 
@@ -96,14 +109,15 @@ struct SeenSettings {
 };
 
 // One Bullet object: a Rigidbody with its compound of colliders, a piece of
-// static scenery, or a trigger volume (static, or carried by a body).
+// static scenery or a neighbourhood of them, or a trigger volume (static, or
+// carried by a body).
 struct PhysicsBody {
     BodyKind kind = BodyKind::Static;
     std::unique_ptr<btCollisionObject> object;
     btRigidBody* rigid = nullptr;  // object, for Rigidbody bodies
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
-    // A body's colliders by compound child; scenery and triggers hold one.
+    // A compound's colliders by child (bodies, scenery); others hold one.
     std::vector<Collider*> colliders;
     // The component for bodies; the carrying body's component for triggers
     // it carries.
@@ -111,6 +125,13 @@ struct PhysicsBody {
     PhysicsBody* leader = nullptr;
     std::vector<PhysicsBody*> followers;
     bool compoundDirty = false;
+    // Scenery: its parts changed since the last flush; parts were taken
+    // away (its bounds may shrink); parts at its tree's last rebuild.
+    bool sceneryDirty = false;
+    bool sceneryShrunk = false;
+    int partsAtRebuild = 0;
+    uint64_t sceneryKey = 0;
+    bool terrain = false;  // the shape is a TerrainCollider's
     bool dynamic = false;
     bool inWorld = false;
     int layer = 0;
@@ -135,6 +156,40 @@ bool wantPair(const PhysicsBody& a, const PhysicsBody& b, const uint32_t* layerM
     if (!(layerMasks[a.layer] & (1u << b.layer))) return false;
     if (a.kind == BodyKind::Trigger || b.kind == BodyKind::Trigger) return a.rigidbody || b.rigidbody;
     return a.dynamic || b.dynamic;
+}
+
+// Above the rolling ground, where no triangle of it reaches, there is no
+// contact to find: Bullet would still gather the triangles under every part
+// of a rig and test each one, every step. A pair whose other side's bounds
+// (Bullet's, with its contact reach) stand clear of the highest sample of
+// the ground under them is left out, and whatever points it kept (all out
+// of reach by then) dropped as Bullet would have dropped them.
+bool clearOfTerrain(const btBroadphasePair& pair) {
+    const btBroadphaseProxy* p0 = pair.m_pProxy0;
+    const btBroadphaseProxy* p1 = pair.m_pProxy1;
+    const PhysicsBody* a = bodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const PhysicsBody* b = bodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b || a->terrain == b->terrain) return false;
+    const PhysicsBody& ground = a->terrain ? *a : *b;
+    const btBroadphaseProxy& other = a->terrain ? *p1 : *p0;
+    const btVector3 origin = ground.object->getWorldTransform().getOrigin();
+    const btVector3 lo = other.m_aabbMin - origin, hi = other.m_aabbMax - origin;
+    constexpr float kRoom = 0.05f;
+    return lo.y() > TerrainCollider::highestWithin(*ground.shape, lo.x(), lo.z(), hi.x(), hi.z()) + kRoom;
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (clearOfTerrain(pair)) {
+        if (pair.m_algorithm) {
+            static thread_local btManifoldArray kept;
+            kept.resize(0);
+            pair.m_algorithm->getAllContactManifolds(kept);
+            for (int i = 0; i < kept.size(); ++i)
+                if (kept[i]->getNumContacts() > 0) kept[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 void zeroMotion(btRigidBody& body) {
@@ -198,6 +253,7 @@ PhysicsWorld::PhysicsWorld(World& world) : owner_(world) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(nearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -252,7 +308,7 @@ void PhysicsWorld::ignoreLayerCollision(int a, int b, bool ignore) {
     }
     // Pairs already found were found under the old matrix.
     for (auto& body : bodies_)
-        if (body->kind != BodyKind::Static) refilter(*body, true);
+        if (body->kind != BodyKind::Static && body->kind != BodyKind::Scenery) refilter(*body, true);
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {
@@ -318,7 +374,8 @@ void PhysicsWorld::addToWorld(PhysicsBody& body) {
     else
         world_->addCollisionObject(body.object.get());
     body.inWorld = true;
-    if (body.kind == BodyKind::Static || (body.kind == BodyKind::Trigger && !body.leader)) {
+    if (body.kind == BodyKind::Static || body.kind == BodyKind::Scenery ||
+        (body.kind == BodyKind::Trigger && !body.leader)) {
         // Scenery sleeps for good: Bullet then leaves its bounds alone, and
         // touching it never wakes it (activate() ignores static objects).
         body.object->forceActivationState(ISLAND_SLEEPING);
@@ -332,14 +389,18 @@ void PhysicsWorld::wakeAround(PhysicsBody& body) {
     // them (a road taken away) must.
     btBroadphaseProxy* proxy = body.object->getBroadphaseHandle();
     if (!proxy) return;
+    btVector3 lo, hi;
+    broadphase_->getAabb(proxy, lo, hi);
+    wakeWithin(lo, hi);
+}
+
+void PhysicsWorld::wakeWithin(const btVector3& lo, const btVector3& hi) {
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* other) override {
             static_cast<btCollisionObject*>(other->m_clientObject)->activate();
             return true;
         }
     } waker;
-    btVector3 lo, hi;
-    broadphase_->getAabb(proxy, lo, hi);
     broadphase_->aabbTest(lo, hi, waker);
 }
 
@@ -363,6 +424,10 @@ void PhysicsWorld::destroyBody(PhysicsBody& body) {
         std::erase(followers_, &body);
     }
     if (body.kind == BodyKind::Rigid) std::erase(rigid_, &body);
+    if (body.kind == BodyKind::Scenery) {
+        scenery_.erase(body.sceneryKey);
+        std::erase(sceneryDirty_, &body);
+    }
     size_t i = body.index;
     if (i + 1 != bodies_.size()) {
         std::swap(bodies_[i], bodies_.back());
@@ -406,8 +471,10 @@ void PhysicsWorld::attach(Collider& c) {
     Transform& t = c.transform();
     auto shape = c.makeShape(t.lossyScale(), carrier != nullptr);
     if (!shape) return;  // the collider said why
+    if (!carrier && !c.isTrigger && joinScenery(c, shape)) return;
     PhysicsBody& b = makeBody(static_cast<int>(c.isTrigger ? BodyKind::Trigger : BodyKind::Static));
     b.colliders = {&c};
+    b.terrain = dynamic_cast<TerrainCollider*>(&c) != nullptr;
     b.shape = std::move(shape);
     b.layer = clampLayer(c.gameObject().layer);
     b.object = std::make_unique<btCollisionObject>();
@@ -432,11 +499,110 @@ void PhysicsWorld::attach(Collider& c) {
     addToWorld(b);
 }
 
+bool PhysicsWorld::joinScenery(Collider& c, std::unique_ptr<btCollisionShape>& shape) {
+    // Only solid primitives: a mesh or heightfield inside a compound would
+    // name its triangles where the compound names its part.
+    if (!shape->isConvex()) return false;
+    Transform& t = c.transform();
+    const btTransform xf = toBullet(t.transformPoint(c.localCenter()), t.rotation());
+    btVector3 lo, hi;
+    shape->getAabb(xf, lo, hi);
+    const btVector3 extent = hi - lo;
+    if (!(extent.x() <= kSceneryCell / 2) || !(extent.z() <= kSceneryCell / 2)) return false;
+    const btVector3 mid = (lo + hi) * btScalar(0.5);
+    const int layer = clampLayer(c.gameObject().layer);
+    const auto cellX = static_cast<int32_t>(std::floor(mid.x() / kSceneryCell));
+    const auto cellZ = static_cast<int32_t>(std::floor(mid.z() / kSceneryCell));
+    const uint64_t key = (static_cast<uint64_t>(layer) << 48) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(cellX) & 0xffffffu) << 24) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(cellZ) & 0xffffffu));
+    PhysicsBody* g;
+    if (auto it = scenery_.find(key); it != scenery_.end()) {
+        g = it->second;
+    } else {
+        g = &makeBody(static_cast<int>(BodyKind::Scenery));
+        g->sceneryKey = key;
+        g->layer = layer;
+        g->shape = std::make_unique<btCompoundShape>();
+        g->object = std::make_unique<btCollisionObject>();
+        g->object->setCollisionShape(g->shape.get());
+        g->object->setCollisionFlags(g->object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        scenery_.emplace(key, g);
+    }
+    auto* compound = static_cast<btCompoundShape*>(g->shape.get());
+    compound->addChildShape(xf, shape.get());
+    c.body_ = g;
+    c.childIndex_ = static_cast<int>(g->colliders.size());
+    g->colliders.push_back(&c);
+    g->childShapes.push_back(std::move(shape));
+    if (!g->inWorld) {
+        addToWorld(*g);
+        g->partsAtRebuild = 0;
+    } else {
+        markScenery(*g);
+    }
+    wakeWithin(lo, hi);
+    return true;
+}
+
+void PhysicsWorld::markScenery(PhysicsBody& g) {
+    if (g.sceneryDirty) return;
+    g.sceneryDirty = true;
+    sceneryDirty_.push_back(&g);
+}
+
+void PhysicsWorld::leaveScenery(Collider& c) {
+    PhysicsBody& g = *c.body_;
+    auto* compound = static_cast<btCompoundShape*>(g.shape.get());
+    const int i = c.childIndex_;
+    if (i < 0 || i >= compound->getNumChildShapes() || static_cast<size_t>(i) >= g.colliders.size()) return;
+    btVector3 lo, hi;
+    compound->getChildShape(i)->getAabb(g.object->getWorldTransform() * compound->getChildTransform(i), lo, hi);
+    // Bullet moves the last part into the gap; so do we.
+    compound->removeChildShapeByIndex(i);
+    const size_t last = g.colliders.size() - 1;
+    std::swap(g.colliders[static_cast<size_t>(i)], g.colliders[last]);
+    std::swap(g.childShapes[static_cast<size_t>(i)], g.childShapes[last]);
+    g.colliders.pop_back();
+    g.childShapes.pop_back();
+    if (static_cast<size_t>(i) < g.colliders.size()) g.colliders[static_cast<size_t>(i)]->childIndex_ = i;
+    if (g.colliders.empty()) {
+        destroyBody(g);
+    } else {
+        g.sceneryShrunk = true;
+        markScenery(g);
+    }
+    wakeWithin(lo, hi);
+}
+
+void PhysicsWorld::refreshScenery() {
+    for (PhysicsBody* g : sceneryDirty_) {
+        g->sceneryDirty = false;
+        auto* compound = static_cast<btCompoundShape*>(g->shape.get());
+        if (g->sceneryShrunk) {
+            g->sceneryShrunk = false;
+            compound->recalculateLocalAabb();
+        }
+        // Its tree grew a part at a time: rebuilt top-down once the parts
+        // have all come, as the broadphase's own trees are.
+        const int parts = compound->getNumChildShapes();
+        if (parts < g->partsAtRebuild) g->partsAtRebuild = parts;
+        if (parts - g->partsAtRebuild >= std::max(kSceneryRegrowth, g->partsAtRebuild / 4)) {
+            if (btDbvt* tree = compound->getDynamicAabbTree()) tree->optimizeTopDown();
+            g->partsAtRebuild = parts;
+        }
+        if (g->inWorld) world_->updateSingleAabb(g->object.get());
+    }
+    sceneryDirty_.clear();
+}
+
 void PhysicsWorld::detach(Collider& c) {
     PhysicsBody* b = c.body_;
     if (!b) return;
     forgetPairsOf(&c);
-    if (b->kind == BodyKind::Rigid) {
+    if (b->kind == BodyKind::Scenery) {
+        leaveScenery(c);
+    } else if (b->kind == BodyKind::Rigid) {
         if (c.childIndex_ >= 0 && static_cast<size_t>(c.childIndex_) < b->colliders.size())
             b->colliders[static_cast<size_t>(c.childIndex_)] = nullptr;
         b->compoundDirty = true;
@@ -518,6 +684,7 @@ void PhysicsWorld::flush() {
         }
         queued_.clear();
     }
+    if (!sceneryDirty_.empty()) refreshScenery();
     if (compoundsDirty_) {
         compoundsDirty_ = false;
         for (PhysicsBody* b : rigid_)
@@ -816,7 +983,8 @@ void PhysicsWorld::sceneUnloaded() {
 // ---------------------------------------------------------------- events
 
 Collider* PhysicsWorld::colliderAt(const PhysicsBody& body, int childIndex) const {
-    if (body.kind != BodyKind::Rigid) return body.colliders.empty() ? nullptr : body.colliders.front();
+    if (body.kind != BodyKind::Rigid && body.kind != BodyKind::Scenery)
+        return body.colliders.empty() ? nullptr : body.colliders.front();
     if (childIndex < 0 || static_cast<size_t>(childIndex) >= body.colliders.size()) return nullptr;
     return body.colliders[static_cast<size_t>(childIndex)];
 }
@@ -908,7 +1076,7 @@ bool PhysicsWorld::withinReach(const Collider& a, const Collider& b) const {
         const PhysicsBody* body = c.body_;
         if (!body || !body->inWorld) return false;
         const btTransform& xf = body->object->getWorldTransform();
-        if (body->kind != BodyKind::Rigid) {
+        if (body->kind != BodyKind::Rigid && body->kind != BodyKind::Scenery) {
             body->shape->getAabb(xf, lo, hi);
             return true;
         }

@@ -11,6 +11,8 @@
 #include "engine/physics/RaycastHit.h"
 
 class btBroadphaseInterface;
+class btCollisionShape;
+class btVector3;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
@@ -114,6 +116,14 @@ private:
     void destroyBody(PhysicsBody& body);
     void addToWorld(PhysicsBody& body);
     void wakeAround(PhysicsBody& body);
+    void wakeWithin(const btVector3& lo, const btVector3& hi);
+    // A static collider joins the scenery compound of its square of the map
+    // (false: it is of a kind that keeps an object of its own).
+    bool joinScenery(Collider& c, std::unique_ptr<btCollisionShape>& shape);
+    void leaveScenery(Collider& c);
+    void markScenery(PhysicsBody& g);
+    // Bounds and trees of the scenery compounds that changed.
+    void refreshScenery();
     void attach(Collider& c);
     void detach(Collider& c);
     void rebuildCompound(PhysicsBody& body);
@@ -148,9 +158,11 @@ private:
     std::unique_ptr<LayerFilter> filter_;
 
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
-    std::vector<PhysicsBody*> rigid_;      // bodies of Rigidbody components
-    std::vector<PhysicsBody*> followers_;  // triggers carried by a body
-    std::vector<Ref<Collider>> queued_;    // colliders waiting to find their body
+    std::vector<PhysicsBody*> rigid_;                     // bodies of Rigidbody components
+    std::vector<PhysicsBody*> followers_;                 // triggers carried by a body
+    std::vector<Ref<Collider>> queued_;                   // colliders waiting to find their body
+    std::unordered_map<uint64_t, PhysicsBody*> scenery_;  // scenery compounds by layer and square
+    std::vector<PhysicsBody*> sceneryDirty_;              // changed since the last flush
     bool compoundsDirty_ = false;
     uint32_t layerMasks_[kLayerCount];
     Vec3 gravity_;

@@ -20,6 +20,26 @@ class OwningHeightfield : private HeightStorage, public btHeightfieldTerrainShap
 public:
     OwningHeightfield(int columns, int rows, std::vector<float> h, float lo, float hi)
         : HeightStorage{std::move(h)}, btHeightfieldTerrainShape(columns, rows, data.data(), lo, hi, 1, false) {}
+
+    float highestWithin(float x0, float z0, float x1, float z1) const {
+        // The samples of every cell the box reaches into, and one more all
+        // round so rounding at a cell's edge never leaves one out.
+        const btVector3& s = getLocalScaling();
+        auto first = [](float v, float scale, btScalar half) {
+            return static_cast<int>(std::floor(v / scale + half)) - 1;
+        };
+        auto last = [](float v, float scale, btScalar half) {
+            return static_cast<int>(std::ceil(v / scale + half)) + 1;
+        };
+        const int i0 = std::max(first(x0, s.x(), m_width / 2), 0);
+        const int i1 = std::min(last(x1, s.x(), m_width / 2), m_heightStickWidth - 1);
+        const int j0 = std::max(first(z0, s.z(), m_length / 2), 0);
+        const int j1 = std::min(last(z1, s.z(), m_length / 2), m_heightStickLength - 1);
+        float top = -INFINITY;
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) top = std::max(top, data[static_cast<size_t>(j * m_heightStickWidth + i)]);
+        return (top - m_localOrigin.y()) * s.y();
+    }
 };
 
 std::pair<float, float> range(const std::vector<float>& h) {
@@ -60,6 +80,10 @@ std::unique_ptr<btCollisionShape> TerrainCollider::makeShape(const Vec3& scale, 
 }
 
 float TerrainCollider::volume(const Vec3&) const { return 0; }
+
+float TerrainCollider::highestWithin(const btCollisionShape& shape, float x0, float z0, float x1, float z1) {
+    return static_cast<const OwningHeightfield&>(shape).highestWithin(x0, z0, x1, z1);
+}
 
 Vec3 TerrainCollider::localCenter() const {
     // Bullet centres a heightfield on the middle of its box.

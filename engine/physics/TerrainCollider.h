@@ -33,6 +33,10 @@ public:
     // few samples, no cell size, heights missing) or a height read for the
     // point is not a number.
     float heightAt(Vec2 p) const;
+    // The highest a shape made by makeShape() rises over the box x0..x1 by
+    // z0..z1 (at least; the shape's own frame, as Bullet holds it), or
+    // -infinity where the box lies off the grid.
+    static float highestWithin(const btCollisionShape& shape, float x0, float z0, float x1, float z1);
     // Empty when the grid is valid; otherwise what is wrong with it.
     std::string problem() const;
 

@@ -293,7 +293,10 @@ TEST_F(RigidbodyTest, AddingAndRemovingABodyTurnsSceneryIntoCargoAndBack) {
     float y = o.transform().position().y;
     steps(20);
     EXPECT_EQ(o.transform().position().y, y) << "without it, static again where it was";
-    EXPECT_EQ(physics().bodyCount(), 2u);
+    EXPECT_EQ(physics().bodyCount(), 1u) << "scenery again, sharing the ground's object";
+    RaycastHit hit;
+    ASSERT_TRUE(physics().raycast({0, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider, o.getComponent<BoxCollider>()) << "and still found by rays";
 }
 
 TEST_F(RigidbodyTest, DisablingOrDeactivatingOrDestroyingRemovesTheBody) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
+#include <vector>
 
 #include "engine/physics/TerrainCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -47,6 +50,51 @@ TEST_F(TerrainColliderTest, PhysicsMeetsTheGroundWhereHeightAtSaysItIs) {
     EXPECT_TRUE(land->covers({22, 5}));
     EXPECT_FALSE(land->covers({22.1f, 5}));
     EXPECT_FALSE(land->covers({12, -4.2f}));
+}
+
+TEST_F(TerrainColliderTest, NothingUnderABoxRisesAboveTheHighestItReports) {
+    // The physics leaves out the ground under bodies clear of this height:
+    // it must never be below the surface anywhere under the box.
+    btCollisionObjectArray& all = physics().bulletWorld().getCollisionObjectArray();
+    ASSERT_EQ(all.size(), 1);
+    const btCollisionShape& shape = *all[0]->getCollisionShape();
+    const btVector3 origin = all[0]->getWorldTransform().getOrigin();
+    struct Box {
+        float x0, z0, x1, z1;
+    } boxes[] = {{10.2f, -3.9f, 10.6f, -3.5f}, {12.9f, -1.1f, 13.1f, -0.9f}, {11, -4, 22, 5},
+                 {19.5f, 3.5f, 25, 8},         {15.9f, 1.9f, 16.1f, 2.1f},   {6, -8, 9, -5}};
+    for (const Box& b : boxes) {
+        const float top = TerrainCollider::highestWithin(shape, b.x0 - origin.x(), b.z0 - origin.z(), b.x1 - origin.x(),
+                                                         b.z1 - origin.z()) +
+                          origin.y();
+        for (float x = b.x0; x <= b.x1; x += (b.x1 - b.x0) / 8)
+            for (float z = b.z0; z <= b.z1; z += (b.z1 - b.z0) / 8)
+                if (land->covers({x, z})) {
+                    EXPECT_LE(land->heightAt({x, z}), top + 1e-4f) << x << ", " << z;
+                }
+    }
+}
+
+TEST_F(TerrainColliderTest, BoxesDroppedFromHighUpLandOnTheGround) {
+    // Clear of the ground at first, then down onto it: the contact comes in
+    // time, nothing falls through. (Dropped from low enough that no step
+    // carries a crate past a triangle.)
+    const Vec2 points[] = {{11.5f, -2.5f}, {14.5f, 0.5f}, {17.5f, 3.5f}, {20.5f, -2.5f}};
+    std::vector<GameObject*> crates;
+    for (Vec2 p : points) {
+        GameObject& c = box("crate", {p.x, land->heightAt(p) + 2.5f, p.y}, {0.4f, 0.4f, 0.4f});
+        // Straight down only: on these slopes a free crate slides off the grid.
+        body(c).constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
+                              RigidbodyConstraints::FreezeRotation;
+        crates.push_back(&c);
+    }
+    steps(150);
+    for (size_t i = 0; i < crates.size(); ++i) {
+        const Vec3 at = crates[i]->transform().position();
+        const Vec2 p{at.x, at.z};
+        EXPECT_GT(at.y, land->heightAt(p) - 0.05f) << "crate " << i << " fell through";
+        EXPECT_LT(at.y, land->heightAt(p) + 0.6f) << "crate " << i << " never landed";
+    }
 }
 
 TEST_F(TerrainColliderTest, ABadGridIsLeftOutWithTheReasonAndNoCrash) {
