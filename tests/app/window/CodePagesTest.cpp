@@ -81,7 +81,9 @@ TEST_F(CodePagesTest, WrittenPagesStay) {
         ASSERT_NE(p, MAP_FAILED);
         auto* c = static_cast<unsigned char*>(p);
         for (size_t i = 0; i < kBytes; i += 4096) c[i] = 0xAB;
-        if (thenReadOnly) ASSERT_EQ(::mprotect(p, kBytes, PROT_READ), 0);
+        if (thenReadOnly) {
+            ASSERT_EQ(::mprotect(p, kBytes, PROT_READ), 0);
+        }
         CodePages::release();
         for (size_t i = 0; i < kBytes; i += 4096) {
             ASSERT_EQ(c[i], 0xAB) << i;
