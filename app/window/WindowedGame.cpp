@@ -15,6 +15,7 @@
 #include "app/render/Screenshot.h"
 #include "app/render/UiRenderer.h"
 #include "app/window/AudioMixer.h"
+#include "app/window/CodePages.h"
 #include "app/window/GameWindow.h"
 #include "app/window/InputRouter.h"
 #include "engine/core/ConfigError.h"
@@ -270,6 +271,11 @@ bool WindowedGame::frame(World& world) {
     // A frame that changed the scene or drew the loading screen is loading,
     // whatever screen the script is on.
     const bool loading = world.sceneSerial() != sceneSerial_ || loadingShown(world);
+    // The driver's start-up code and the shader compiler's pages are let
+    // go of once the first frame and each new scene are drawn, and again
+    // whenever a new screen's shaders have brought enough of them back.
+    if (world.sceneSerial() != sceneSerial_ || !started_) trimIn_ = 2;
+    if ((trimIn_ && --trimIn_ == 0) || CodePages::grownSinceRelease() > kCodePagesRegrowth) CodePages::release();
     sceneSerial_ = world.sceneSerial();
     const std::string& screen = !started_ ? std::string("start-up") : loading ? std::string("loading") : screen_;
     auto [at, fresh] = screenFrames_.try_emplace(screen);

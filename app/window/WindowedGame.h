@@ -102,6 +102,9 @@ private:
     // With the profile on: per screen, the frames' 3D and UI phases.
     std::map<std::string, std::vector<double>> screenPhases_[2];
     uint64_t sceneSerial_ = 0;
+    // Frames until the next release of the libraries' clean pages.
+    int trimIn_ = 0;
+    static constexpr size_t kCodePagesRegrowth = 4u << 20;
     uint64_t loadingLookedUp_ = ~uint64_t{0};
     Ref<GameObject> loadingScreen_;
 };
