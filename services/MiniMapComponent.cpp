@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "services/MiniMapItem.h"
+#include "services/MiniMapRegistry.h"
 
 namespace hl {
 namespace {
@@ -113,7 +114,7 @@ MiniMapDraw MiniMapComponent::drawModel() const {
     }
     routeAhead(d.route);
     if (gameObject().world()) {
-        for (MiniMapItem* item : world().findAll<MiniMapItem>()) {
+        for (MiniMapItem* item : world().system<MiniMapRegistry>().items()) {
             if (!item->visibleOnMap()) continue;
             MiniMapMarker m;
             m.position = ground(item->transform().position());
@@ -145,6 +146,9 @@ void MiniMapComponent::routeAhead(std::vector<Vec2>& out) const {
     for (++k; k < route.size(); ++k) out.push_back(route[k]);
     if (out.size() < 2) out.clear();
 }
+
+void MiniMapComponent::onEnable() { world().system<MiniMapRegistry>().add(*this); }
+void MiniMapComponent::onDisable() { world().system<MiniMapRegistry>().remove(*this); }
 
 void MiniMapComponent::reflect(TypeBuilder<MiniMapComponent>& t) {
     t.field("target", &MiniMapComponent::target);

@@ -114,6 +114,10 @@ public:
 
     static void reflect(TypeBuilder<MiniMapComponent>& t);
 
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     MiniMapInputs inputs() const;
     void routeAhead(std::vector<Vec2>& out) const;

@@ -2,8 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "services/MiniMapRegistry.h"
 
 namespace hl {
+
+void MiniMapItem::onEnable() { world().system<MiniMapRegistry>().add(*this); }
+void MiniMapItem::onDisable() { world().system<MiniMapRegistry>().remove(*this); }
 
 void MiniMapItem::Show() {
     if (!removed_) shown_ = true;

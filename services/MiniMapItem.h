@@ -31,6 +31,10 @@ public:
 
     static void reflect(TypeBuilder<MiniMapItem>& t);
 
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     bool shown_ = true;
     bool removed_ = false;

@@ -62,6 +62,14 @@ void FrameRenderer::KeptPicture::restore() const {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+#ifdef __EMSCRIPTEN__
+    // The browser clears the page's canvas for a new frame only at the
+    // frame's first clear or draw, and a copy into it does not count: a
+    // copy as the frame's first work was wiped by the first draw after it
+    // (the world behind the panels came out black). Cleared first, the
+    // copy stays.
+    glClear(GL_COLOR_BUFFER_BIT);
+#endif
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

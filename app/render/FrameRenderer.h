@@ -56,14 +56,7 @@ public:
     // The world is held still behind panels that let through no more than
     // this share of it (see UiCover), and not drawn at all behind panels
     // that let through less than kHiddenBelow.
-    // In the browser the world held still came out black behind the
-    // panels (the picture kept from the page's canvas is not read back), so
-    // there it stays live, as it was before it could be held.
-#ifdef __EMSCRIPTEN__
-    static constexpr float kFreezeBelow = -1.0f;
-#else
     static constexpr float kFreezeBelow = 0.25f;
-#endif
     static constexpr float kHiddenBelow = 0.01f;
     // A still UI over a moving world is kept as a picture and laid on in one
     // go only when it covers at least this share of the screen: laying it

@@ -699,8 +699,12 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glVertexAttrib4f(5, 0, 1, 0, 0);
     glVertexAttrib4f(6, 0, 0, 1, 0);
     glVertexAttrib4f(7, 0, 0, 0, 1);
+    // A program change per chunk costs a browser's GL as much as a draw.
+    const ShaderProgram* chunkProgram = nullptr;
     for (const auto& [d, c] : visible) {
-        (lampReaches(c->lo, c->hi) ? lamplitStatic_ : litStatic_)->use();
+        const ShaderProgram* p = lampReaches(c->lo, c->hi) ? lamplitStatic_.get() : litStatic_.get();
+        if (p != chunkProgram) p->use();
+        chunkProgram = p;
         glBindVertexArray(c->vao);
         glDrawElements(GL_TRIANGLES, c->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,6 +41,31 @@ void main() { o_color = v_color; }
 )";
 
 bool onWhitePixel(const ImDrawVert& v, const ImVec2& white) { return v.uv.x == white.x && v.uv.y == white.y; }
+
+// In the browser every draw call and every change of program costs the page
+// far more than the texel a flat pixel reads, so there everything goes
+// through the textured program: the atlas's white pixel reads back white,
+// and the picture is the same.
+#ifdef __EMSCRIPTEN__
+constexpr bool kFlatProgram = false;
+#else
+constexpr bool kFlatProgram = true;
+#endif
+
+struct Scissor {
+    GLint x, y;
+    GLsizei w, h;
+    bool operator==(const Scissor&) const = default;
+};
+
+struct Run {
+    const ShaderProgram* program = nullptr;
+    GLuint texture = 0;
+    unsigned vtxOffset = 0;
+    unsigned first = 0, count = 0;
+    bool clipped = false;
+    Scissor scissor{0, 0, 0, 0};
+};
 
 }  // namespace
 
@@ -94,6 +120,7 @@ void UiDrawPass::draw(const ImDrawData& data) {
     const float projection[16] = {2 / (r - l),       0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r),
                                   (t + b) / (b - t), 0, 1};
     for (ShaderProgram* p : {textured_.get(), flat_.get()}) {
+        if (p == flat_.get() && !kFlatProgram) continue;
         p->use();
         glUniformMatrix4fv(p->uniform("u_projection"), 1, GL_FALSE, projection);
     }
@@ -106,10 +133,58 @@ void UiDrawPass::draw(const ImDrawData& data) {
     const ImTextureID atlasId = atlas ? atlas->TexID : ImTextureID{};
     const ImVec2 white = atlas ? atlas->TexUvWhitePixel : ImVec2(-1, -1);
     constexpr GLenum kIndexType = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    const ShaderProgram* bound = nullptr;
-    auto use = [&](const ShaderProgram* p) {
-        if (p != bound) p->use();
-        bound = p;
+
+    // What is bound now, so that nothing is set twice.
+    const ShaderProgram* boundProgram = nullptr;
+    GLuint boundTexture = 0;
+    bool textureBound = false;
+    bool scissorOn = true;
+    Scissor boundScissor{-1, -1, -1, -1};
+    // The run waiting to be drawn: consecutive triangles that go through one
+    // program with one texture and either one scissor or none at all.
+    Run pending;
+    auto flush = [&] {
+        if (pending.count == 0) return;
+        if (pending.clipped != scissorOn) {
+            if (pending.clipped)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+            scissorOn = pending.clipped;
+        }
+        if (pending.clipped && !(pending.scissor == boundScissor)) {
+            glScissor(pending.scissor.x, pending.scissor.y, pending.scissor.w, pending.scissor.h);
+            boundScissor = pending.scissor;
+        }
+        if (!textureBound || pending.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, pending.texture);
+            boundTexture = pending.texture;
+            textureBound = true;
+        }
+        if (pending.program != boundProgram) {
+            pending.program->use();
+            boundProgram = pending.program;
+        }
+        const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(pending.first) * sizeof(ImDrawIdx));
+#if defined(HAULAGE_GLES)
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(pending.count), kIndexType, offset);
+#else
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(pending.count), kIndexType, offset,
+                                 static_cast<GLint>(pending.vtxOffset));
+#endif
+        ++drawCalls_;
+        pending.count = 0;
+    };
+    auto emit = [&](const Run& run) {
+        const bool joins = pending.count > 0 && run.program == pending.program && run.texture == pending.texture &&
+                           run.vtxOffset == pending.vtxOffset && run.first == pending.first + pending.count &&
+                           run.clipped == pending.clipped && (!run.clipped || run.scissor == pending.scissor);
+        if (joins) {
+            pending.count += run.count;
+            return;
+        }
+        flush();
+        pending = run;
     };
 
     for (int n = 0; n < data.CmdListsCount; ++n) {
@@ -122,6 +197,7 @@ void UiDrawPass::draw(const ImDrawData& data) {
                      GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list.CmdBuffer) {
             if (cmd.UserCallback) {
+                flush();
                 // Our UI sets no callbacks of its own; ImGui's reset marker needs nothing here.
                 if (cmd.UserCallback != ImDrawCallback_ResetRenderState) cmd.UserCallback(&list, &cmd);
                 continue;
@@ -131,34 +207,55 @@ void UiDrawPass::draw(const ImDrawData& data) {
             const float x1 = (cmd.ClipRect.z - data.DisplayPos.x) * data.FramebufferScale.x;
             const float y1 = (cmd.ClipRect.w - data.DisplayPos.y) * data.FramebufferScale.y;
             if (x1 <= x0 || y1 <= y0) continue;
-            glScissor(static_cast<GLint>(x0), static_cast<GLint>(fbH - y1), static_cast<GLsizei>(x1 - x0),
-                      static_cast<GLsizei>(y1 - y0));
-            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID())));
+            Run run;
+            run.scissor = {static_cast<GLint>(x0), static_cast<GLint>(fbH - y1), static_cast<GLsizei>(x1 - x0),
+                           static_cast<GLsizei>(y1 - y0)};
+            run.texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.GetTexID()));
+            run.vtxOffset = cmd.VtxOffset;
+            const unsigned end = cmd.IdxOffset + cmd.ElemCount;
+            // Most commands only clip a text to its box and lie inside it
+            // whole: their scissor cuts nothing, so they need none and draw
+            // together with their neighbours. Only the pixel centres inside
+            // the triangles are drawn, so triangles within the scissor's
+            // edges never reach past it.
+            {
+                float lx = 3.4e38f, ly = 3.4e38f, hx = -3.4e38f, hy = -3.4e38f;
+                for (unsigned i = cmd.IdxOffset; i < end; ++i) {
+                    const ImVec2 p = vtx[cmd.VtxOffset + idx[i]].pos;
+                    lx = std::min(lx, p.x);
+                    hx = std::max(hx, p.x);
+                    ly = std::min(ly, p.y);
+                    hy = std::max(hy, p.y);
+                }
+                lx = (lx - data.DisplayPos.x) * data.FramebufferScale.x;
+                hx = (hx - data.DisplayPos.x) * data.FramebufferScale.x;
+                ly = (ly - data.DisplayPos.y) * data.FramebufferScale.y;
+                hy = (hy - data.DisplayPos.y) * data.FramebufferScale.y;
+                const Scissor& s = run.scissor;
+                const float top = fbH - static_cast<float>(s.y + s.h), bottom = fbH - static_cast<float>(s.y);
+                run.clipped = !(lx >= static_cast<float>(s.x) && hx <= static_cast<float>(s.x + s.w) && ly >= top &&
+                                hy <= bottom);
+            }
             const bool atlasCmd = cmd.GetTexID() == atlasId;
             // Runs of triangles of one kind, in the list's order, so the
             // blending stacks exactly as ImGui laid it out.
-            const unsigned end = cmd.IdxOffset + cmd.ElemCount;
             for (unsigned start = cmd.IdxOffset; start < end;) {
                 auto flatAt = [&](unsigned i) {
-                    return atlasCmd && onWhitePixel(vtx[cmd.VtxOffset + idx[i]], white) &&
+                    return kFlatProgram && atlasCmd && onWhitePixel(vtx[cmd.VtxOffset + idx[i]], white) &&
                            onWhitePixel(vtx[cmd.VtxOffset + idx[i + 1]], white) &&
                            onWhitePixel(vtx[cmd.VtxOffset + idx[i + 2]], white);
                 };
                 const bool flat = flatAt(start);
                 unsigned stop = start + 3;
                 while (stop < end && flatAt(stop) == flat) stop += 3;
-                use(flat ? flat_.get() : textured_.get());
-                const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * sizeof(ImDrawIdx));
-#if defined(HAULAGE_GLES)
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(stop - start), kIndexType, offset);
-#else
-                glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(stop - start), kIndexType, offset,
-                                         static_cast<GLint>(cmd.VtxOffset));
-#endif
-                ++drawCalls_;
+                run.program = flat ? flat_.get() : textured_.get();
+                run.first = start;
+                run.count = stop - start;
+                emit(run);
                 start = stop;
             }
         }
+        flush();
     }
     glBindVertexArray(0);
     glUseProgram(0);

@@ -15,6 +15,9 @@ class ShaderProgram;
 // white pixel go through a program that skips the texture: the picture is
 // the same, but a software renderer no longer filters a texel for every
 // pixel of a full-screen panel, which is most of what the UI costs it.
+// Commands whose triangles lie inside their clip rectangle (a text in its
+// box, most of the UI) need no scissor and are drawn together with their
+// neighbours, so a screen of buttons and captions costs a few draw calls.
 // Needs a current GL context for its whole life.
 class UiDrawPass {
 public:

@@ -21,6 +21,7 @@
 #include "engine/ui/TouchWheel.h"
 #include "engine/ui/UiLayout.h"
 #include "services/MiniMapComponent.h"
+#include "services/MiniMapRegistry.h"
 #include "services/PlatformServices.h"
 
 namespace hl {
@@ -179,8 +180,9 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
     // is drawn over the laid-out UI.
     std::vector<std::pair<const GameObject*, const MiniMapComponent*>> placedMaps;
     std::vector<const MiniMapComponent*> loneMaps;
-    for (MiniMapComponent* map : world.findAll<MiniMapComponent>()) {
-        if (!map->isActiveAndEnabled()) continue;
+    static const std::vector<MiniMapComponent*> kNoMaps;
+    const auto* registry = world.findSystem<MiniMapRegistry>();
+    for (MiniMapComponent* map : registry ? registry->maps() : kNoMaps) {
         if (const GameObject* at = minimapPanel(*map))
             placedMaps.emplace_back(at, map);
         else

@@ -43,6 +43,13 @@ void pinGraphicsDriver() {
 }  // namespace
 
 GameWindow::GameWindow(const Options& o) {
+#ifdef __EMSCRIPTEN__
+    // SDL would hand the browser its turn inside every swap, unwinding and
+    // rewinding the whole stack through Asyncify each frame; the frame's
+    // end does that already (app/web/WebPlatform.h), or the browser's own
+    // frame loop does.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -15,6 +15,7 @@
 #include "app/render/Screenshot.h"
 #include "app/render/UiRenderer.h"
 #include "app/window/AudioMixer.h"
+#include "app/window/CodePages.h"
 #include "app/window/GameWindow.h"
 #include "app/window/InputRouter.h"
 #include "engine/core/ConfigError.h"
@@ -185,6 +186,16 @@ void WindowedGame::install() {
             if (!current) throw ConfigError("measure needs the windowed game (leave out --headless)");
             current->measure(screen.get<std::string>());
         });
+        // {"screenshot": "FILE"}: the frame as it stands, mid-script, to look at
+        // a screen on the way rather than only the last one.
+        Runner::addStep("screenshot", [](Runner& r, const json& step, Runner::StepResult& res) {
+            const json& file = step["screenshot"];
+            if (!file.is_string() || file.get<std::string>().empty())
+                throw ConfigError("screenshot needs a file name, got " + jsonShort(file));
+            if (!current) throw ConfigError("screenshot needs the windowed game (leave out --headless)");
+            if (!current->shoot(r.world(), file.get<std::string>()))
+                res.fail("cannot write " + file.get<std::string>());
+        });
     }
 }
 
@@ -270,6 +281,11 @@ bool WindowedGame::frame(World& world) {
     // A frame that changed the scene or drew the loading screen is loading,
     // whatever screen the script is on.
     const bool loading = world.sceneSerial() != sceneSerial_ || loadingShown(world);
+    // The driver's start-up code and the shader compiler's pages are let
+    // go of once the first frame and each new scene are drawn, and again
+    // whenever a new screen's shaders have brought enough of them back.
+    if (world.sceneSerial() != sceneSerial_ || !started_) trimIn_ = 2;
+    if ((trimIn_ && --trimIn_ == 0) || CodePages::grownSinceRelease() > kCodePagesRegrowth) CodePages::release();
     sceneSerial_ = world.sceneSerial();
     const std::string& screen = !started_ ? std::string("start-up") : loading ? std::string("loading") : screen_;
     auto [at, fresh] = screenFrames_.try_emplace(screen);
@@ -319,14 +335,17 @@ double median(std::vector<double> v) { return quantile(std::move(v), 0.5); }
 
 double WindowedGame::medianFrameSeconds() const { return median(frameSeconds_); }
 
+bool WindowedGame::shoot(World& world, const std::string& file) {
+    // Drawing reads the world and changes nothing: this is the last frame again.
+    const int w = window_->width(), h = window_->height();
+    renderer_->draw(world, w, h);
+    return Screenshot::writePng(file, Screenshot::capture(w, h));
+}
+
 int WindowedGame::finish(World& world, std::ostream& out, std::ostream& err) {
     int code = 0;
     if (!options_.screenshot.empty()) {
-        // Drawing reads the world and changes nothing: this is the last frame again.
-        const int w = window_->width(), h = window_->height();
-        renderer_->draw(world, w, h);
-        Screenshot::Image img = Screenshot::capture(w, h);
-        if (!Screenshot::writePng(options_.screenshot, img)) {
+        if (!shoot(world, options_.screenshot)) {
             err << "haulage: cannot write the screenshot " << options_.screenshot << "\n";
             code = 2;
         }

@@ -76,6 +76,9 @@ public:
     // loading screen go under "loading" and those before the first named
     // screen under "start-up", so neither weighs on a screen's figures.
     void measure(const std::string& screen) { screen_ = screen; }
+    // Draws the world as it stands and writes the picture; false when the
+    // file cannot be written.
+    bool shoot(World& world, const std::string& file);
     const std::map<std::string, std::vector<double>>& screenFrames() const { return screenFrames_; }
 
 private:
@@ -102,6 +105,9 @@ private:
     // With the profile on: per screen, the frames' 3D and UI phases.
     std::map<std::string, std::vector<double>> screenPhases_[2];
     uint64_t sceneSerial_ = 0;
+    // Frames until the next release of the libraries' clean pages.
+    int trimIn_ = 0;
+    static constexpr size_t kCodePagesRegrowth = 4u << 20;
     uint64_t loadingLookedUp_ = ~uint64_t{0};
     Ref<GameObject> loadingScreen_;
 };

@@ -86,7 +86,9 @@ class Loader {
 public:
     Loader(std::string file) : file_(std::move(file)), built_(std::make_shared<Built>()) {}
 
-    SceneList::Commit load(const std::string& text) {
+    // `release`, when given, is the caller's own copy of `text`: it is let
+    // go of as soon as every object is built, before the fields are set.
+    SceneList::Commit load(const std::string& text, std::string* release = nullptr) {
         if (jsonTextDepth(text, SceneLoader::kMaxFileDepth) > SceneLoader::kMaxFileDepth)
             fail({}, "nests deeper than " + std::to_string(SceneLoader::kMaxFileDepth) +
                          " levels (objects nest at most " + std::to_string(SceneLoader::kMaxChildDepth) +
@@ -98,11 +100,20 @@ public:
         // says is reported as found, once the text is known to be sound.
         std::vector<std::string_view> entries;
         if (jsonListEntries(text, "objects", entries)) {
+            bool built = false;
             try {
-                return loadEntries(entries);
+                buildEntries(entries);
+                built = true;
             } catch (const json::exception&) {
             } catch (const ConfigError&) {
                 if (json::accept(text)) throw;
+            }
+            // Every entry parsed, so the text is sound: a fault from here on
+            // is in what it says, and the text itself is no longer needed.
+            if (built) {
+                std::vector<std::string_view>().swap(entries);
+                if (release) std::string().swap(*release);
+                return finish();
             }
             built_ = std::make_shared<Built>();
             nodes_.clear();
@@ -130,7 +141,7 @@ public:
     }
 
 private:
-    SceneList::Commit loadEntries(const std::vector<std::string_view>& entries) {
+    void buildEntries(const std::vector<std::string_view>& entries) {
         for (size_t i = 0; i < entries.size(); ++i) {
             const size_t first = nodes_.size();
             const json spec = json::parse(entries[i].begin(), entries[i].end());
@@ -142,7 +153,6 @@ private:
                         c.fields = nullptr;
                     }
         }
-        return finish();
     }
 
     SceneList::Commit finish() {
@@ -418,7 +428,8 @@ SceneList::Commit SceneLoader::loadText(const std::string& text, const std::stri
 }
 
 SceneList::Commit SceneLoader::loadFile(const std::string& path) {
-    return loadText(RegularFile::readOrThrow(path, "scene file"), path);
+    std::string text = RegularFile::readOrThrow(path, "scene file");
+    return Loader(path).load(text, &text);
 }
 
 namespace {

@@ -78,6 +78,45 @@ TEST_F(MiniMapTest, MarkersShowHideAndDestroy) {
     EXPECT_TRUE(markerIds().empty());
 }
 
+// The map keeps its markers as they come and go instead of looking for
+// them every frame: each way of coming and going must reach it, and a
+// marker shown again keeps its place in the drawing order.
+TEST_F(MiniMapTest, MarkersFollowTheirObjectsComingAndGoing) {
+    using Ids = std::vector<uint64_t>;
+    const uint64_t pick = pickMarker->instanceId(), drop = dropMarker->instanceId();
+
+    pickPoint.setActive(false);
+    EXPECT_EQ(markerIds(), (Ids{drop}));
+    pickPoint.setActive(true);
+    EXPECT_EQ(markerIds(), (Ids{pick, drop})) << "back in its place, not at the end";
+
+    dropMarker->setEnabled(false);
+    EXPECT_EQ(markerIds(), (Ids{pick}));
+    dropMarker->setEnabled(true);
+    EXPECT_EQ(markerIds(), (Ids{pick, drop}));
+
+    // A marker under a child goes with its parent.
+    GameObject& crate = world.createObject("Crate", &dropPoint);
+    const uint64_t crateId = crate.addComponent<MiniMapItem>().instanceId();
+    EXPECT_EQ(markerIds(), (Ids{pick, drop, crateId}));
+    dropPoint.setActive(false);
+    EXPECT_EQ(markerIds(), (Ids{pick}));
+    dropPoint.setActive(true);
+
+    GameObject& copy = world.instantiate(pickPoint);
+    world.tick(0.016);
+    const Ids withCopy = markerIds();
+    ASSERT_EQ(withCopy.size(), 4u) << "the copy brings its own marker";
+    world.destroy(copy);
+    world.tick(0.016);
+    EXPECT_EQ(markerIds(), (Ids{pick, drop, crateId}));
+
+    // The map itself: not drawn while off.
+    EXPECT_TRUE(map->drawModel().visible);
+    mapObject.setActive(false);
+    EXPECT_FALSE(map->drawModel().visible);
+}
+
 TEST_F(MiniMapTest, TheDrawModelFollowsTheTarget) {
     truck.transform().setEulerAngles({0, 90, 0});  // facing +x
     MiniMapDraw d = map->drawModel();
