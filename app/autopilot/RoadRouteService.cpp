@@ -9,6 +9,7 @@
 #include "app/autopilot/RoadNetwork.h"
 #include "app/autopilot/RoutePlanner.h"
 #include "engine/core/World.h"
+#include "engine/physics/TerrainCollider.h"
 #include "vehicle/TrailerPhysics.h"
 #include "vehicle/VehicleController.h"
 
@@ -117,29 +118,60 @@ RoadRouteService::Truck RoadRouteService::truckOf(World& world) {
     return t;
 }
 
-float RoadRouteService::paceSeconds(const RoutePath& path, const Truck& truck, float payloadKg) {
+std::vector<float> RoadRouteService::heightsAlong(World& world, const RoutePath& path) {
+    TerrainCollider* land = ground_.get();
+    if (!land || groundWorld_ != &world) {
+        land = world.findFirst<TerrainCollider>();
+        ground_ = land;
+        groundWorld_ = &world;
+    }
+    std::vector<float> h;
+    if (!land) return h;
     const auto& s = path.samples();
+    h.reserve(s.size());
+    for (const RoutePath::Sample& smp : s) h.push_back(land->heightAt(smp.point));
+    return h;
+}
+
+float RoadRouteService::paceSeconds(const RoutePath& path, const Truck& truck, float payloadKg,
+                                    const std::vector<float>& heights, std::vector<float>* secondsAt) {
+    const auto& s = path.samples();
+    if (secondsAt) secondsAt->assign(s.size(), 0.0f);
     if (s.size() < 2) return 0;
+    const bool hilly = heights.size() == s.size();
     const float m = truck.mass + std::max(0.0f, payloadKg);
     const float top = truck.topSpeed / 3.6f;
-    float v = 0, t = 0;
+    // The box as the truck's own picks its gears: it holds one until
+    // another pushes clearly harder, so it lugs a little before it drops.
+    Drivetrain box = truck.box;
+    box.reset();
+    float v = 0, t = 0, step = 0;
     for (size_t i = 1; i < s.size(); ++i) {
         const float ds = s[i].s - s[i - 1].s;
         if (ds <= 0) continue;
         const float vs = std::max(v, 1.0f);
-        const float drive = truck.box.fitted() ? truck.box.maxForce(v, truck.wheelRadius)
-                                               : std::min(truck.maxEngineForce, truck.enginePower / vs);
-        const float resist = m * 9.81f * truck.rollingResistance + 0.6f * truck.dragArea * v * v;
-        const float a = std::max(0.05f, (drive - resist) / m);
+        const float drive = box.fitted() ? box.update(v, truck.wheelRadius, step)
+                                         : std::min(truck.maxEngineForce, truck.enginePower / vs);
+        // Climbing, gravity takes its share of the pull (the whole rig and
+        // load); downhill it helps, up to the plan's speeds, which the
+        // brakes hold.
+        const float rise = hilly ? heights[i] - heights[i - 1] : 0.0f;
+        const float grade = std::isfinite(rise) ? rise / ds : 0.0f;
+        const float resist = m * 9.81f * (truck.rollingResistance + grade / std::sqrt(1 + grade * grade)) +
+                             0.6f * truck.dragArea * v * v;
+        const float a = (drive - resist) / m;
         const float want = std::min(top, s[i].speed / 3.6f);
-        const float reach = std::sqrt(v * v + 2 * a * ds);
+        // Short of pull the truck slows to the speed it can hold, never to
+        // a stop: the gearbox's first gear lugs up anything the roads have.
+        const float reach = std::sqrt(std::max(0.25f, v * v + 2 * a * ds));
         // The plan already brakes in time for what comes; the end is a stop,
         // which the last metre's crawl stands for.
-        float next = std::min(want, reach);
-        if (i + 1 == s.size()) next = std::max(next, 0.0f);
+        const float next = std::min(want, reach);
         const float avg = std::max(0.5f, 0.5f * (v + next));
-        t += ds / avg;
+        step = ds / avg;
+        t += step;
         v = next;
+        if (secondsAt) (*secondsAt)[i] = t;
     }
     return t;
 }
@@ -162,7 +194,8 @@ float RoadRouteService::driveSeconds(World& world, Vec2 from, Vec2 heading, cons
         if (!r.found) return -1;
         RoutePath path(*g, r, limits, &leg.to);
         if (path.empty()) return -1;
-        total += paceSeconds(path, truck, leg.towing ? truck.trailerTare + leg.cargoKg : 0.0f);
+        total += paceSeconds(path, truck, leg.towing ? truck.trailerTare + leg.cargoKg : 0.0f,
+                             heightsAlong(world, path));
         if (i + 1 < count) total += hitchSeconds;
         const auto& smp = path.samples();
         facing = plane::normalized(smp.back().point - smp[smp.size() - 2].point);

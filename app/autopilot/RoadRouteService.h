@@ -8,6 +8,7 @@
 namespace hl {
 
 class RoadNetwork;
+class TerrainCollider;
 
 // The game's route guidance and pay preview over the scene's road network:
 // routes come from the autopilot's planner, and a drive's time from the
@@ -42,8 +43,14 @@ public:
     };
     static Truck truckOf(World& world);
     // Seconds to drive a planned path from a standstill to a stop, holding
-    // the path's speeds where the truck can reach them.
-    static float paceSeconds(const RoutePath& path, const Truck& truck, float payloadKg);
+    // the path's speeds where the truck can reach them. `heights` is the
+    // ground under each of the path's samples (empty: level); `secondsAt`,
+    // when given, gets the time at each sample.
+    static float paceSeconds(const RoutePath& path, const Truck& truck, float payloadKg,
+                             const std::vector<float>& heights = {}, std::vector<float>* secondsAt = nullptr);
+    // The ground's height under each of a path's samples; empty where the
+    // scene has no ground (or none that answers).
+    std::vector<float> heightsAlong(World& world, const RoutePath& path);
 
 private:
     // The scene's road network, or null; looked up again once it is gone.
@@ -51,6 +58,8 @@ private:
 
     World* networkWorld_ = nullptr;
     Ref<RoadNetwork> network_;
+    World* groundWorld_ = nullptr;
+    Ref<TerrainCollider> ground_;
     // The last target planned to, and its nearest lane place.
     bool goalKnown_ = false;
     uint64_t goalGraph_ = 0;  // the graph's serial

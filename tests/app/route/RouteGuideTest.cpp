@@ -241,16 +241,26 @@ TEST_F(RouteOnContent, FreeDriveShowsNoRoute) {
 }
 
 // The job panel's expected total is what the tally pays when the job is
-// driven at the autopilot's pace: the autopilot drives a few jobs of
-// different lengths and loads, and the total comes within 15 %. The heavy
-// hauls (the last two jobs) are out of the starter's reach by design, so
-// they are driven as a player would drive them: in the hauler (truck 0,
-// owned: a truck key of 0 is a truck in the garage).
+// driven at the autopilot's pace: the autopilot drives every job of the
+// first city in the starter, the hilly haul to the next city too, and the
+// total comes within 15 %. The heavy hauls (the last two jobs) are out of
+// the starter's reach by design: the panel promises no time bonus for
+// them, and indeed the clock runs out on the way. A player hauls them in
+// the hauler (truck 0, owned: a truck key of 0 is a truck in the garage),
+// and that total comes within 15 % too.
 TEST_F(RouteOnContent, TheTallyPaysWhatThePanelPromisedAtTheAutopilotsPace) {
-    for (int k : {0, 1, 3, 4}) {
-        SCOPED_TRACE("job " + std::to_string(k));
+    struct Drive {
+        int job;
+        bool hauler;
+        bool inTime;  // the starter's heavy hauls run out of time
+    };
+    const Drive drives[] = {{0, false, true},  {1, false, true}, {2, false, true}, {3, false, false},
+                            {4, false, false}, {3, true, true},  {4, true, true}};
+    for (const Drive& d : drives) {
+        const int k = d.job;
+        SCOPED_TRACE("job " + std::to_string(k) + (d.hauler ? " in the hauler" : " in the starter"));
         std::string prefs = kOpen;
-        if (k >= 3)
+        if (d.hauler)
             prefs.replace(prefs.find("\"SpawnPoint\": 0"), 15, "\"SpawnPoint\": 0, \"Truck0\": 0, \"ThisTruck\": 0");
         playScene(prefs);
         steps(R"([{"drive_to": "JobBoard0", "timeout": 40}, {"until": {"active:JobPanel": true}, "timeout": 1}])");
@@ -258,12 +268,26 @@ TEST_F(RouteOnContent, TheTallyPaysWhatThePanelPromisedAtTheAutopilotsPace) {
         ASSERT_EQ(preview.rfind("约$", 0), 0u) << preview;
         const float promised = std::stof(preview.substr(std::string("约$").size()));
         EXPECT_EQ(text("MassText" + std::to_string(k)).find(" 吨 t") != std::string::npos, true);
+        const Missions& job = NewGameManager::get().rowJob(0, k);
         steps(R"([{"click": "JobRow)" + std::to_string(k) + R"("}, {"click": "AcceptButton"}, {"frames": 2},
-                  {"drive_to": "HitchPoint0", "timeout": 120}, {"until": {"active:PlayerTrailer0": false}, "timeout": 1},
-                  {"drive_to": "DropTrigger", "timeout": 400}, {"until": {"active:CompletePanel": true}, "timeout": 2},
+                  {"drive_to": "HitchPoint0", "timeout": 120}, {"until": {"active:PlayerTrailer0": false}, "timeout": 1}])");
+        if (!d.inTime) {
+            // The pay and the distance bonus, nothing for the clock; and
+            // driven at that pace, the clock does run out first.
+            EXPECT_EQ(promised, job._cashPoints + 200) << preview;
+            Autopilot& pilot = runner->world().createObject("Driver").addComponent<Autopilot>();
+            pilot.vehicle = &truck();
+            pilot.driveTo(runner->object("DropTrigger"));
+            steps(R"([{"until": {"active:TimeOutPanel": true}, "timeout": 600}])");
+            EXPECT_FALSE(runner->read("active:CompletePanel").get<bool>());
+            pilot.stop();
+            out.str("");
+            continue;
+        }
+        steps(R"([{"drive_to": "DropTrigger", "timeout": 400}, {"until": {"active:CompletePanel": true}, "timeout": 2},
                   {"wait": 3.5}])");
         const float paid = runner->read("field:TotalLine/TotalRevenueBonus._earnedRewards").get<float>();
-        std::printf("job %d: promised %.0f, paid %.0f\n", k, promised, paid);
+        std::printf("job %d%s: promised %.0f, paid %.0f\n", k, d.hauler ? " (hauler)" : "", promised, paid);
         out.str("");
         EXPECT_NEAR(promised, paid, 0.15f * paid);
     }
