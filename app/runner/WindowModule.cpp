@@ -46,7 +46,7 @@ void WindowModule::addHeadlessSteps() {
     static bool added = false;
     if (added) return;
     added = true;
-    for (const char* name : {"tap", "measure"})
+    for (const char* name : {"tap", "measure", "screenshot"})
         Runner::addStep(name, [name](Runner&, const json&, Runner::StepResult&) {
             throw ConfigError(std::string(name) + " needs the windowed game (leave out --headless)");
         });

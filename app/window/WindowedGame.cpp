@@ -186,6 +186,16 @@ void WindowedGame::install() {
             if (!current) throw ConfigError("measure needs the windowed game (leave out --headless)");
             current->measure(screen.get<std::string>());
         });
+        // {"screenshot": "FILE"}: the frame as it stands, mid-script, to look at
+        // a screen on the way rather than only the last one.
+        Runner::addStep("screenshot", [](Runner& r, const json& step, Runner::StepResult& res) {
+            const json& file = step["screenshot"];
+            if (!file.is_string() || file.get<std::string>().empty())
+                throw ConfigError("screenshot needs a file name, got " + jsonShort(file));
+            if (!current) throw ConfigError("screenshot needs the windowed game (leave out --headless)");
+            if (!current->shoot(r.world(), file.get<std::string>()))
+                res.fail("cannot write " + file.get<std::string>());
+        });
     }
 }
 
@@ -325,14 +335,17 @@ double median(std::vector<double> v) { return quantile(std::move(v), 0.5); }
 
 double WindowedGame::medianFrameSeconds() const { return median(frameSeconds_); }
 
+bool WindowedGame::shoot(World& world, const std::string& file) {
+    // Drawing reads the world and changes nothing: this is the last frame again.
+    const int w = window_->width(), h = window_->height();
+    renderer_->draw(world, w, h);
+    return Screenshot::writePng(file, Screenshot::capture(w, h));
+}
+
 int WindowedGame::finish(World& world, std::ostream& out, std::ostream& err) {
     int code = 0;
     if (!options_.screenshot.empty()) {
-        // Drawing reads the world and changes nothing: this is the last frame again.
-        const int w = window_->width(), h = window_->height();
-        renderer_->draw(world, w, h);
-        Screenshot::Image img = Screenshot::capture(w, h);
-        if (!Screenshot::writePng(options_.screenshot, img)) {
+        if (!shoot(world, options_.screenshot)) {
             err << "haulage: cannot write the screenshot " << options_.screenshot << "\n";
             code = 2;
         }

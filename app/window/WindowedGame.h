@@ -76,6 +76,9 @@ public:
     // loading screen go under "loading" and those before the first named
     // screen under "start-up", so neither weighs on a screen's figures.
     void measure(const std::string& screen) { screen_ = screen; }
+    // Draws the world as it stands and writes the picture; false when the
+    // file cannot be written.
+    bool shoot(World& world, const std::string& file);
     const std::map<std::string, std::vector<double>>& screenFrames() const { return screenFrames_; }
 
 private:

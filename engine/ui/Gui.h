@@ -10,10 +10,13 @@ namespace hl {
 // in which it is drawn. Rectangles are screen pixels, origin bottom-left.
 class Gui {
 public:
-    // While false, every drawn button is greyed and never reports a press
+    // While off, every drawn button is greyed and never reports a press
     // (the garage turns its drawn buttons off behind overlays). Presses that
-    // land on a greyed button are used up, not kept for later.
-    static inline bool enabled = true;
+    // land on a greyed button are used up, not kept for later. The switch
+    // belongs to the current world: a new world starts with it on, whatever
+    // the last one was left at.
+    static void setEnabled(bool on);
+    static bool enabled();
 
     // Draws a button; true in the pass in which it is pressed. Outside a
     // world there is nothing to draw on and nothing is pressed.

@@ -46,7 +46,8 @@ void GuiSystem::beginPass() {
     }
 }
 
-bool GuiSystem::drawButton(const Rect& r, const std::string& label, bool enabled) {
+bool GuiSystem::drawButton(const Rect& r, const std::string& label) {
+    const bool enabled = enabled_;
     // The first button of a pass may come before beforeGui reached a system
     // that the button itself brought into being.
     if (!inPass_) beginPass();

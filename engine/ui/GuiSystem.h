@@ -38,8 +38,11 @@ public:
     // Presses of the last pass that no button took (the runner reports them).
     const std::vector<std::string>& unmatchedPresses() const { return unmatched_; }
 
-    // Called by Gui::button: records the button and says whether it was pressed.
-    bool drawButton(const Rect& r, const std::string& label, bool enabled);
+    // Called by Gui::button: records the button and says whether it was
+    // pressed (never while the buttons are switched off).
+    bool drawButton(const Rect& r, const std::string& label);
+    void setEnabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
 
     void beforeGui() override { beginPass(); }
     void afterGui() override { endPass(); }
@@ -64,6 +67,7 @@ private:
     std::vector<DrawnButton> drawn_;
     std::vector<std::string> unmatched_;
     bool inPass_ = false;
+    bool enabled_ = true;
 };
 
 }  // namespace hl

@@ -69,12 +69,11 @@ void NewUIManager::PausePannel() {
 
 void NewUIManager::ContinuePauseButton() {
     EnableStartButtons();
-    Gui::enabled = true;
     SteeringOrButtons();
 }
 
-void NewUIManager::EnableStartButtons() { Gui::enabled = true; }
-void NewUIManager::DisableStartButtons() { Gui::enabled = false; }
+void NewUIManager::EnableStartButtons() { world().system<GuiSystem>().setEnabled(true); }
+void NewUIManager::DisableStartButtons() { world().system<GuiSystem>().setEnabled(false); }
 void NewUIManager::EnableLoadingPannel() {
     scene::show(_loadingPannel, true);
     Prefs::checkpoint();  // a loading screen's frame may run long

@@ -117,10 +117,6 @@ public:
         wireManager();
     }
 
-    // The drawn buttons' switch outlives worlds: the completion sequence
-    // turns it off, so a scene leaves it on for the next test.
-    ~PlayScene() { Gui::enabled = true; }
-
     void frame(float dt = World::kFixedStep) { world.tick(dt); }
     void run(float seconds, float dt = World::kFixedStep) {
         const int n = static_cast<int>(seconds / dt + 0.5f);

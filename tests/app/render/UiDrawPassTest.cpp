@@ -9,7 +9,42 @@
 namespace hl {
 namespace {
 
-using UiDrawPassTest = test::WindowFixture;
+class UiDrawPassTest : public test::WindowFixture {
+protected:
+    static void startFrame() {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(kWidth, kHeight);
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        ImGui::NewFrame();
+    }
+
+    // Draws the frame `build` makes with ImGui's own backend, then with our
+    // pass, over the same background: not a pixel may differ.
+    template <typename Build>
+    void expectSameAsImGuis(Build& build) {
+        auto shot = [&](bool ours) {
+            glViewport(0, 0, kWidth, kHeight);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0.3f, 0.5f, 0.7f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            build();
+            if (ours)
+                frame->uiPass().draw(*ImGui::GetDrawData());
+            else
+                ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            Screenshot::Image img = Screenshot::capture(kWidth, kHeight);
+            window->swap();
+            return img;
+        };
+        const Screenshot::Image theirs = shot(false);
+        const Screenshot::Image ours = shot(true);
+        const Screenshot::Difference d = Screenshot::compare(ours, theirs, 1);
+        ASSERT_TRUE(d.sameSize);
+        EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
+    }
+};
 
 // One frame of UI, drawn by our pass and by ImGui's own OpenGL backend over
 // the same background: translucent panels stacked on each other, rounded
@@ -20,12 +55,7 @@ TEST_F(UiDrawPassTest, DrawsWhatImGuisOwnBackendDraws) {
     frame->fonts().want("选择城市 Harbour");
     frame->fonts().rebuildIfNeeded();
     auto build = [&] {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(kWidth, kHeight);
-        io.DisplayFramebufferScale = ImVec2(1, 1);
-        ImGui::NewFrame();
+        startFrame();
         ImDrawList& back = *ImGui::GetBackgroundDrawList();
         ImFont* font = frame->fonts().font();
         back.AddRectFilled(ImVec2(0, 0), ImVec2(kWidth, kHeight), IM_COL32(0, 0, 0, 160));
@@ -45,25 +75,7 @@ TEST_F(UiDrawPassTest, DrawsWhatImGuisOwnBackendDraws) {
         fore.AddLine(ImVec2(0, 350), ImVec2(640, 300), IM_COL32(255, 200, 0, 255), 2);
         ImGui::Render();
     };
-    auto shot = [&](bool ours) {
-        glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.3f, 0.5f, 0.7f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        build();
-        if (ours)
-            frame->uiPass().draw(*ImGui::GetDrawData());
-        else
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        Screenshot::Image img = Screenshot::capture(kWidth, kHeight);
-        window->swap();
-        return img;
-    };
-    const Screenshot::Image theirs = shot(false);
-    const Screenshot::Image ours = shot(true);
-    const Screenshot::Difference d = Screenshot::compare(ours, theirs, 1);
-    ASSERT_TRUE(d.sameSize);
-    EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
+    expectSameAsImGuis(build);
     EXPECT_GT(frame->uiPass().drawCalls(), 2) << "flat and textured runs are drawn apart";
 }
 
@@ -75,12 +87,7 @@ TEST_F(UiDrawPassTest, TextsInsideTheirBoxesShareDrawCallsAndOverhangsAreStillCu
     frame->fonts().rebuildIfNeeded();
     int commands = 0;
     auto build = [&] {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(kWidth, kHeight);
-        io.DisplayFramebufferScale = ImVec2(1, 1);
-        ImGui::NewFrame();
+        startFrame();
         ImDrawList& back = *ImGui::GetBackgroundDrawList();
         ImFont* font = frame->fonts().font();
         for (int row = 0; row < 6; ++row) {
@@ -102,25 +109,7 @@ TEST_F(UiDrawPassTest, TextsInsideTheirBoxesShareDrawCallsAndOverhangsAreStillCu
         const ImDrawData& d = *ImGui::GetDrawData();
         for (int i = 0; i < d.CmdListsCount; ++i) commands += d.CmdLists[i]->CmdBuffer.Size;
     };
-    auto shot = [&](bool ours) {
-        glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.3f, 0.5f, 0.7f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        build();
-        if (ours)
-            frame->uiPass().draw(*ImGui::GetDrawData());
-        else
-            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        Screenshot::Image img = Screenshot::capture(kWidth, kHeight);
-        window->swap();
-        return img;
-    };
-    const Screenshot::Image theirs = shot(false);
-    const Screenshot::Image ours = shot(true);
-    const Screenshot::Difference d = Screenshot::compare(ours, theirs, 1);
-    ASSERT_TRUE(d.sameSize);
-    EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
+    expectSameAsImGuis(build);
     // Per row a panel (with the last row's circle), a title and a pay
     // figure: 19 commands. Flat and textured runs alternate; the two fitting
     // captions of a row make one draw, a cut title and the figure after it

@@ -56,6 +56,19 @@ TEST(WindowedRun, AScriptClicksARealButtonAndThePictureIsWritten) {
     EXPECT_LE(d.differingPixels, 0.002) << "the picture is in " << shot;
 }
 
+TEST(WindowedRun, AScriptTakesAPictureOnTheWay) {
+    // The step writes where the game runs from, as --screenshot does.
+    const std::string shot = (std::filesystem::current_path() / "shot-on-the-way.png").string();
+    std::filesystem::remove(shot);
+    Outcome r = haulage("--script '" + kFixtures + "/shot-on-the-way.json' --size 640x360", "shot-on-the-way");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("0 failed"), std::string::npos) << r.out;
+    Screenshot::Image img = Screenshot::readPng(shot);
+    EXPECT_EQ(img.width, 640) << r.out;
+    EXPECT_EQ(img.height, 360);
+    std::filesystem::remove(shot);
+}
+
 // The game's own screens, each reached by a short script on the shipped
 // content, against the pictures kept beside the fixture ones. A script that
 // no longer reaches its screen fails on its own expectations first. The
@@ -178,6 +191,8 @@ TEST(WindowedRun, BadRequestsAreRefusedWithAReason) {
         {"unwritable-shot", "--scenes '" + kFixtures + "/scenes.json' --frames 1 --screenshot /nonexistent/dir/x.png",
          "cannot write the screenshot"},
         {"headless-tap", "--headless --script '" + kFixtures + "/tap-add-two.json'", "tap needs the windowed game"},
+        {"headless-shot-step", "--headless --script '" + kFixtures + "/shot-on-the-way.json'",
+         "screenshot needs the windowed game"},
         {"covered-tap", "--script '" + kFixtures + "/covered-tap.json'", "PlayButton is covered by the advert card"},
     };
     for (const Case& c : cases) {

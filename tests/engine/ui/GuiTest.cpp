@@ -24,10 +24,7 @@ struct GuiTest : test::UiFixture {
         gui = &world.system<GuiSystem>();
         world.tick(0.1);  // one pass drawn
     }
-    void TearDown() override {
-        Gui::enabled = true;
-        test::UiFixture::TearDown();
-    }
+    void TearDown() override { test::UiFixture::TearDown(); }
 };
 
 TEST_F(GuiTest, APressIsTakenOnceByTheNextPass) {
@@ -48,13 +45,13 @@ TEST_F(GuiTest, APressIsTakenOnceByTheNextPass) {
 }
 
 TEST_F(GuiTest, GreyedButtonsUseUpPressesWithoutActing) {
-    Gui::enabled = false;
+    Gui::setEnabled(false);
     gui->queuePress("Buy");
     world.tick(0.1);
     EXPECT_EQ(shop->buys, 0);
     ASSERT_EQ(gui->buttons().size(), 2u);
     EXPECT_FALSE(gui->buttons()[0].enabled) << "drawn greyed";
-    Gui::enabled = true;
+    Gui::setEnabled(true);
     world.tick(0.1);
     EXPECT_EQ(shop->buys, 0) << "the press on the greyed button does not fire later";
     EXPECT_TRUE(gui->buttons()[0].enabled);
@@ -99,6 +96,28 @@ TEST_F(GuiTest, NothingDrawnOutsideAWorld) {
     }
     EXPECT_EQ(World::current(), nullptr);
     EXPECT_FALSE(Gui::button({0, 0, 10, 10}, "Buy"));
+    saved->makeCurrent();
+}
+
+// A world left with its buttons off (a test that ends mid-tally, a run that
+// quits behind the pause page) must not grey the next world's buttons.
+TEST_F(GuiTest, TheButtonsSwitchBelongsToItsWorld) {
+    World* saved = World::current();
+    {
+        World other;
+        Gui::setEnabled(false);
+        EXPECT_FALSE(Gui::enabled());
+        EXPECT_TRUE(gui->enabled()) << "the other world's buttons stay as they were";
+    }
+    {
+        World next;
+        next.createObject("shop").addComponent<Shop>();
+        next.system<GuiSystem>().queuePress("Buy");
+        next.tick(0.1);
+        EXPECT_TRUE(Gui::enabled());
+        ASSERT_EQ(next.system<GuiSystem>().buttons().size(), 2u);
+        EXPECT_TRUE(next.system<GuiSystem>().buttons()[0].pressed);
+    }
     saved->makeCurrent();
 }
 

@@ -53,10 +53,10 @@ TEST(SteeringMode, StoredChoiceAppliesUntilTheNextPhysicsStep) {
         Prefs::setInt("con", k.con);
         c.s.ui->PausePannel();
         EXPECT_FALSE(c.s.controller().steeringWheelControl);
-        EXPECT_FALSE(Gui::enabled);
+        EXPECT_FALSE(Gui::enabled());
         c.s.controller().steeringWheelControl = true;
         c.s.ui->ContinuePauseButton();
-        EXPECT_TRUE(Gui::enabled);
+        EXPECT_TRUE(Gui::enabled());
         EXPECT_EQ(c.s.controller().steeringWheelControl, k.wheel) << k.con;
         // In the play scene the monitor step has the last word.
         c.s.frame();

@@ -263,7 +263,7 @@ TEST(DriveRoutine, TheShowroomTruckGoesAndTheChaseCameraTakesTheDrivenTruck) {
     GameObject& showroomTruck = s.world.createObject("Showroom");
     showroomTruck.tag = "homeScr";
     s.trucks[3]->setActive(true);
-    Gui::enabled = false;
+    Gui::setEnabled(false);
     s.ui->Drive();
     EXPECT_TRUE(s.shown("UILoading"));
     s.run(0.1f);
@@ -273,9 +273,9 @@ TEST(DriveRoutine, TheShowroomTruckGoesAndTheChaseCameraTakesTheDrivenTruck) {
     EXPECT_FALSE(s.shown("UILoading"));
     GameObject* followed = s.world.findFirst<ChaseCamera>(true)->playerCar.get();
     EXPECT_EQ(followed, s.trucks[3]) << "the grandparent of the mainTruck object";
-    EXPECT_FALSE(Gui::enabled);
+    EXPECT_FALSE(Gui::enabled());
     s.run(0.2f);
-    EXPECT_TRUE(Gui::enabled) << "the start buttons come back";
+    EXPECT_TRUE(Gui::enabled()) << "the start buttons come back";
     Log::setEcho(true);
 }
 
