@@ -100,6 +100,11 @@ public:
     Ref<Text> DistaceText, SpeedText, SpeedFineText, GoodsInfoText;
     float speed = 0;
     float InCityLimit = 0, OutCityLimit = 0;
+    // The speeds the fines fall above, wherever the truck is: the lower band
+    // (fine 100) above the first, the upper (fine 500) above the second. The
+    // HUD's limit sign never posts more than the first.
+    static constexpr float LowerFineSpeed = 60;
+    static constexpr float UpperFineSpeed = 80;
     float CurruntFine = 100.0f;
     float GoodsDamage = 0;
 

@@ -280,8 +280,8 @@ std::string PlayManager::fineNotice(float limit, float fine) {
 void PlayManager::GetSpeedFine() {
     if (!MissionActive) return;
     const float s = speed;
-    const bool lower = s > 60 && s < 80;
-    const bool upper = s > 80;
+    const bool lower = s > LowerFineSpeed && s < UpperFineSpeed;
+    const bool upper = s > UpperFineSpeed;
     if (lower || upper) {
         if (scene::shown(FinePanel)) return;
         if (!driveEpisodes_.speedLimitFifty && !driveEpisodes_.speedLimitEighty) chargeFine(lower ? 100.0f : 500.0f);

@@ -23,9 +23,10 @@ float RoadLimitSign::limitAt(Vec2 p) const {
     for (size_t i = 0; i < towns; ++i) {
         const Vec2 lo{std::min(TownMin[i].x, TownMax[i].x), std::min(TownMin[i].y, TownMax[i].y)};
         const Vec2 hi{std::max(TownMin[i].x, TownMax[i].x), std::max(TownMin[i].y, TownMax[i].y)};
-        if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) return TownLimit;
+        if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y)
+            return std::min(TownLimit, PlayManager::LowerFineSpeed);
     }
-    return RoadLimit;
+    return std::min(RoadLimit, PlayManager::LowerFineSpeed);
 }
 
 void RoadLimitSign::onFrame() {

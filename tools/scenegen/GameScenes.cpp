@@ -393,8 +393,9 @@ std::string GameScenes::play() const {
     doc.component(doc.object("GameManager"), "PauseKeys",
                   {{"PauseButton", "PauseButton"}, {"ResumeButton", "ResumeButton"}});
     // The HUD's limit sign: a town is its street grid out to the building
-    // lines, posted as the world posts its streets; the roads between are the
-    // highways.
+    // lines; the roads between are the highways. Both post what the roadside
+    // signs post, the speed fined first; the lanes' own limits are what the
+    // autopilot and the traffic keep to, below it.
     const WorldLayout::Settings& ws = world_.settings();
     const float half = 0.5f * static_cast<float>(ws.lines - 1) * ws.spacing + world_.frontage();
     json townLo = json::array(), townHi = json::array();
@@ -405,8 +406,8 @@ std::string GameScenes::play() const {
     doc.component(doc.object("LimitSign"), "RoadLimitSign",
                   {{"TownMin", townLo},
                    {"TownMax", townHi},
-                   {"TownLimit", ws.townLimit},
-                   {"RoadLimit", ws.highwayLimit},
+                   {"TownLimit", ws.finedInTown},
+                   {"RoadLimit", ws.finedInTown},
                    {"LimitText", "LimitSignText"}});
     doc.component(doc.object("GameManager"), "ReversingAid",
                   {{"AnglePanel", "ReverseAnglePanel"},

@@ -586,10 +586,13 @@ void TownDressing::limitSign(Vec2 lanePoint, Vec2 dir, float limit, const std::s
 }
 
 void TownDressing::signs() {
-    // A limit sign stands on the right wherever the limit changes: leaving
-    // a city onto a highway, and before entering a city from one, showing
-    // the limits the speeding fines go by.
+    // A limit sign stands on the right leaving a city onto a highway and
+    // before entering a city from one. The first fine falls above the same
+    // speed in town and out, so every sign shows that one: a sign reading
+    // the upper band's figure on the open road would post a speed that is
+    // already fined.
     const WorldLayout::Settings& s = w_.settings_;
+    const float posted = s.finedInTown;
     const std::vector<WorldLayout::Lane> lanes = w_.lanes_;
     for (const WorldLayout::Lane& l : lanes) {
         const WorldLayout::Node& from = w_.nodes_[static_cast<size_t>(l.from)];
@@ -597,16 +600,16 @@ void TownDressing::signs() {
         if (from.city < 0 || to.city < 0 || from.city == to.city || l.points.size() < 4) continue;
         // Facing the traffic as it comes out of the town, before the bend.
         Vec2 d = unit(l.points[1] - l.points[0]);
-        limitSign(l.points[1], d, s.finedOutOfTown, "Highways/Signs");
+        limitSign(l.points[1], d, posted, "Highways/Signs");
         size_t n = l.points.size();
         Vec2 e = unit(l.points[n - 2] - l.points[n - 3]);
-        limitSign(l.points[n - 2], e, s.finedInTown, s.cities[static_cast<size_t>(to.city)].name + "/Signs");
+        limitSign(l.points[n - 2], e, posted, s.cities[static_cast<size_t>(to.city)].name + "/Signs");
     }
     // And at each spawn point, so the limit is in sight from the start.
     for (const WorldLayout::Anchor& a : w_.anchors_)
         if (a.name.rfind("SpawnPoints", 0) == 0) {
             Vec2 d = localZ(a.euler.y);
-            limitSign(Vec2{a.position.x, a.position.z} + d * 12.0f, d, s.finedInTown,
+            limitSign(Vec2{a.position.x, a.position.z} + d * 12.0f, d, posted,
                       s.cities[static_cast<size_t>(a.city)].name + "/Signs");
         }
 }

@@ -47,9 +47,10 @@ public:
         float cornerClear = 26;   // no building nearer a junction than this, along the street
         float townLimit = 50;     // km/h posted in the cities
         float highwayLimit = 60;  // km/h posted between them
-        // The limits the speeding fine prints, in town and out of it: the
-        // play scene's manager takes them from here, and the roadside signs
-        // show them.
+        // The limits the speeding fine prints for its lower and upper band
+        // (the play scene's manager takes them from here). The fines fall on
+        // the same speeds everywhere, so every roadside sign and the HUD's
+        // sign show the first: none posts a speed that is fined.
         float finedInTown = 60;
         float finedOutOfTown = 80;
         bool anchors = true;   // spawn, board, pick-up, drops, cameras

@@ -123,6 +123,8 @@ const Screen kScreens[] = {
     {"terrain-hillside", 1280, 720, "terrain-hillside"},
     {"terrain-highway", 1280, 720, "terrain-highway"},
     {"terrain-highway", 2340, 1080, "terrain-highway-phone"},
+    {"highway-sign", 1280, 720, "highway-sign"},
+    {"highway-sign", 2340, 1080, "highway-sign-phone"},
 };
 
 // Named by its picture in the runner's listing.

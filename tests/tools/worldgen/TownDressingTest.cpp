@@ -197,11 +197,17 @@ int segmentsFor(int limit) {
     return n;
 }
 
-TEST_F(TownDressingTest, EveryLimitChangeIsSignedWhereTheDriverSeesIt) {
+TEST_F(TownDressingTest, EveryTownEntryAndExitIsSignedWithTheSpeedFinedFirst) {
     const auto signs = signsOf(world);
     ASSERT_FALSE(signs.empty());
-    for (const Sign& s : signs) EXPECT_EQ(s.figures, segmentsFor(s.limit)) << "a sign shows its figures";
-    const float inTown = world.settings().finedInTown, outOfTown = world.settings().finedOutOfTown;
+    // The fines fall on the same speeds in town and out: a sign showing more
+    // than the first (the open road once read 80 with the first fine above
+    // 60) posts a speed the player is fined for.
+    const int fined = static_cast<int>(world.settings().finedInTown);
+    for (const Sign& s : signs) {
+        EXPECT_EQ(s.figures, segmentsFor(s.limit)) << "a sign shows its figures";
+        EXPECT_EQ(s.limit, fined) << "a sign at " << s.at.x << ", " << s.at.y;
+    }
     // Along a lane: the signs on its right, facing its traffic, by how far
     // along they stand.
     auto signed_ = [&](const WorldLayout::Lane& l, float from, float to, int limit) {
@@ -231,11 +237,11 @@ TEST_F(TownDressingTest, EveryLimitChangeIsSignedWhereTheDriverSeesIt) {
         const auto& from = world.nodes()[static_cast<size_t>(l.from)];
         const auto& to = world.nodes()[static_cast<size_t>(l.to)];
         if (from.city == to.city) continue;
-        // A lane between towns: the open road's limit soon after leaving,
-        // the town's before arriving, while there is still time to slow.
+        // A lane between towns: signed soon after leaving, and before
+        // arriving while there is still time to slow.
         const float len = length(l);
-        EXPECT_TRUE(signed_(l, len - 120, len - 30, static_cast<int>(inTown))) << "entering city " << to.city;
-        EXPECT_TRUE(signed_(l, 0, 90, static_cast<int>(outOfTown))) << "leaving city " << from.city;
+        EXPECT_TRUE(signed_(l, len - 120, len - 30, fined)) << "entering city " << to.city;
+        EXPECT_TRUE(signed_(l, 0, 90, fined)) << "leaving city " << from.city;
         ++entries;
         ++exits;
     }
