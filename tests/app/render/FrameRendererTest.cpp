@@ -15,6 +15,18 @@ namespace {
 
 using FrameRendererTest = test::WindowFixture;
 
+// A canvas of its own with one image stretched over the whole screen.
+Image& fullScreenShade(World& w, const char* canvasName) {
+    GameObject& canvas = w.createObject(canvasName);
+    canvas.addComponent<Canvas>();
+    GameObject& shade = w.createObject("Shade", &canvas);
+    auto& rt = shade.addComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    return shade.addComponent<Image>();
+}
+
 // Every fixture layout at the sizes players have: a 16:9 desktop and a
 // 19.5:9 phone held sideways.
 TEST_F(FrameRendererTest, PicturesMatchTheirReferences) {
@@ -165,14 +177,7 @@ TEST_F(FrameRendererTest, StillFramesAreCopiedAndChangesDrawnAfresh) {
 TEST_F(FrameRendererTest, AStillUiOverAMovingWorldIsLaidOnInOneGo) {
     World w;
     FixtureScene::yard(w);
-    GameObject& canvas = w.createObject("Shade canvas");
-    canvas.addComponent<Canvas>();
-    GameObject& shade = w.createObject("Shade", &canvas);
-    auto& rt = shade.addComponent<RectTransform>();
-    rt.anchorMin = {0, 0};
-    rt.anchorMax = {1, 1};
-    rt.sizeDelta = {0, 0};
-    shade.addComponent<Image>().color = {0, 0, 0, 0.3f};
+    fullScreenShade(w, "Shade canvas").color = {0, 0, 0, 0.3f};
     FixtureScene::menu(w);
     GameObject& box = w.createObject("Box");
     box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
@@ -227,14 +232,7 @@ TEST_F(FrameRendererTest, ASmallStillUiIsDrawnAsItIs) {
 TEST_F(FrameRendererTest, TheWorldHoldsStillBehindAShadeAndIsLeftOutBehindAnOpaqueOne) {
     World w;
     FixtureScene::yard(w);
-    GameObject& canvas = w.createObject("Canvas");
-    canvas.addComponent<Canvas>();
-    GameObject& shade = w.createObject("Shade", &canvas);
-    auto& rt = shade.addComponent<RectTransform>();
-    rt.anchorMin = {0, 0};
-    rt.anchorMax = {1, 1};
-    rt.sizeDelta = {0, 0};
-    Image& look = shade.addComponent<Image>();
+    Image& look = fullScreenShade(w, "Canvas");
     look.color = {0, 0, 0, 0.85f};
     GameObject& box = w.createObject("Box");
     box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
@@ -273,7 +271,7 @@ TEST_F(FrameRendererTest, TheWorldHoldsStillBehindAShadeAndIsLeftOutBehindAnOpaq
     Screenshot::Difference d = Screenshot::compare(after, drawnAfresh(), 2);
     EXPECT_EQ(d.differingPixels, 0) << "largest channel difference " << d.maxChannelDelta;
 
-    shade.setActive(false);
+    look.gameObject().setActive(false);
     moveTo(-1);
     const Screenshot::Image open = shoot(w);
     EXPECT_FALSE(frame->lastReuse().frozen);
