@@ -54,6 +54,7 @@ size_t CodePages::release() {
         if (madvise(reinterpret_cast<void*>(r.start), r.end - r.start, MADV_DONTNEED) == 0) released += r.rssKb * 1024;
     afterRelease_ = filePagesNow();
     released_ = true;
+    ++releases_;
     return released;
 #endif
 }
@@ -70,6 +71,10 @@ size_t CodePages::filePagesNow() {
     std::fclose(statm);
     return read ? shared * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 #endif
+}
+
+void CodePages::settle() {
+    if (released_) afterRelease_ = filePagesNow();
 }
 
 size_t CodePages::grownSinceRelease() {

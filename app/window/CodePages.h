@@ -17,13 +17,22 @@ public:
     // bytes that were resident in them.
     static size_t release();
     // Bytes of file pages mapped now more than just after the last
-    // release (0 before the first): a cheap look, fit for every frame.
+    // release, or than at the last settle() since (0 before the first
+    // release): a cheap look, fit for every frame.
     static size_t grownSinceRelease();
+    // The pages mapped now are the ones the game keeps using (a frame or
+    // two after a release brought back the code every frame runs): growth
+    // is counted from here. Without it, a frame's own code coming back
+    // after each release reads as growth and the release runs every frame.
+    static void settle();
+    // How many releases have run in this process.
+    static size_t releases() { return releases_; }
 
 private:
     static size_t filePagesNow();
     static inline size_t afterRelease_ = 0;
     static inline bool released_ = false;
+    static inline size_t releases_ = 0;
 };
 
 }  // namespace hl

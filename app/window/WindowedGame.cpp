@@ -284,8 +284,22 @@ bool WindowedGame::frame(World& world) {
     // The driver's start-up code and the shader compiler's pages are let
     // go of once the first frame and each new scene are drawn, and again
     // whenever a new screen's shaders have brought enough of them back.
+    // Growth is counted from what the frames after a release brought back,
+    // the code every frame runs; from the release itself, that alone would
+    // pass the mark and the release (a walk of every mapping) ran each frame.
     if (world.sceneSerial() != sceneSerial_ || !started_) trimIn_ = 2;
-    if ((trimIn_ && --trimIn_ == 0) || CodePages::grownSinceRelease() > kCodePagesRegrowth) CodePages::release();
+    bool release = false;
+    if (trimIn_ && --trimIn_ == 0) {
+        release = true;
+    } else if (settleIn_) {
+        if (--settleIn_ == 0) CodePages::settle();
+    } else {
+        release = CodePages::grownSinceRelease() > kCodePagesRegrowth;
+    }
+    if (release) {
+        CodePages::release();
+        settleIn_ = kSettleFrames;
+    }
     sceneSerial_ = world.sceneSerial();
     const std::string& screen = !started_ ? std::string("start-up") : loading ? std::string("loading") : screen_;
     auto [at, fresh] = screenFrames_.try_emplace(screen);

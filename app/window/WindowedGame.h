@@ -108,6 +108,9 @@ private:
     // Frames until the next release of the libraries' clean pages.
     int trimIn_ = 0;
     static constexpr size_t kCodePagesRegrowth = 4u << 20;
+    // Frames after a release until the pages then mapped count as settled.
+    int settleIn_ = 0;
+    static constexpr int kSettleFrames = 2;
     uint64_t loadingLookedUp_ = ~uint64_t{0};
     Ref<GameObject> loadingScreen_;
 };

@@ -102,6 +102,10 @@ TEST_F(CodePagesTest, GrowthIsSeenAfterARelease) {
     for (size_t i = 0; i < kBytes; i += 4096) sum += c[i];
     EXPECT_GT(sum, 0u);
     EXPECT_GE(CodePages::grownSinceRelease(), 512u * 1024);
+    // Once settled, the pages back in use are no longer growth: the next
+    // frame's look must not ask for another release.
+    CodePages::settle();
+    EXPECT_LT(CodePages::grownSinceRelease(), 256u * 1024);
     ::munmap(p, kBytes);
 }
 

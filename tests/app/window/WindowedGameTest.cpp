@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/render/FixtureScene.h"
+#include "app/window/CodePages.h"
 #include "app/window/GameWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -74,6 +75,17 @@ TEST_F(WindowedGameTest, FixedRunsStepTheGameBySixtiethsAndCloseOnQuit) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_FALSE(game->frame(world)) << "closing the window ends the run";
+}
+
+// The libraries' clean pages are let go of after start-up, not every
+// frame: the code each frame runs comes back after a release, and that
+// alone must not read as the growth that asks for another.
+TEST_F(WindowedGameTest, CodePagesAreLetGoOfAfterStartUpNotEveryFrame) {
+    FixtureScene::yard(world);
+    const size_t before = CodePages::releases();
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(game->frame(world));
+    EXPECT_GE(CodePages::releases() - before, 1u) << "start-up's pages are let go of";
+    EXPECT_LE(CodePages::releases() - before, 3u);
 }
 
 }  // namespace
