@@ -210,6 +210,15 @@ void FrameRenderer::draw(World& world, int width, int height) {
     reuse_.hidden = hidden;
     const uint64_t frameDigest = mix(sceneDigest, uiOnly);
 
+    if (skipUnchanged_ && presentedValid_ && frameDigest == presented_) {
+        // The screen shows this frame already: no copy, no swap.
+        reuse_.unchanged = reuse_.scene = reuse_.whole = true;
+        timings_ = {};
+        return;
+    }
+    presented_ = frameDigest;
+    presentedValid_ = true;
+
     using Kind = KeptPicture::Kind;
     Clock::time_point mid = start;
     if (kept_.holds(Kind::Whole, frameDigest)) {
@@ -273,7 +282,9 @@ void FrameRenderer::draw(World& world, int width, int height) {
         uiPass_.draw(drawData);
     }
     lastUi_ = uiOnly;
-    if (frameStill) {
+    // Skipping, a still frame is left on the screen, never copied back: a
+    // kept copy of it would only push out the picture of a world held still.
+    if (frameStill && !skipUnchanged_) {
         kept_.keep(width, height);
         kept_.mark(Kind::Whole, frameDigest);
     }

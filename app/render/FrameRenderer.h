@@ -52,6 +52,9 @@ public:
         bool whole = false;   // the whole frame, UI included
         bool frozen = false;  // the 3D pass held still behind the UI's panels
         bool hidden = false;  // the 3D pass left out behind them
+        // Nothing drawn at all: the frame is the one already on the screen
+        // (see setSkipUnchanged).
+        bool unchanged = false;
     };
     // The world is held still behind panels that let through no more than
     // this share of it (see UiCover), and not drawn at all behind panels
@@ -63,6 +66,15 @@ public:
     // costs a blend over every pixel, drawing a few buttons far less.
     static constexpr float kLayAbove = 0.6f;
     const Reuse& lastReuse() const { return reuse_; }
+
+    // With this on, a frame that would come out the same as the one drawn
+    // last is not drawn at all (lastReuse().unchanged): the caller leaves
+    // the picture on the screen as it is and skips the swap. Off by default:
+    // only a caller that can leave its screen alone may turn it on.
+    void setSkipUnchanged(bool on) { skipUnchanged_ = on; }
+    // The next frame is drawn whatever was drawn before (a screenshot, a
+    // window the system asks to be painted again).
+    void forgetPresented() { presentedValid_ = false; }
 
     SceneRenderer& scene() { return scene_; }
     FontAtlas& fonts() { return fonts_; }
@@ -117,6 +129,9 @@ private:
     KeptPicture kept_;
     uint64_t lastScene_ = 0, lastFrame_ = 0, lastUi_ = 0;
     bool frozen_ = false;
+    bool skipUnchanged_ = false;
+    bool presentedValid_ = false;
+    uint64_t presented_ = 0;  // the digest of the frame last drawn
     static constexpr uint64_t kHiddenScene = 0x68696464656e5f5full;
     uint64_t frozenDigest_ = 0;
     std::unique_ptr<ShaderProgram> layer_;

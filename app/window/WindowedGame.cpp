@@ -65,6 +65,12 @@ WindowedGame::WindowedGame(World& world, const RunOptions& o) : options_(o) {
     profile_ = o.showFps && profile && *profile && std::string(profile) != "0";
     renderer_->setTiming(profile_);
     renderer_->setScenePixelLimit(o.scenePixels.value_or(defaultScenePixels()));
+#ifndef __EMSCRIPTEN__
+    // A screen that has not changed is left as it is, not drawn and swapped
+    // again: on a software renderer even a copy of the kept frame costs a
+    // pass over every pixel.
+    renderer_->setSkipUnchanged(true);
+#endif
     input_ = std::make_unique<InputRouter>(world);
     input_->setTextScroller(&renderer_->ui().scroller());
     mixer_ = std::make_unique<AudioMixer>();
@@ -220,6 +226,9 @@ bool WindowedGame::pumpEvents(World& world) {
                     world.application().setFocus(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     world.application().setFocus(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    // The system lost what was on the window: draw it again.
+                    renderer_->forgetPresented();
                 }
                 break;
             default:
@@ -264,10 +273,16 @@ bool WindowedGame::frame(World& world) {
     const double ticked = since(start);
     renderer_->draw(world, w, h);
     const auto drawn = std::chrono::steady_clock::now();
-    window_->swap();
-    // The software renderer draws on its own threads after the calls
-    // return; a measured frame is one that is on the screen.
-    if (options_.showFps) glFinish();
+    if (!renderer_->lastReuse().unchanged) {
+        window_->swap();
+        // The software renderer draws on its own threads after the calls
+        // return; a measured frame is one that is on the screen.
+        if (options_.showFps) glFinish();
+    } else if (!fixedStep_) {
+        // No swap to wait on the display's refresh: hold the same pace.
+        const double left = kUnchangedFrameSeconds - since(start);
+        if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000));
+    }
     if (profile_) {
         const FrameRenderer::Timing& t = renderer_->lastTiming();
         phaseSeconds_[0].push_back(ticked);
@@ -352,6 +367,7 @@ double WindowedGame::medianFrameSeconds() const { return median(frameSeconds_); 
 bool WindowedGame::shoot(World& world, const std::string& file) {
     // Drawing reads the world and changes nothing: this is the last frame again.
     const int w = window_->width(), h = window_->height();
+    renderer_->forgetPresented();
     renderer_->draw(world, w, h);
     return Screenshot::writePng(file, Screenshot::capture(w, h));
 }

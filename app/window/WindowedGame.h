@@ -111,6 +111,9 @@ private:
     // Frames after a release until the pages then mapped count as settled.
     int settleIn_ = 0;
     static constexpr int kSettleFrames = 2;
+    // A frame that leaves the screen as it was lasts this long, as one
+    // waiting on the display's refresh would.
+    static constexpr double kUnchangedFrameSeconds = 1.0 / 60;
     uint64_t loadingLookedUp_ = ~uint64_t{0};
     Ref<GameObject> loadingScreen_;
 };

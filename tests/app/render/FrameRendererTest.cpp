@@ -170,6 +170,45 @@ TEST_F(FrameRendererTest, StillFramesAreCopiedAndChangesDrawnAfresh) {
     window->swap();
 }
 
+// With skipping on, a frame the same as the one drawn last is not drawn at
+// all, copies included; any change in the world or the UI is drawn, and so
+// is the next frame after the picture on the screen was given up.
+TEST_F(FrameRendererTest, AnUnchangedFrameIsLeftOnTheScreen) {
+    World w;
+    FixtureScene::yard(w);
+    Button& b = FixtureScene::menu(w);
+    frame->setSkipUnchanged(true);
+    w.tick(1.0 / 60);
+    const Screenshot::Image first = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().unchanged);
+    for (int i = 0; i < 3; ++i) {
+        w.tick(1.0 / 60);
+        EXPECT_EQ(shoot(w).rgba, first.rgba) << "frame " << i;
+        EXPECT_TRUE(frame->lastReuse().unchanged) << "frame " << i;
+    }
+    b.setHeld(true);
+    const Screenshot::Image pressed = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().unchanged) << "a button pressed shows pressed";
+    EXPECT_NE(pressed.rgba, first.rgba);
+    shoot(w);
+    EXPECT_TRUE(frame->lastReuse().unchanged);
+    frame->forgetPresented();
+    EXPECT_EQ(shoot(w).rgba, pressed.rgba);
+    EXPECT_FALSE(frame->lastReuse().unchanged);
+
+    GameObject& box = w.createObject("Box");
+    box.transform().setPosition({0, 1, 0});
+    box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
+    w.tick(1.0 / 60);
+    const Screenshot::Image withBox = shoot(w);
+    EXPECT_FALSE(frame->lastReuse().unchanged) << "a new renderer is drawn";
+    EXPECT_NE(withBox.rgba, pressed.rgba);
+    box.transform().translate({0, 0.5f, 0});
+    w.tick(1.0 / 60);
+    EXPECT_NE(shoot(w).rgba, withBox.rgba);
+    EXPECT_FALSE(frame->lastReuse().unchanged) << "a moved renderer is drawn";
+}
+
 // A still UI that covers the screen over a moving world (a menu on a faint
 // shade over the turning showroom truck) is drawn once into the kept
 // picture and laid over each new 3D pass in one blend; the frame looks as
