@@ -206,6 +206,16 @@ void FrameRenderer::draw(World& world, int width, int height) {
     } else {
         frozen_ = false;
     }
+    // Under opaque panels the world is not shaded at all. A picture held
+    // still is drawn whole: the panels over it may yet move.
+    std::vector<PixelRect> hiddenRects;
+    if (maskUnderPanels_ && !hidden && !frozen_ && !stretched) {
+        hiddenRects = ui_.cover().hiddenPixels(width, height);
+        for (const PixelRect& r : hiddenRects) {
+            sceneDigest = mix(sceneDigest, (static_cast<uint64_t>(r.x) << 32) | static_cast<uint32_t>(r.y));
+            sceneDigest = mix(sceneDigest, (static_cast<uint64_t>(r.width) << 32) | static_cast<uint32_t>(r.height));
+        }
+    }
     reuse_.frozen = frozen_;
     reuse_.hidden = hidden;
     const uint64_t frameDigest = mix(sceneDigest, uiOnly);
@@ -248,11 +258,14 @@ void FrameRenderer::draw(World& world, int width, int height) {
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else if (stretched) {
+            scene_.setHiddenRects({});
             sceneTarget_.bind(sceneSize);
             scene_.render(world, sceneSize.width, sceneSize.height);
             sceneTarget_.present(width, height);
         } else {
+            scene_.setHiddenRects(std::move(hiddenRects));
             scene_.render(world, width, height);
+            scene_.setHiddenRects({});
         }
         // The second frame in a row with the same 3D picture keeps it,
         // unless the whole frame is about to be kept instead; a frozen

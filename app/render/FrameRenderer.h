@@ -75,6 +75,9 @@ public:
     // The next frame is drawn whatever was drawn before (a screenshot, a
     // window the system asks to be painted again).
     void forgetPresented() { presentedValid_ = false; }
+    // Whether the world is left unshaded under the UI's opaque panels (on
+    // by default; the picture is the same either way).
+    void setMaskUnderPanels(bool on) { maskUnderPanels_ = on; }
 
     SceneRenderer& scene() { return scene_; }
     FontAtlas& fonts() { return fonts_; }
@@ -130,6 +133,7 @@ private:
     uint64_t lastScene_ = 0, lastFrame_ = 0, lastUi_ = 0;
     bool frozen_ = false;
     bool skipUnchanged_ = false;
+    bool maskUnderPanels_ = true;
     bool presentedValid_ = false;
     uint64_t presented_ = 0;  // the digest of the frame last drawn
     static constexpr uint64_t kHiddenScene = 0x68696464656e5f5full;

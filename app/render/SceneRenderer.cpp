@@ -643,6 +643,7 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
     }
+    maskHiddenRects();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -720,6 +721,21 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     stats_.drawCalls += groundPaths_->drawCalls();
     if (camera.clearFlags == CameraClearFlags::Skybox) drawSky(viewProj, camera, height);
     drawInstances(InstancePass::Glass);
+}
+
+void SceneRenderer::maskHiddenRects() {
+    if (hiddenRects_.empty()) return;
+    // Nearest of all: every fragment there fails the depth test before it
+    // is shaded, the sky's too.
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearDepth(0);
+    for (const PixelRect& r : hiddenRects_) {
+        glScissor(r.x, r.y, r.width, r.height);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glClearDepth(1);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 bool SceneRenderer::drawShadows(World& world, const Camera& camera) {

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/render/Gl.h"
+#include "app/render/PixelRect.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
@@ -58,6 +60,11 @@ public:
     // same digest draw the same picture.
     uint64_t signature(World& world, int width, int height);
     const Stats& stats() const { return stats_; }
+    // Screen rectangles that the UI will paint over opaquely: each camera
+    // marks them nearest in the depth buffer after its clear, so nothing is
+    // shaded there. They stand until set again; signature() does not count
+    // them.
+    void setHiddenRects(std::vector<PixelRect> rects) { hiddenRects_ = std::move(rects); }
 
     // The cameras that render() draws, in order: those painted over
     // completely by a later clearing camera are skipped.
@@ -92,6 +99,7 @@ private:
     void setLights(World& world, const Camera& camera);
 
     bool lampReaches(const Vec3& lo, const Vec3& hi) const;
+    void maskHiddenRects();
 
     std::unique_ptr<ShaderProgram> lit_;             // sun and sky light
     std::unique_ptr<ShaderProgram> lamplit_;         // and the lamps, per pixel
@@ -110,6 +118,7 @@ private:
     GLuint instanceBuffer_ = 0;
     std::vector<Instance> instances_;
     uint64_t builtFor_ = 0;
+    std::vector<PixelRect> hiddenRects_;
     Stats stats_;
 };
 

@@ -5,9 +5,30 @@
 
 namespace hl {
 
-void UiCover::add(const Rect& r, float opacity) {
+void UiCover::add(const Rect& r, float opacity, float radius) {
     if (!(opacity > 0.01f) || r.empty() || !std::isfinite(r.width) || !std::isfinite(r.height)) return;
-    panels_.push_back({r, std::min(opacity, 1.0f)});
+    panels_.push_back({r, std::min(opacity, 1.0f), std::isfinite(radius) ? std::max(radius, 0.0f) : 0.0f});
+}
+
+std::vector<PixelRect> UiCover::hiddenPixels(int width, int height) const {
+    std::vector<PixelRect> out;
+    // The anti-aliased edge of a filled shape reaches half a pixel either
+    // side of it: a pixel is hidden only a whole pixel in.
+    constexpr float kEdge = 1;
+    auto push = [&](float x0, float y0, float x1, float y1) {
+        const int a = std::max(0, static_cast<int>(std::ceil(x0))), b = std::max(0, static_cast<int>(std::ceil(y0)));
+        const int c = std::min(width, static_cast<int>(std::floor(x1)));
+        const int d = std::min(height, static_cast<int>(std::floor(y1)));
+        if (c > a && d > b) out.push_back({a, b, c - a, d - b});
+    };
+    for (const Panel& p : panels_) {
+        if (p.opacity < kOpaque || p.rect.width < kSmallestHidden || p.rect.height < kSmallestHidden) continue;
+        const Rect& r = p.rect;
+        const float round = std::min(p.radius, 0.5f * std::min(r.width, r.height));
+        push(r.x + round + kEdge, r.y + kEdge, r.xMax() - round - kEdge, r.yMax() - kEdge);
+        if (round > 0) push(r.x + kEdge, r.y + round + kEdge, r.xMax() - kEdge, r.yMax() - round - kEdge);
+    }
+    return out;
 }
 
 float UiCover::seeThrough(float width, float height) const {

@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "app/render/PixelRect.h"
+
 #include "engine/ui/Rect.h"
 
 namespace hl {
@@ -16,17 +18,26 @@ public:
     static constexpr float kSmallest = 0.005f;
 
     void clear() { panels_.clear(); }
-    // A flat rectangle of the UI, in screen pixels, drawn at that opacity.
-    void add(const Rect& r, float opacity);
+    // A flat rectangle of the UI, in screen pixels, drawn at that opacity,
+    // its corners rounded by `radius` pixels.
+    void add(const Rect& r, float opacity, float radius = 0);
     // The share of the world's light that reaches the screen through the
     // panels, averaged over a `width` x `height` screen: 1 with no UI, 0
     // under a fully opaque panel over everything.
     float seeThrough(float width, float height) const;
+    // The whole pixels of a `width` x `height` screen that opaque panels
+    // paint over completely, so that nothing of the world shows there: each
+    // opaque panel less its soft edge and its rounded corners (as two
+    // overlapping rectangles), panels smaller than kSmallestHidden left out.
+    std::vector<PixelRect> hiddenPixels(int width, int height) const;
+    static constexpr float kOpaque = 1.0f - 0.5f / 255.0f;
+    static constexpr float kSmallestHidden = 24;
 
 private:
     struct Panel {
         Rect rect;
         float opacity;
+        float radius;
     };
     std::vector<Panel> panels_;
 };

@@ -218,7 +218,7 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
                     c = look({image->color.r * t.r, image->color.g * t.g, image->color.b * t.b, image->color.a});
                 }
                 list.AddRectFilled(tl(r), br(r), rgba(c, n.alpha), radius);
-                cover_.add(r, c.a * n.alpha);
+                cover_.add(r, c.a * n.alpha, radius);
                 if (!sprite.empty())
                     list.AddRect(tl(r), br(r), rgba(scaled(c, 0.7f), n.alpha), radius, 0, std::max(1.0f, unit));
             }
@@ -227,7 +227,7 @@ void UiRenderer::draw(World& world, ImDrawList& list, int width, int height) {
             Color face = look({0.92f, 0.92f, 0.92f, 1});
             list.AddRectFilled(tl(r), br(r), rgba(face, n.alpha), radius);
             list.AddRect(tl(r), br(r), rgba(scaled(face, 0.6f), n.alpha), radius, 0, std::max(1.0f, unit));
-            cover_.add(r, face.a * n.alpha);
+            cover_.add(r, face.a * n.alpha, radius);
         }
 
         TouchWheel* wheel = liveComponent<TouchWheel>(o);
@@ -319,7 +319,7 @@ void UiRenderer::drawMinimap(World& world, ImDrawList& list, const MiniMapCompon
     // Full screen covers the HUD, so it is opaque; the small map lets the
     // world show through a little.
     list.AddRectFilled(a, b, rgba({0.16f, 0.22f, 0.17f, d.fullScreen ? 1.0f : 0.88f}), radius);
-    cover_.add(r, d.fullScreen ? 1.0f : 0.88f);
+    cover_.add(r, d.fullScreen ? 1.0f : 0.88f, radius);
     list.PushClipRect(a, b, true);
     float kx = r.width / (2 * d.view.halfSize.x), kz = r.height / (2 * d.view.halfSize.y);
     // The full-screen map keeps the ground's proportions (a square world on a

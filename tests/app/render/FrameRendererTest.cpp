@@ -209,6 +209,35 @@ TEST_F(FrameRendererTest, AnUnchangedFrameIsLeftOnTheScreen) {
     EXPECT_FALSE(frame->lastReuse().unchanged) << "a moved renderer is drawn";
 }
 
+// The world is not shaded under opaque panels, and the frame looks the same
+// as one that shades it all: rounded corners and soft edges show the world
+// behind them, not a hole.
+TEST_F(FrameRendererTest, TheWorldUnderOpaquePanelsIsLeftOutUnseen) {
+    World w;
+    FixtureScene::yard(w);
+    FixtureScene::menu(w);
+    GameObject& canvas = w.createObject("Panel canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& panel = w.createObject("Panel", &canvas);
+    auto& rt = panel.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = {0.5f, 0.5f};
+    rt.sizeDelta = {300, 200};
+    panel.addComponent<Image>().color = {0.1f, 0.12f, 0.15f, 1};
+    GameObject& box = w.createObject("Box");
+    box.addComponent<MeshRenderer>().color = {1, 0, 0, 1};
+    for (float x : {0.0f, 0.6f}) {
+        box.transform().setPosition({x, 1, 0});
+        w.tick(1.0 / 60);
+        frame->setMaskUnderPanels(false);
+        frame->forgetPresented();
+        const Screenshot::Image whole = shoot(w);
+        frame->setMaskUnderPanels(true);
+        frame->forgetPresented();
+        const Screenshot::Image masked = shoot(w);
+        EXPECT_EQ(masked.rgba, whole.rgba) << "box at " << x;
+    }
+}
+
 // A still UI that covers the screen over a moving world (a menu on a faint
 // shade over the turning showroom truck) is drawn once into the kept
 // picture and laid over each new 3D pass in one blend; the frame looks as

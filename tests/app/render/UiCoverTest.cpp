@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace hl {
 namespace {
@@ -35,6 +36,31 @@ TEST(UiCoverTest, PanelsLetThroughWhatTheirOpacityLeaves) {
     }
     UiCover none;
     EXPECT_EQ(none.seeThrough(0, 0), 1.0f) << "a screen of no size hides nothing";
+}
+
+// What opaque panels hide outright, in whole pixels of a 1000 x 500 screen:
+// their soft edges and rounded corners show the world, and so does
+// anything not quite opaque.
+TEST(UiCoverTest, OpaquePanelsHideTheirInsideOnly) {
+    struct Case {
+        const char* what;
+        Rect rect;
+        float opacity, radius;
+        std::vector<PixelRect> hidden;
+    };
+    const Case cases[] = {
+        {"a square panel, a pixel in from its edge", {100, 50, 200, 100}, 1.0f, 0, {{101, 51, 198, 98}}},
+        {"rounded corners cut off", {100, 50, 200, 100}, 1.0f, 10, {{111, 51, 178, 98}, {101, 61, 198, 78}}},
+        {"off the screen's edge", {-50, 400, 300, 300}, 1.0f, 0, {{0, 401, 249, 99}}},
+        {"a fraction of a pixel", {10.5f, 10.5f, 100, 100}, 1.0f, 0, {{12, 12, 97, 97}}},
+        {"nearly opaque is not opaque", {100, 50, 200, 100}, 0.99f, 0, {}},
+        {"too small to bother", {100, 50, 20, 100}, 1.0f, 0, {}},
+    };
+    for (const Case& c : cases) {
+        UiCover cover;
+        cover.add(c.rect, c.opacity, c.radius);
+        EXPECT_EQ(cover.hiddenPixels(1000, 500), c.hidden) << c.what;
+    }
 }
 
 }  // namespace
