@@ -725,16 +725,21 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
 
 void SceneRenderer::maskHiddenRects() {
     if (hiddenRects_.empty()) return;
-    // Nearest of all: every fragment there fails the depth test before it
-    // is shaded, the sky's too.
+        // Nearest of all: every fragment there fails the depth test before it
+        // is shaded, the sky's too.
+#if defined(HAULAGE_GLES)
+    auto clearDepth = [](float d) { glClearDepthf(d); };
+#else
+    auto clearDepth = [](double d) { glClearDepth(d); };
+#endif
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearDepth(0);
+    clearDepth(0);
     for (const PixelRect& r : hiddenRects_) {
         glScissor(r.x, r.y, r.width, r.height);
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    glClearDepth(1);
+    clearDepth(1);
     glDisable(GL_SCISSOR_TEST);
 }
 
