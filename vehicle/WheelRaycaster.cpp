@@ -322,12 +322,15 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
         // before that point is tested, then ranked where it was met.
         constexpr btScalar kRoom = 0.05f;
         for (const LandPart& g : land_) {
-            const btVector3 origin = g.object->getWorldTransform().getOrigin();
-            const btVector3 a = from - origin, b = (c.hit ? from.lerp(to, c.fraction) : to) - origin;
-            const float top = TerrainCollider::highestWithin(*g.object->getCollisionShape(), std::fmin(a.x(), b.x()),
-                                                             std::fmin(a.z(), b.z()), std::fmax(a.x(), b.x()),
-                                                             std::fmax(a.z(), b.z()));
-            if (std::fmin(a.y(), b.y()) > top + kRoom) continue;
+            // Nothing struck yet (open ground): the ground is what there is.
+            if (c.hit) {
+                const btVector3 origin = g.object->getWorldTransform().getOrigin();
+                const btVector3 a = from - origin, b = from.lerp(to, c.fraction) - origin;
+                const float top = TerrainCollider::highestWithin(*g.object->getCollisionShape(),
+                                                                 std::fmin(a.x(), b.x()), std::fmin(a.z(), b.z()),
+                                                                 std::fmax(a.x(), b.x()), std::fmax(a.z(), b.z()));
+                if (std::fmin(a.y(), b.y()) > top + kRoom) continue;
+            }
             btScalar f;
             btVector3 n;
             if (c.test(g.object->getCollisionShape(), g.object->getWorldTransform(), g.object, f, n))
