@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "engine/physics/SolidRayCallback.h"
-#include "engine/physics/TerrainCollider.h"
 
 namespace hl {
 
@@ -182,36 +181,27 @@ struct Candidates : Ray {
     }
 
     void part(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& xf) {
-        const uint32_t at = seq++;
-        btScalar f;
-        btVector3 n;
-        if (test(shape, xf, o, f, n)) take(o, f, n, at);
-    }
-
-    // The nearest of all: the first met of the nearest.
-    void take(const btCollisionObject* o, btScalar f, const btVector3& n, uint32_t at) {
-        if (f < fraction || (f == fraction && hit && at < hitSeq)) {
-            fraction = f;
-            normal = n;
-            hit = o;
-            hitSeq = at;
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar f;
+            btVector3 n;
+            if (rayBox(from_, to_, *static_cast<const btBoxShape*>(shape), xf, f, n) && f < fraction) {
+                fraction = f;
+                normal = n;
+                hit = o;
+            }
+            return;
         }
-    }
-
-    bool test(const btCollisionShape* shape, const btTransform& xf, const btCollisionObject* o, btScalar& f,
-              btVector3& n) const {
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-            return rayBox(from_, to_, *static_cast<const btBoxShape*>(shape), xf, f, n);
         // Bodies are compounds of their colliders; Bullet's test walks them.
         btCollisionWorld::ClosestRayResultCallback single(from_, to_);
         single.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
                                         btTransform(btQuaternion::getIdentity(), to_),
                                         const_cast<btCollisionObject*>(o), shape, xf, single);
-        if (!single.hasHit()) return false;
-        f = single.m_closestHitFraction;
-        n = single.m_hitNormalWorld;
-        return true;
+        if (single.hasHit() && single.m_closestHitFraction < fraction) {
+            fraction = single.m_closestHitFraction;
+            normal = single.m_hitNormalWorld;
+            hit = o;
+        }
     }
 
     btVector3 from_, to_;
@@ -221,17 +211,7 @@ struct Candidates : Ray {
     const btCollisionObject* hit = nullptr;
     btScalar fraction = 1;
     btVector3 normal{0, 1, 0};
-    // Parts in the order they were met, and the place of the one struck.
-    uint32_t seq = 0, hitSeq = 0;
 };
-
-// Rolling ground made by the physics world, unturned: the ray's part of it
-// can be bounded by its highest samples.
-bool isLand(const btCollisionObject& o) {
-    const btCollisionShape* shape = o.getCollisionShape();
-    return shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE && TerrainCollider::madeShape(*shape) &&
-           o.getWorldTransform().getBasis() == btMatrix3x3::getIdentity();
-}
 
 }  // namespace
 
@@ -254,7 +234,7 @@ void WheelRaycaster::beginBatch(const btVector3& lo, const btVector3& hi) {
         // What no ray of the vehicle may strike is left out at once: the
         // test does not depend on the ray.
         if (!solid.needsCollision(proxy) || ignores(o)) return;
-        Candidate c{node, isLand(*o) ? Candidate::Kind::Land : Candidate::Kind::Whole, 0, 0};
+        Candidate c{node, Candidate::Kind::Whole, 0, 0};
         const btCollisionShape* shape = o->getCollisionShape();
         if (o->isStaticObject() && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
             const auto* compound = static_cast<const btCompoundShape*>(shape);
@@ -299,9 +279,6 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
                 case Candidate::Kind::Whole:
                     c.part(o, o->getCollisionShape(), o->getWorldTransform());
                     break;
-                case Candidate::Kind::Land:
-                    land_.push_back({o, c.seq++});
-                    break;
                 case Candidate::Kind::Parts: {
                     const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
                     for (uint32_t p = k.partsBegin; p < k.partsEnd; ++p) {
@@ -317,26 +294,6 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
                     break;
             }
         }
-        // The ground is the dearest thing to test, and on a road it lies
-        // under what the ray struck: only ground that may rise to the ray
-        // before that point is tested, then ranked where it was met.
-        constexpr btScalar kRoom = 0.05f;
-        for (const LandPart& g : land_) {
-            // Nothing struck yet (open ground): the ground is what there is.
-            if (c.hit) {
-                const btVector3 origin = g.object->getWorldTransform().getOrigin();
-                const btVector3 a = from - origin, b = from.lerp(to, c.fraction) - origin;
-                const float top = TerrainCollider::highestWithin(*g.object->getCollisionShape(),
-                                                                 std::fmin(a.x(), b.x()), std::fmin(a.z(), b.z()),
-                                                                 std::fmax(a.x(), b.x()), std::fmax(a.z(), b.z()));
-                if (std::fmin(a.y(), b.y()) > top + kRoom) continue;
-            }
-            btScalar f;
-            btVector3 n;
-            if (c.test(g.object->getCollisionShape(), g.object->getWorldTransform(), g.object, f, n))
-                c.take(g.object, f, n, g.seq);
-        }
-        land_.clear();
     } else if (trees_) {
         // Moving tree first, then the scenery's, as the broadphase walks them.
         auto leaf = [&](const btDbvtNode* node) { c.process(static_cast<const btBroadphaseProxy*>(node->data)); };

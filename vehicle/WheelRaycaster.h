@@ -40,7 +40,7 @@ public:
 
 private:
     struct Candidate {
-        enum class Kind : uint8_t { Whole, Land, Parts, General };
+        enum class Kind : uint8_t { Whole, Parts, General };
         const btDbvtNode* leaf;  // the broadphase's
         Kind kind;
         uint32_t partsBegin, partsEnd;  // a scenery compound's parts in parts_
@@ -54,11 +54,6 @@ private:
     std::vector<const btDbvtNode*> partStack_;  // the same within a compound of scenery
     std::vector<Candidate> candidates_;
     std::vector<const btDbvtNode*> parts_;
-    struct LandPart {
-        const btCollisionObject* object;
-        uint32_t seq;  // where the ray met it among the others
-    };
-    std::vector<LandPart> land_;
     btVector3 batchLo_, batchHi_;
     bool batched_ = false;
 };

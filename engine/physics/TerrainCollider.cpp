@@ -85,10 +85,6 @@ float TerrainCollider::highestWithin(const btCollisionShape& shape, float x0, fl
     return static_cast<const OwningHeightfield&>(shape).highestWithin(x0, z0, x1, z1);
 }
 
-bool TerrainCollider::madeShape(const btCollisionShape& shape) {
-    return dynamic_cast<const OwningHeightfield*>(&shape) != nullptr;
-}
-
 Vec3 TerrainCollider::localCenter() const {
     // Bullet centres a heightfield on the middle of its box.
     if (!problem().empty()) return {};

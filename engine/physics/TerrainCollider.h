@@ -37,8 +37,6 @@ public:
     // z0..z1 (at least; the shape's own frame, as Bullet holds it), or
     // -infinity where the box lies off the grid.
     static float highestWithin(const btCollisionShape& shape, float x0, float z0, float x1, float z1);
-    // Whether the shape was made by makeShape() (highestWithin may be asked).
-    static bool madeShape(const btCollisionShape& shape);
     // Empty when the grid is valid; otherwise what is wrong with it.
     std::string problem() const;
 

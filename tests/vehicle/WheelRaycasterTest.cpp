@@ -54,7 +54,7 @@ struct RayField : ::testing::Test {
     void SetUp() override {
         world.makeCurrent();
         GameObject& land = world.createObject("Land");
-        land.transform().setPosition({-14, -0.4f, -17});
+        land.transform().setPosition({-20, -1, -20});
         auto& t = land.addComponent<TerrainCollider>();
         t.columns = 9;
         t.rows = 9;
@@ -65,7 +65,7 @@ struct RayField : ::testing::Test {
         for (int i = 0; i < 12; ++i)
             for (int j = 0; j < 12; ++j) {
                 GameObject& kerb = world.createObject("Kerb");
-                kerb.transform().setPositionAndRotation({-11.0f + 2 * i, -0.3f + 0.15f * (j % 4), -11.0f + 2 * j},
+                kerb.transform().setPositionAndRotation({-11.0f + 2 * i, 0.1f, -11.0f + 2 * j},
                                                         Quat::euler(0, 7.0f * (i + j), 0));
                 kerb.addComponent<BoxCollider>().size = {1.2f, 0.3f + 0.05f * (i % 3), 0.5f};
             }
