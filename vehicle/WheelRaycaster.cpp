@@ -1,6 +1,7 @@
 #include "vehicle/WheelRaycaster.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -191,6 +192,16 @@ struct Candidates : Ray {
             }
             return;
         }
+        if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+            btScalar f;
+            btVector3 n;
+            if (groundTest(shape, xf, f, n) && f < fraction) {
+                fraction = f;
+                normal = n;
+                hit = o;
+            }
+            return;
+        }
         // Bodies are compounds of their colliders; Bullet's test walks them.
         btCollisionWorld::ClosestRayResultCallback single(from_, to_);
         single.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -202,6 +213,33 @@ struct Candidates : Ray {
             normal = single.m_hitNormalWorld;
             hit = o;
         }
+    }
+
+    // The rolling ground, under nearly every wheel: Bullet's own ray test of
+    // a heightfield, asked straight rather than through the world's test
+    // of a single object, which comes to this same call, with the same
+    // figures, after working out which kind of shape it has.
+    bool groundTest(const btCollisionShape* shape, const btTransform& xf, btScalar& f, btVector3& n) const {
+        struct Ground : btTriangleRaycastCallback {
+            Ground(const btVector3& a, const btVector3& b, const btMatrix3x3& basis)
+                : btTriangleRaycastCallback(a, b, kF_UseGjkConvexCastRaytest), toWorld(basis) {}
+            btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int, int) override {
+                normal = toWorld * normalLocal;
+                found = true;
+                return fraction;
+            }
+            btMatrix3x3 toWorld;
+            btVector3 normal{0, 0, 0};
+            bool found = false;
+        };
+        const btTransform toLocal = xf.inverse();
+        const btVector3 a = toLocal * from_, b = toLocal * to_;
+        Ground g(a, b, xf.getBasis());
+        static_cast<const btHeightfieldTerrainShape*>(shape)->performRaycast(&g, a, b);
+        if (!g.found) return false;
+        f = g.m_hitFraction;
+        n = g.normal;
+        return true;
     }
 
     btVector3 from_, to_;

@@ -3,6 +3,7 @@
 // same normal, down to the bit.
 #include <gtest/gtest.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -151,6 +152,35 @@ TEST_F(RayField, ABatchLooksThroughWhatTheVehicleIgnores) {
     EXPECT_TRUE(a == b);
     EXPECT_NE(a.hit, crate);
     EXPECT_NE(a.hit, nullptr);  // the ground under it
+}
+
+TEST_F(RayField, TheGroundIsStruckWhereBulletsOwnRayTestStrikesIt) {
+    WheelRaycaster wheels(physics->bulletWorld());
+    btCollisionObject* land = nullptr;
+    btCollisionObjectArray& all = physics->bulletWorld().getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i]->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) land = all[i];
+    ASSERT_NE(land, nullptr);
+    int hits = 0;
+    // Over open ground, where nothing else stands, leaning every way.
+    for (const auto& [from, to] : rays(btVector3(16, 0, 16), 3)) {
+        btCollisionWorld::ClosestRayResultCallback bullet(from, to);
+        bullet.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), land, land->getCollisionShape(),
+                                        land->getWorldTransform(), bullet);
+        const Cast ours = cast(wheels, from, to);
+        ASSERT_EQ(bullet.hasHit(), ours.hit == land);
+        if (!bullet.hasHit()) continue;
+        ++hits;
+        Cast expected;
+        expected.hit = land;
+        expected.fraction = bullet.m_closestHitFraction;
+        expected.point = from.lerp(to, bullet.m_closestHitFraction);
+        expected.normal = bullet.m_hitNormalWorld.normalized();
+        EXPECT_TRUE(ours == expected) << "ray from (" << from.x() << ", " << from.y() << ", " << from.z() << ")";
+    }
+    EXPECT_GT(hits, 40);
 }
 
 }  // namespace
