@@ -67,8 +67,14 @@ bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
 void rayBounds(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi) {
     constexpr btScalar kSlack = 0.01f;
     const btVector3 slack(kSlack, kSlack, kSlack);
-    lo = btVector3(std::fmin(from.x(), to.x()), std::fmin(from.y(), to.y()), std::fmin(from.z(), to.z())) - slack;
-    hi = btVector3(std::fmax(from.x(), to.x()), std::fmax(from.y(), to.y()), std::fmax(from.z(), to.z())) + slack;
+    // Plain comparisons: the ends are finite, and the bounds are only ever
+    // compared with.
+    lo = from;
+    lo.setMin(to);
+    hi = from;
+    hi.setMax(to);
+    lo -= slack;
+    hi += slack;
 }
 
 bool overlaps(const btDbvtNode& node, const btVector3& lo, const btVector3& hi) {
