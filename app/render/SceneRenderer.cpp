@@ -230,6 +230,23 @@ struct SceneRenderer::GpuChunk {
     // the undersides at ground level, over the same vertices.
     GLuint casterVao = 0, casterIbo = 0;
     GLsizei casterCount = 0;
+    // The casting triangles by squares of kCasterCell metres, each a run of
+    // the caster buffer with its bounds: the sun's map covers far less than
+    // a chunk, and only the runs it reaches go in.
+    struct CasterRun {
+        size_t offset = 0;  // bytes into the caster buffer
+        GLsizei count = 0;
+        Vec3 lo, hi;
+    };
+    std::vector<CasterRun> casterRuns;
+    // The coarser stand-ins, after the full triangles in the same index
+    // buffer, coarsest last.
+    struct Coarser {
+        size_t offset = 0;  // bytes into the index buffer
+        GLsizei count = 0;
+        float error = 0;
+    };
+    std::vector<Coarser> coarser;
 };
 
 struct SceneRenderer::ShapeBuffers {
@@ -296,6 +313,8 @@ void deleteChunk(Chunk& c) {
 // something: not the ground and road surfaces (flat at ground level), nor
 // the undersides of what stands on it. Those cover the whole map and would
 // cost the shadow pass a full fill for nothing.
+constexpr float kCasterCell = 25;
+
 std::vector<uint32_t> casterTriangles(const std::vector<BatchVertex>& v, const std::vector<uint32_t>& idx) {
     constexpr float kGroundLevel = 0.3f;
     std::vector<uint32_t> out;
@@ -309,6 +328,47 @@ std::vector<uint32_t> casterTriangles(const std::vector<BatchVertex>& v, const s
         out.insert(out.end(), {idx[t], idx[t + 1], idx[t + 2]});
     }
     return out;
+}
+
+// Sorts casting triangles into runs by the square of kCasterCell metres
+// their first corner lies in, and gives each run's place and bounds.
+template <class Run>
+std::vector<Run> casterRuns(const std::vector<BatchVertex>& v, std::vector<uint32_t>& casters) {
+    struct Tri {
+        long x, z;
+        size_t at;
+    };
+    std::vector<Tri> tris;
+    tris.reserve(casters.size() / 3);
+    for (size_t t = 0; t + 2 < casters.size(); t += 3) {
+        const BatchVertex& a = v[casters[t]];
+        tris.push_back({std::lround(std::floor(a.px / kCasterCell)), std::lround(std::floor(a.pz / kCasterCell)), t});
+    }
+    std::stable_sort(tris.begin(), tris.end(),
+                     [](const Tri& a, const Tri& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+    std::vector<uint32_t> sorted;
+    sorted.reserve(casters.size());
+    std::vector<Run> runs;
+    for (size_t k = 0; k < tris.size(); ++k) {
+        if (k == 0 || tris[k].x != tris[k - 1].x || tris[k].z != tris[k - 1].z) {
+            Run r;
+            r.offset = sorted.size() * sizeof(uint32_t);
+            r.lo = {INFINITY, INFINITY, INFINITY};
+            r.hi = {-INFINITY, -INFINITY, -INFINITY};
+            runs.push_back(r);
+        }
+        Run& r = runs.back();
+        for (size_t c = 0; c < 3; ++c) {
+            const uint32_t i = casters[tris[k].at + c];
+            sorted.push_back(i);
+            const Vec3 p{v[i].px, v[i].py, v[i].pz};
+            r.lo = {std::min(r.lo.x, p.x), std::min(r.lo.y, p.y), std::min(r.lo.z, p.z)};
+            r.hi = {std::max(r.hi.x, p.x), std::max(r.hi.y, p.y), std::max(r.hi.z, p.z)};
+        }
+        r.count += 3;
+    }
+    casters.swap(sorted);
+    return runs;
 }
 
 }  // namespace
@@ -377,11 +437,17 @@ void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
         g.hi = b.boundsMax;
         g.drawDistance = b.drawDistance;
         g.count = static_cast<GLsizei>(b.indices.size());
+        std::vector<uint32_t> casters = casterTriangles(b.vertices, b.indices);
+        for (BatchChunk::Coarser& c : b.coarser) {
+            g.coarser.push_back({b.indices.size() * sizeof(uint32_t), static_cast<GLsizei>(c.indices.size()), c.error});
+            b.indices.insert(b.indices.end(), c.indices.begin(), c.indices.end());
+        }
+        b.coarser.clear();
         uploadMesh(g.vao, g.vbo, g.ibo, b.vertices, b.indices);
         vertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), offsetof(BatchVertex, r));
         vertexAttribute(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), offsetof(BatchVertex, emissive));
-        std::vector<uint32_t> casters = casterTriangles(b.vertices, b.indices);
         if (!casters.empty()) {
+            g.casterRuns = casterRuns<GpuChunk::CasterRun>(b.vertices, casters);
             glGenVertexArrays(1, &g.casterVao);
             glGenBuffers(1, &g.casterIbo);
             glBindVertexArray(g.casterVao);
@@ -701,15 +767,32 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glVertexAttrib4f(7, 0, 0, 0, 1);
     // A program change per chunk costs a browser's GL as much as a draw.
     const ShaderProgram* chunkProgram = nullptr;
+    // What a pixel spans at one metre: a chunk's coarser stand-in goes in
+    // where the most it strays from the full surface is under kCoarsePixels
+    // pixels on screen.
+    const float pixelAngle = 2 * std::tan(camera.drawnFieldOfView() * 0.5f * Quat::kDegToRad) /
+                             static_cast<float>(std::max(height, 1));
     for (const auto& [d, c] : visible) {
         const ShaderProgram* p = lampReaches(c->lo, c->hi) ? lamplitStatic_.get() : litStatic_.get();
         if (p != chunkProgram) p->use();
         chunkProgram = p;
+        GLsizei count = c->count;
+        size_t offset = 0;
+        if (!c->coarser.empty()) {
+            const Vec3 near{std::clamp(eye.x, c->lo.x, c->hi.x), std::clamp(eye.y, c->lo.y, c->hi.y),
+                            std::clamp(eye.z, c->lo.z, c->hi.z)};
+            const float allowed = kCoarsePixels * pixelAngle * (near - eye).length();
+            for (const GpuChunk::Coarser& k : c->coarser)
+                if (k.error <= allowed) {
+                    count = k.count;
+                    offset = k.offset;
+                }
+        }
         glBindVertexArray(c->vao);
-        glDrawElements(GL_TRIANGLES, c->count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
         ++stats_.drawCalls;
         ++stats_.staticChunksDrawn;
-        stats_.triangles += c->count / 3;
+        stats_.triangles += count / 3;
     }
 
     // Moving renderers, one instanced draw per shape and handedness.
@@ -742,10 +825,26 @@ bool SceneRenderer::drawShadows(World& world, const Camera& camera) {
     for (const GpuChunk& c : chunks_) {
         if (!c.casterCount || !ShadowPass::reaches(sunViewProj, c.lo, c.hi)) continue;
         glBindVertexArray(c.casterVao);
-        glDrawElements(GL_TRIANGLES, c.casterCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        ++stats_.shadowDrawCalls;
-        stats_.shadowTriangles += c.casterCount / 3;
+        // Runs next to each other in the buffer go in one draw.
+        size_t from = 0, bytes = 0;
+        auto flush = [&] {
+            if (!bytes) return;
+            const auto count = static_cast<GLsizei>(bytes / sizeof(uint32_t));
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(from));
+            ++stats_.drawCalls;
+            ++stats_.shadowDrawCalls;
+            stats_.shadowTriangles += count / 3;
+            bytes = 0;
+        };
+        for (const GpuChunk::CasterRun& r : c.casterRuns) {
+            if (!ShadowPass::reaches(sunViewProj, r.lo, r.hi)) {
+                flush();
+                continue;
+            }
+            if (!bytes) from = r.offset;
+            bytes += static_cast<size_t>(r.count) * sizeof(uint32_t);
+        }
+        flush();
     }
     gatherInstances(world, [&](const Vec3& c, float radius) {
         const Vec3 r{radius, radius, radius};

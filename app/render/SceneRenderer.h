@@ -32,6 +32,9 @@ struct BatchChunk;
 class SceneRenderer {
 public:
     static constexpr int kMaxLamps = 8;
+    // The most a far chunk's coarser stand-in may stray from the full
+    // surface, in pixels on screen.
+    static constexpr float kCoarsePixels = 1.5f;
 
     struct Stats {
         int drawCalls = 0;

@@ -28,6 +28,14 @@ struct BatchChunk {
     // distance). Small things and the buildings' fronts go in chunks of
     // their own that are left out far away, where they would be a pixel.
     float drawDistance = 0;
+    // Coarser stand-ins for `indices` over the same vertices, coarsest
+    // last, each with the most it strays from the full surface (metres):
+    // far off, where that error is under a pixel, a stand-in is drawn.
+    struct Coarser {
+        std::vector<uint32_t> indices;
+        float error = 0;
+    };
+    std::vector<Coarser> coarser;
 };
 
 // Merges the static renderers into a few chunks of world-space geometry,
