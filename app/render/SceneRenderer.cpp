@@ -245,6 +245,7 @@ struct SceneRenderer::GpuChunk {
         size_t offset = 0;  // bytes into the index buffer
         GLsizei count = 0;
         float error = 0;
+        float from = 0;
     };
     std::vector<Coarser> coarser;
 };
@@ -439,7 +440,8 @@ void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
         g.count = static_cast<GLsizei>(b.indices.size());
         std::vector<uint32_t> casters = casterTriangles(b.vertices, b.indices);
         for (BatchChunk::Coarser& c : b.coarser) {
-            g.coarser.push_back({b.indices.size() * sizeof(uint32_t), static_cast<GLsizei>(c.indices.size()), c.error});
+            g.coarser.push_back(
+                {b.indices.size() * sizeof(uint32_t), static_cast<GLsizei>(c.indices.size()), c.error, c.from});
             b.indices.insert(b.indices.end(), c.indices.begin(), c.indices.end());
         }
         b.coarser.clear();
@@ -781,9 +783,10 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
         if (!c->coarser.empty()) {
             const Vec3 near{std::clamp(eye.x, c->lo.x, c->hi.x), std::clamp(eye.y, c->lo.y, c->hi.y),
                             std::clamp(eye.z, c->lo.z, c->hi.z)};
-            const float allowed = kCoarsePixels * pixelAngle * (near - eye).length();
+            const float distance = (near - eye).length();
+            const float allowed = kCoarsePixels * pixelAngle * distance;
             for (const GpuChunk::Coarser& k : c->coarser)
-                if (k.error <= allowed) {
+                if (k.error <= allowed && distance >= k.from) {
                     count = k.count;
                     offset = k.offset;
                 }
