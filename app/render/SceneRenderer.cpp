@@ -49,7 +49,9 @@ uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;      // start, 1 / length
 out vec3 v_color;
 out vec3 v_shaded;
+#if SHADOWS
 out vec3 v_shadowPos;
+#endif
 out float v_alpha;
 #if LAMPS
 out vec3 v_world;
@@ -76,8 +78,10 @@ void main() {
     // In shadow only the sky lights a surface. A surface turned from the sun
     // is the same either way, so it never shows the map's speckles.
     vec3 shaded = a_emissive > 0.5 || sun <= 0.0 ? lit : a_color.rgb * ambient;
+#if SHADOWS
     // Looked up a little off the surface, so it does not shadow itself.
     v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
+#endif
     v_alpha = a_color.a;
     gl_Position = u_viewProj * world;
     // The distance fog, by the depth along the view (a perspective clip w),
@@ -99,10 +103,12 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 v_color;
 in vec3 v_shaded;
-in vec3 v_shadowPos;
 in float v_alpha;
+#if SHADOWS
+in vec3 v_shadowPos;
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
+#endif
 #if LAMPS
 in vec3 v_world;
 in vec3 v_normal;
@@ -114,12 +120,16 @@ uniform vec4 u_lampDir[8];    // xyz, cosine where the cone is at full strength
 #endif
 out vec4 o_color;
 void main() {
+#if SHADOWS
     // The map covers a square round the eye; its edge fades out, past it
     // everything is in the sun.
     vec2 edge = abs(v_shadowPos.xy - 0.5) * 2.0;
     float reach = u_shadowStrength * (1.0 - smoothstep(0.8, 1.0, max(edge.x, edge.y)));
     float lit = reach > 0.0 ? texture(u_shadowMap, v_shadowPos) : 1.0;
     vec3 c = mix(v_color, v_shaded, reach * (1.0 - lit));
+#else
+    vec3 c = v_color;
+#endif
 #if LAMPS
     vec3 lamp = vec3(0.0);
     for (int i = 0; i < u_lampCount; ++i) {
@@ -139,9 +149,12 @@ void main() {
 }
 )";
 
-std::string withLamps(const char* body, bool lamps, bool worldSpace = false) {
+// A build of the lit program: with the lamps or not, for world-space
+// geometry or posed shapes, and with the sun's map or (for what lies wholly
+// off it, where every pixel would find itself in the sun) without.
+std::string withLamps(const char* body, bool lamps, bool worldSpace = false, bool shadows = true) {
     return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + "#define WORLD_SPACE " +
-           (worldSpace ? "1\n" : "0\n") + body;
+           (worldSpace ? "1\n" : "0\n") + "#define SHADOWS " + (shadows ? "1\n" : "0\n") + body;
 }
 
 const char* kSkyVertex = R"(
@@ -383,6 +396,12 @@ SceneRenderer::SceneRenderer() {
                                                  withLamps(kLitFragment, false).c_str(), "lit static");
     lamplitStatic_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true, true).c_str(),
                                                      withLamps(kLitFragment, true).c_str(), "lamp-lit static");
+    litStaticSunlit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, false, true, false).c_str(),
+                                                       withLamps(kLitFragment, false, true, false).c_str(),
+                                                       "lit static off the sun's map");
+    lamplitStaticSunlit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true, true, false).c_str(),
+                                                           withLamps(kLitFragment, true, true, false).c_str(),
+                                                           "lamp-lit static off the sun's map");
     sky_ = std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, "sky");
     groundPaths_ = std::make_unique<GroundPaths>();
     shadow_ = std::make_unique<ShadowPass>();
@@ -626,7 +645,8 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         sunDir = sun->direction().normalized();
         sunColor = rgb(sun->color, std::max(0.0f, sun->intensity));
     }
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get(), litStaticSunlit_.get(),
+                             lamplitStaticSunlit_.get()}) {
         p->use();
         uniform3(p->uniform("u_sunDir"), sunDir);
         uniform3(p->uniform("u_sunColor"), sunColor);
@@ -664,13 +684,30 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         dir[i * 4 + 2] = d.z;
         dir[i * 4 + 3] = std::cos(half * 0.75f);
     }
-    for (ShaderProgram* p : {lamplit_.get(), lamplitStatic_.get()}) {
+    for (ShaderProgram* p : {lamplit_.get(), lamplitStatic_.get(), lamplitStaticSunlit_.get()}) {
         p->use();
         glUniform1i(p->uniform("u_lampCount"), static_cast<GLint>(n));
         glUniform4fv(p->uniform("u_lampPos"), kMaxLamps, pos);
         glUniform4fv(p->uniform("u_lampColor"), kMaxLamps, col);
         glUniform4fv(p->uniform("u_lampDir"), kMaxLamps, dir);
     }
+}
+
+bool SceneRenderer::onShadowMap(const Vec3& lo, const Vec3& hi) const {
+    // Across the sun's view only: the lookup is made a few centimetres off
+    // the surface, so the box is grown by a little more.
+    const Vec3 pad{0.1f, 0.1f, 0.1f};
+    float mn[2] = {1e30f, 1e30f}, mx[2] = {-1e30f, -1e30f};
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 p = sunViewProj_.transformPoint({c & 1 ? hi.x + pad.x : lo.x - pad.x,
+                                                    c & 2 ? hi.y + pad.y : lo.y - pad.y,
+                                                    c & 4 ? hi.z + pad.z : lo.z - pad.z});
+        mn[0] = std::fmin(mn[0], p.x);
+        mx[0] = std::fmax(mx[0], p.x);
+        mn[1] = std::fmin(mn[1], p.y);
+        mx[1] = std::fmax(mx[1], p.y);
+    }
+    return mx[0] > -1 && mn[0] < 1 && mx[1] > -1 && mn[1] < 1;
 }
 
 bool SceneRenderer::lampReaches(const Vec3& lo, const Vec3& hi) const {
@@ -721,7 +758,8 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glFrontFace(GL_CW);
 
     const float far = camera.drawnFarPlane();
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get(), litStaticSunlit_.get(),
+                             lamplitStaticSunlit_.get()}) {
         p->use();
         glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
         uniform3(p->uniform("u_fogColor"), fog);
@@ -731,7 +769,8 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_->texture());
     glActiveTexture(GL_TEXTURE0);
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get(), litStaticSunlit_.get(),
+                             lamplitStaticSunlit_.get()}) {
         p->use();
         glUniform1i(p->uniform("u_shadowMap"), 1);
         glUniform1f(p->uniform("u_shadowStrength"), shadows ? 1.0f : 0.0f);
@@ -775,7 +814,10 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     const float pixelAngle = 2 * std::tan(camera.drawnFieldOfView() * 0.5f * Quat::kDegToRad) /
                              static_cast<float>(std::max(height, 1));
     for (const auto& [d, c] : visible) {
-        const ShaderProgram* p = lampReaches(c->lo, c->hi) ? lamplitStatic_.get() : litStatic_.get();
+        const bool lamps = lampReaches(c->lo, c->hi);
+        const bool shaded = shadows && onShadowMap(c->lo, c->hi);
+        const ShaderProgram* p = shaded ? (lamps ? lamplitStatic_.get() : litStatic_.get())
+                                        : (lamps ? lamplitStaticSunlit_.get() : litStaticSunlit_.get());
         if (p != chunkProgram) p->use();
         chunkProgram = p;
         GLsizei count = c->count;
@@ -814,6 +856,7 @@ bool SceneRenderer::drawShadows(World& world, const Camera& camera) {
     const Mat4 sunViewProj = ShadowPass::fit(sun->direction(), camera.transform().position(),
                                              camera.transform().forward());
     shadowMatrix_ = ShadowPass::toTexture(sunViewProj);
+    sunViewProj_ = sunViewProj;
 
     GLint framebuffer = 0, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
