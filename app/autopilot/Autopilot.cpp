@@ -208,18 +208,6 @@ void Autopilot::onDisable() {
 
 void Autopilot::onDestroy() {}
 
-bool Autopilot::inside(const GameObject& target, const std::vector<BoxCollider*>& boxes, Vec3 point,
-                       float margin) const {
-    bool hasBox = false;
-    for (BoxCollider* b : boxes) {
-        if (!b->enabled()) continue;
-        hasBox = true;
-        if (insideBox(*b, point, margin)) return true;
-    }
-    if (hasBox) return false;
-    return plane::distance(plane::ground(point), plane::ground(target.transform().position())) <= arriveRadius + margin;
-}
-
 std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
     return lanesToAvoid(world(), graph, vehicle.get(), target_.get());
 }
@@ -412,15 +400,24 @@ void Autopilot::onFixedStep() {
 
     // Arrived when any part of the cab is in the target's volume; then stop.
     const Vec3 right = t.right();
-    // The target's boxes, looked up once for the five tests of this step.
-    const std::vector<BoxCollider*> boxes = goal->getComponents<BoxCollider>();
+    // The target's boxes, taken apart once for the five tests of this
+    // step; a target without one is reached within a radius.
+    std::vector<BoxFrame> frames;
+    for (BoxCollider* b : goal->getComponents<BoxCollider>())
+        if (b->enabled()) frames.emplace_back(*b);
+    const Vec2 goalAt = plane::ground(goal->transform().position());
+    auto inside = [&](Vec3 point, float margin) {
+        if (frames.empty()) return plane::distance(plane::ground(point), goalAt) <= arriveRadius + margin;
+        for (const BoxFrame& f : frames)
+            if (f.contains(point, margin)) return true;
+        return false;
+    };
     const Vec3 nose = pos + fwd * kTune.cabReach;
-    bool in = inside(*goal, boxes, pos, 0) || inside(*goal, boxes, nose, 0) ||
-              inside(*goal, boxes, nose + right * kTune.cabHalfWidth, 0) ||
-              inside(*goal, boxes, nose - right * kTune.cabHalfWidth, 0);
+    bool in = inside(pos, 0) || inside(nose, 0) || inside(nose + right * kTune.cabHalfWidth, 0) ||
+              inside(nose - right * kTune.cabHalfWidth, 0);
     // The nose within a couple of metres of the volume: the truck's own
     // contact box reaches a little further forward than the cab points.
-    nearGoal_ = in || inside(*goal, boxes, nose, kTune.noseSlack);
+    nearGoal_ = in || inside(nose, kTune.noseSlack);
     if (in) {
         if (std::fabs(v) < kTune.standingSpeed) {
             setControls(0, 0, 0, true);

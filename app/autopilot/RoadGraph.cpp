@@ -103,6 +103,16 @@ Vec2 RoadGraph::pointAt(int lane, float s) const {
     return plane::lerp(l.points[k], l.points[k + 1], t);
 }
 
+Vec2 RoadGraph::pointAt(int lane, float s, Vec2& direction) const {
+    const Lane& l = this->lane(lane);
+    s = std::clamp(s, 0.0f, l.length);
+    int k = segmentAt(l, s);
+    direction = plane::normalized(l.points[k + 1] - l.points[k]);
+    float seg = l.along[k + 1] - l.along[k];
+    float t = seg > 0 ? (s - l.along[k]) / seg : 0;
+    return plane::lerp(l.points[k], l.points[k + 1], t);
+}
+
 Vec2 RoadGraph::directionAt(int lane, float s) const {
     const Lane& l = this->lane(lane);
     int k = segmentAt(l, std::clamp(s, 0.0f, l.length));

@@ -42,6 +42,8 @@ public:
 
     Vec2 pointAt(int lane, float s) const;
     Vec2 directionAt(int lane, float s) const;
+    // Both at once, for one look-up of the lane's segment.
+    Vec2 pointAt(int lane, float s, Vec2& direction) const;
 
     // The nearest lane place. With a heading (a direction, any length), lanes
     // running across or against it count as farther away, so a truck finds

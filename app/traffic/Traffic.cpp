@@ -96,6 +96,12 @@ struct Tuning {
     float farDistance = 80;
     uint32_t farEvery = 5;
     float smoothLook = 150;
+    // Further off than that and well out of the camera's sight (nobody can
+    // see it, and a look that comes into view starts stepping finely before
+    // it gets there), a car steps only twice a second: it goes the same
+    // way in longer strides, and nothing there is near enough to mind.
+    uint32_t unseenEvery = 25;
+    float unseenMargin = 40;
     // A body this near the truck is solid, and stays so until this far. At
     // the two's closing speeds (60 km/h each) the truck needs over a second
     // to reach one that turns solid: well within the steps it has.
@@ -576,10 +582,7 @@ Vec2 Traffic::pointAhead(const Car& c, float d, Vec2* dir) const {
         const RoadGraph::Lane& l = g.lane(c.lane);
         const float stop = l.length - std::min(kTune.cut, l.length * 0.4f);
         const float at = c.s + d;
-        if (at <= stop || c.next < 0) {
-            if (dir) *dir = g.directionAt(c.lane, at);
-            return g.pointAt(c.lane, at);
-        }
+        if (at <= stop || c.next < 0) return dir ? g.pointAt(c.lane, at, *dir) : g.pointAt(c.lane, at);
         rest = at - stop;
     }
     if (rest <= c.turn.length) {
@@ -588,8 +591,7 @@ Vec2 Traffic::pointAhead(const Car& c, float d, Vec2* dir) const {
         return bezier(c.turn.p0, c.turn.p1, c.turn.p2, t);
     }
     const float on = std::min(kTune.cut, g.lane(c.next).length * 0.4f) + rest - c.turn.length;
-    if (dir) *dir = g.directionAt(c.next, on);
-    return g.pointAt(c.next, on);
+    return dir ? g.pointAt(c.next, on, *dir) : g.pointAt(c.next, on);
 }
 
 float Traffic::groundAt(Vec2 p) const {
@@ -633,8 +635,7 @@ void Traffic::pose(Car& c, bool move) {
         p = bezier(c.turn.p0, c.turn.p1, c.turn.p2, t);
         dir = bezierDir(c.turn.p0, c.turn.p1, c.turn.p2, t);
     } else {
-        p = graphCache_->pointAt(c.lane, c.s);
-        dir = graphCache_->directionAt(c.lane, c.s);
+        p = graphCache_->pointAt(c.lane, c.s, dir);
     }
     if (c.kerb > 0) p = p + plane::rightOf(dir) * c.kerb;
     c.pos = p;
@@ -1224,7 +1225,11 @@ void Traffic::onFixedStep() {
         c.pending += dt;
         // Far off it drives on in fewer, longer steps, each its own turn so
         // that the work is spread over the steps.
-        if (c.truckDist > kTune.farDistance && (steps_ + static_cast<uint32_t>(i)) % kTune.farEvery != 0) {
+        uint32_t every = 1;
+        if (c.truckDist > kTune.farDistance)
+            every = c.truckDist > kTune.smoothLook && !visible(c.pos, kTune.unseenMargin) ? kTune.unseenEvery
+                                                                                          : kTune.farEvery;
+        if (every > 1 && (steps_ + static_cast<uint32_t>(i)) % every != 0) {
             if (drawn && c.truckDist < kTune.smoothLook && c.speed > 0)
                 moveObject(c, c.pos + c.dir * (c.speed * c.pending));
             continue;
