@@ -1225,11 +1225,15 @@ void Traffic::onFixedStep() {
         c.pending += dt;
         // Far off it drives on in fewer, longer steps, each its own turn so
         // that the work is spread over the steps.
-        uint32_t every = 1;
-        if (c.truckDist > kTune.farDistance)
-            every = c.truckDist > kTune.smoothLook && !visible(c.pos, kTune.unseenMargin) ? kTune.unseenEvery
-                                                                                          : kTune.farEvery;
-        if (every > 1 && (steps_ + static_cast<uint32_t>(i)) % every != 0) {
+        // The sight test only on the steps that are its turn in the finer
+        // schedule: on the others it waits whatever it sees.
+        const uint32_t turn = steps_ + static_cast<uint32_t>(i);
+        static_assert(kTune.unseenEvery % kTune.farEvery == 0, "the coarse steps are some of the fine ones");
+        const bool waits = c.truckDist > kTune.farDistance &&
+                           (turn % kTune.farEvery != 0 ||
+                            (turn % kTune.unseenEvery != 0 && c.truckDist > kTune.smoothLook &&
+                             !visible(c.pos, kTune.unseenMargin)));
+        if (waits) {
             if (drawn && c.truckDist < kTune.smoothLook && c.speed > 0)
                 moveObject(c, c.pos + c.dir * (c.speed * c.pending));
             continue;
