@@ -96,12 +96,6 @@ struct Tuning {
     float farDistance = 80;
     uint32_t farEvery = 5;
     float smoothLook = 150;
-    // Further off than that and well out of the camera's sight (nobody can
-    // see it, and a look that comes into view starts stepping finely before
-    // it gets there), a car steps only twice a second: it goes the same
-    // way in longer strides, and nothing there is near enough to mind.
-    uint32_t unseenEvery = 25;
-    float unseenMargin = 40;
     // A body this near the truck is solid, and stays so until this far. At
     // the two's closing speeds (60 km/h each) the truck needs over a second
     // to reach one that turns solid: well within the steps it has.
@@ -1225,15 +1219,7 @@ void Traffic::onFixedStep() {
         c.pending += dt;
         // Far off it drives on in fewer, longer steps, each its own turn so
         // that the work is spread over the steps.
-        // The sight test only on the steps that are its turn in the finer
-        // schedule: on the others it waits whatever it sees.
-        const uint32_t turn = steps_ + static_cast<uint32_t>(i);
-        static_assert(kTune.unseenEvery % kTune.farEvery == 0, "the coarse steps are some of the fine ones");
-        const bool waits = c.truckDist > kTune.farDistance &&
-                           (turn % kTune.farEvery != 0 ||
-                            (turn % kTune.unseenEvery != 0 && c.truckDist > kTune.smoothLook &&
-                             !visible(c.pos, kTune.unseenMargin)));
-        if (waits) {
+        if (c.truckDist > kTune.farDistance && (steps_ + static_cast<uint32_t>(i)) % kTune.farEvery != 0) {
             if (drawn && c.truckDist < kTune.smoothLook && c.speed > 0)
                 moveObject(c, c.pos + c.dir * (c.speed * c.pending));
             continue;

@@ -163,62 +163,6 @@ TEST_F(TrafficTest, StopsBehindTheTruckAndTheNextOneKeepsItsGap) {
     EXPECT_EQ(traffic->collisions(), 0);
 }
 
-// Far from the truck a car steps now and then; out of the camera's sight
-// as well it steps only twice a second. It still drives as a car does: it
-// comes up behind one pulling away from a standstill and never runs into it.
-TEST_F(TrafficTest, FarOffAndOutOfSightACarStepsSeldomAndStillKeepsItsGap) {
-    const int lane = longest(false);
-    const Vec2 truck = plane::ground(district.truck->transform().position());
-    // A stretch of it that stays well away from the truck all along.
-    auto away = [&](float from) {
-        for (float d = 0; d <= 260; d += 10)
-            if (plane::distance(graph->pointAt(lane, from + d), truck) < 200) return false;
-        return true;
-    };
-    float s = 20;
-    while (s < graph->lane(lane).length - 300 && !away(s)) s += 10;
-    ASSERT_TRUE(away(s));
-    struct Case {
-        const char* what;
-        bool watched;
-        int steps;  // fixed steps between two of its own
-    };
-    const Case cases[] = {{"out of sight", false, 25}, {"in the camera's view", true, 5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameObject* eye = nullptr;
-        if (c.watched) {
-            // Behind the two, looking along the lane at them.
-            eye = &world.createObject("Eye");
-            eye->tag = "MainCamera";
-            const Vec2 p = graph->pointAt(lane, s - 60), d = graph->directionAt(lane, s - 60);
-            eye->transform().setPositionAndRotation({p.x, 3, p.y},
-                                                    Quat::euler(0, std::atan2(d.x, d.y) * 57.2957795f, 0));
-            eye->addComponent<Camera>();
-        }
-        traffic->clear();
-        ASSERT_TRUE(traffic->place(0, lane, s + 40, 0));
-        ASSERT_TRUE(traffic->place(1, lane, s, 16));
-        int moves = 0, ticks = 0;
-        float closest = 1e9f;
-        Vec2 last = traffic->vehicle(1).position;
-        run(12, [&] {
-            ++ticks;
-            const Traffic::VehicleState a = traffic->vehicle(0), b = traffic->vehicle(1);
-            if (a.lane != lane || b.lane != lane) return;
-            closest = std::min(closest, a.s - b.s - (a.length + b.length) * 0.5f);
-            if (b.position.x != last.x || b.position.y != last.y) ++moves;
-            last = b.position;
-        });
-        // Never more often; a step or two with nothing to do (standing) aside.
-        EXPECT_LE(moves, ticks / c.steps + 1) << "its steps in " << ticks << " fixed steps";
-        EXPECT_GE(moves, ticks / c.steps * 9 / 10) << "its steps in " << ticks << " fixed steps";
-        EXPECT_GT(closest, traffic->standingGap * 0.5f) << "the follower came too close";
-        EXPECT_GT(traffic->vehicle(1).s, s + 60) << "both drove on";
-        if (eye) world.destroyImmediate(*eye);
-    }
-}
-
 TEST_F(TrafficTest, TwoCarsArrivingAtAJunctionTakeItInTurn) {
     removeTruck();
     // The middle junction of the first town, where four streets meet.
