@@ -108,19 +108,52 @@ public:
         scale_ = t.lossyScale();
     }
     bool contains(Vec3 point, float margin) const {
+        const Vec3 local = toLocal(point);
+        float mx = scale_.x != 0 ? margin / std::fabs(scale_.x) : 0;
+        float mz = scale_.z != 0 ? margin / std::fabs(scale_.z) : 0;
+        return std::fabs(local.x) <= size_.x * 0.5f + mx && std::fabs(local.z) <= size_.z * 0.5f + mz;
+    }
+    // The ground at height y where contains() can say yes, as a rectangle
+    // on the map with room to spare: a box tilted off the vertical cuts the
+    // level ground in a slanted parallelogram. False when it has no useful
+    // bounds (tilted so far that the cut runs off for kilometres).
+    bool footprint(Vec3 middle, float margin, Vec2& lo, Vec2& hi) const {
+        // The way into the box's frame is affine: its rate along the map's
+        // two axes, read over a few metres.
+        constexpr float kStep = 10;
+        const Vec3 q0 = toLocal(middle);
+        const Vec3 ax = (toLocal(middle + Vec3{kStep, 0, 0}) - q0) * (1 / kStep);
+        const Vec3 az = (toLocal(middle + Vec3{0, 0, kStep}) - q0) * (1 / kStep);
+        const float det = ax.x * az.z - az.x * ax.z;
+        const float norms = std::sqrt((ax.x * ax.x + ax.z * ax.z) * (az.x * az.x + az.z * az.z));
+        if (!(std::fabs(det) > 0.05f * norms)) return false;
+        const float hx = size_.x * 0.5f + (scale_.x != 0 ? margin / std::fabs(scale_.x) : 0);
+        const float hz = size_.z * 0.5f + (scale_.z != 0 ? margin / std::fabs(scale_.z) : 0);
+        lo = {INFINITY, INFINITY};
+        hi = {-INFINITY, -INFINITY};
+        for (int corner = 0; corner < 4; ++corner) {
+            const float u = (corner & 1 ? hx : -hx) - q0.x, v = (corner & 2 ? hz : -hz) - q0.z;
+            const Vec2 p{middle.x + (az.z * u - az.x * v) / det, middle.z + (ax.x * v - ax.z * u) / det};
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        const float slack = 0.5f + 0.01f * std::max(hi.x - lo.x, hi.y - lo.y);
+        lo = lo - Vec2{slack, slack};
+        hi = hi + Vec2{slack, slack};
+        return std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) && std::isfinite(hi.y) &&
+               hi.x - lo.x < 5000 && hi.y - lo.y < 5000;
+    }
+
+private:
+    Vec3 toLocal(Vec3 point) const {
         auto safe = [](float v, float s) { return s != 0 ? v / s : 0.0f; };
         Vec3 p = point;
         for (const Level& l : levels_) {
             const Vec3 q = l.inverse * (p - l.position);
             p = {safe(q.x, l.scale.x), safe(q.y, l.scale.y), safe(q.z, l.scale.z)};
         }
-        const Vec3 local = p - center_;
-        float mx = scale_.x != 0 ? margin / std::fabs(scale_.x) : 0;
-        float mz = scale_.z != 0 ? margin / std::fabs(scale_.z) : 0;
-        return std::fabs(local.x) <= size_.x * 0.5f + mx && std::fabs(local.z) <= size_.z * 0.5f + mz;
+        return p - center_;
     }
-
-private:
     struct Level {
         Quat inverse;
         Vec3 position, scale;
@@ -175,18 +208,6 @@ void Autopilot::onDisable() {
 
 void Autopilot::onDestroy() {}
 
-bool Autopilot::inside(const GameObject& target, const std::vector<BoxCollider*>& boxes, Vec3 point,
-                       float margin) const {
-    bool hasBox = false;
-    for (BoxCollider* b : boxes) {
-        if (!b->enabled()) continue;
-        hasBox = true;
-        if (insideBox(*b, point, margin)) return true;
-    }
-    if (hasBox) return false;
-    return plane::distance(plane::ground(point), plane::ground(target.transform().position())) <= arriveRadius + margin;
-}
-
 std::vector<char> Autopilot::blockedLanes(const RoadGraph& graph) const {
     return lanesToAvoid(world(), graph, vehicle.get(), target_.get());
 }
@@ -200,7 +221,8 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
     // Each volume's ground footprint (with the margin and some slack) as a
     // rectangle on the map, so that only the few road points near a volume
     // pay for the exact test through its transforms; a volume tilted off
-    // the vertical has no such footprint and is always tested exactly.
+    // the vertical cuts the ground in a slanted shape, bounded too unless
+    // it lies nearly flat on its side, and then it is tested everywhere.
     struct Avoid {
         BoxFrame frame;
         float y;
@@ -231,6 +253,9 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
             const float reach = kTune.avoidMargin * 1.5f + 0.1f;
             a.lo = a.lo - Vec2{reach, reach};
             a.hi = a.hi + Vec2{reach, reach};
+        } else {
+            const Vec3 mid = t.transformPoint(b->center);
+            a.bounded = a.frame.footprint({mid.x, a.y, mid.z}, kTune.avoidMargin, a.lo, a.hi);
         }
         avoid.push_back(std::move(a));
     }
@@ -238,20 +263,35 @@ std::vector<char> Autopilot::lanesToAvoid(World& world, const RoadGraph& graph, 
     auto near = [](const Avoid& a, Vec2 p) {
         return !a.bounded || (p.x >= a.lo.x && p.x <= a.hi.x && p.y >= a.lo.y && p.y <= a.hi.y);
     };
-    std::vector<const Avoid*> onLane;
-    for (size_t i = 0; i < graph.laneCount(); ++i) {
-        const RoadGraph::Lane& l = graph.lane(static_cast<int>(i));
-        // Only the volumes whose footprint meets the lane's own bounds.
-        Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
-        for (Vec2 p : l.points) {
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    // Which volumes each lane must be tested against: those whose footprint
+    // meets the lane's bounds, found through the graph's grid of lanes
+    // rather than by every lane asking every volume; a volume with no
+    // footprint goes with every lane.
+    std::vector<std::pair<int, int>> pairs;  // lane, volume
+    std::vector<int> unbounded, lanes;
+    for (size_t k = 0; k < avoid.size(); ++k) {
+        if (!avoid[k].bounded) {
+            unbounded.push_back(static_cast<int>(k));
+            continue;
         }
+        graph.lanesMeeting(avoid[k].lo, avoid[k].hi, lanes);
+        for (int lane : lanes) pairs.emplace_back(lane, static_cast<int>(k));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<const Avoid*> onLane;
+    size_t next = 0;
+    for (size_t i = 0; i < graph.laneCount(); ++i) {
         onLane.clear();
-        for (const Avoid& a : avoid)
-            if (!a.bounded || (a.lo.x <= hi.x && a.hi.x >= lo.x && a.lo.y <= hi.y && a.hi.y >= lo.y))
-                onLane.push_back(&a);
-        if (onLane.empty()) continue;
+        for (int k : unbounded) onLane.push_back(&avoid[static_cast<size_t>(k)]);
+        for (; next < pairs.size() && pairs[next].first == static_cast<int>(i); ++next)
+            onLane.push_back(&avoid[static_cast<size_t>(pairs[next].second)]);
+        if (onLane.empty()) {
+            // Straight on to the next lane that has a volume near it.
+            if (next >= pairs.size()) break;
+            i = static_cast<size_t>(pairs[next].first) - 1;
+            continue;
+        }
+        const RoadGraph::Lane& l = graph.lane(static_cast<int>(i));
         for (float s = 0; s <= l.length && !blocked[i]; s += kTune.laneSampleStep) {
             Vec2 p = graph.pointAt(static_cast<int>(i), s);
             for (const Avoid* a : onLane)
@@ -360,15 +400,24 @@ void Autopilot::onFixedStep() {
 
     // Arrived when any part of the cab is in the target's volume; then stop.
     const Vec3 right = t.right();
-    // The target's boxes, looked up once for the five tests of this step.
-    const std::vector<BoxCollider*> boxes = goal->getComponents<BoxCollider>();
+    // The target's boxes, taken apart once for the five tests of this
+    // step; a target without one is reached within a radius.
+    std::vector<BoxFrame> frames;
+    for (BoxCollider* b : goal->getComponents<BoxCollider>())
+        if (b->enabled()) frames.emplace_back(*b);
+    const Vec2 goalAt = plane::ground(goal->transform().position());
+    auto inside = [&](Vec3 point, float margin) {
+        if (frames.empty()) return plane::distance(plane::ground(point), goalAt) <= arriveRadius + margin;
+        for (const BoxFrame& f : frames)
+            if (f.contains(point, margin)) return true;
+        return false;
+    };
     const Vec3 nose = pos + fwd * kTune.cabReach;
-    bool in = inside(*goal, boxes, pos, 0) || inside(*goal, boxes, nose, 0) ||
-              inside(*goal, boxes, nose + right * kTune.cabHalfWidth, 0) ||
-              inside(*goal, boxes, nose - right * kTune.cabHalfWidth, 0);
+    bool in = inside(pos, 0) || inside(nose, 0) || inside(nose + right * kTune.cabHalfWidth, 0) ||
+              inside(nose - right * kTune.cabHalfWidth, 0);
     // The nose within a couple of metres of the volume: the truck's own
     // contact box reaches a little further forward than the cab points.
-    nearGoal_ = in || inside(*goal, boxes, nose, kTune.noseSlack);
+    nearGoal_ = in || inside(nose, kTune.noseSlack);
     if (in) {
         if (std::fabs(v) < kTune.standingSpeed) {
             setControls(0, 0, 0, true);

@@ -87,7 +87,6 @@ protected:
 
 private:
     bool plan();
-    bool inside(const GameObject& target, const std::vector<BoxCollider*>& boxes, Vec3 point, float margin) const;
     std::vector<char> blockedLanes(const RoadGraph& graph) const;
     void setControls(float throttle, float brake, float steer, bool handbrake);
     void fail(const std::string& why);

@@ -56,6 +56,30 @@ RoadGraph::RoadGraph(const std::vector<RoadNode>& nodes, const std::vector<RoadL
         }
         bounds_.push_back(b);
     }
+    if (!bounds_.empty()) {
+        Vec2 lo = bounds_.front().lo, hi = bounds_.front().hi;
+        for (const Bounds& b : bounds_) {
+            lo = {std::min(lo.x, b.lo.x), std::min(lo.y, b.lo.y)};
+            hi = {std::max(hi.x, b.hi.x), std::max(hi.y, b.hi.y)};
+        }
+        // Cells of a town block or so, never more than a few thousand.
+        constexpr float kCell = 100;
+        constexpr int kMostAcross = 64;
+        cell_ = std::max({kCell, (hi.x - lo.x) / kMostAcross, (hi.y - lo.y) / kMostAcross});
+        gridLo_ = lo;
+        columns_ = static_cast<int>((hi.x - lo.x) / cell_) + 1;
+        rows_ = static_cast<int>((hi.y - lo.y) / cell_) + 1;
+        cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), {});
+        for (size_t i = 0; i < bounds_.size(); ++i) {
+            const Bounds& b = bounds_[i];
+            const int x0 = static_cast<int>((b.lo.x - lo.x) / cell_), x1 = static_cast<int>((b.hi.x - lo.x) / cell_);
+            const int y0 = static_cast<int>((b.lo.y - lo.y) / cell_), y1 = static_cast<int>((b.hi.y - lo.y) / cell_);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x)].push_back(
+                        static_cast<int>(i));
+        }
+    }
     for (Lane& l : lanes_)
         for (int o : out_[static_cast<size_t>(l.to)])
             if (lanes_[static_cast<size_t>(o)].to == l.from) {
@@ -79,10 +103,40 @@ Vec2 RoadGraph::pointAt(int lane, float s) const {
     return plane::lerp(l.points[k], l.points[k + 1], t);
 }
 
+Vec2 RoadGraph::pointAt(int lane, float s, Vec2& direction) const {
+    const Lane& l = this->lane(lane);
+    s = std::clamp(s, 0.0f, l.length);
+    int k = segmentAt(l, s);
+    direction = plane::normalized(l.points[k + 1] - l.points[k]);
+    float seg = l.along[k + 1] - l.along[k];
+    float t = seg > 0 ? (s - l.along[k]) / seg : 0;
+    return plane::lerp(l.points[k], l.points[k + 1], t);
+}
+
 Vec2 RoadGraph::directionAt(int lane, float s) const {
     const Lane& l = this->lane(lane);
     int k = segmentAt(l, std::clamp(s, 0.0f, l.length));
     return plane::normalized(l.points[k + 1] - l.points[k]);
+}
+
+void RoadGraph::lanesMeeting(Vec2 lo, Vec2 hi, std::vector<int>& out) const {
+    out.clear();
+    if (cells_.empty() || !(lo.x <= hi.x && lo.y <= hi.y)) return;
+    auto clampCell = [](float v, int n) {
+        if (!(v > 0)) return 0;  // NaN too
+        return v >= static_cast<float>(n - 1) ? n - 1 : static_cast<int>(v);
+    };
+    const int x0 = clampCell((lo.x - gridLo_.x) / cell_, columns_),
+              x1 = clampCell((hi.x - gridLo_.x) / cell_, columns_);
+    const int y0 = clampCell((lo.y - gridLo_.y) / cell_, rows_), y1 = clampCell((hi.y - gridLo_.y) / cell_, rows_);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            for (int i : cells_[static_cast<size_t>(y) * static_cast<size_t>(columns_) + static_cast<size_t>(x)]) {
+                const Bounds& b = bounds_[static_cast<size_t>(i)];
+                if (b.lo.x <= hi.x && b.hi.x >= lo.x && b.lo.y <= hi.y && b.hi.y >= lo.y) out.push_back(i);
+            }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 RoadGraph::Position RoadGraph::nearest(Vec2 p, Vec2 heading) const {

@@ -42,11 +42,20 @@ public:
 
     Vec2 pointAt(int lane, float s) const;
     Vec2 directionAt(int lane, float s) const;
+    // Both at once, for one look-up of the lane's segment.
+    Vec2 pointAt(int lane, float s, Vec2& direction) const;
 
     // The nearest lane place. With a heading (a direction, any length), lanes
     // running across or against it count as farther away, so a truck finds
     // the lane it drives in rather than the opposite one or a crossing street.
     Position nearest(Vec2 p, Vec2 heading = {}) const;
+
+    // A lane's bounds on the map (the box round its points).
+    Vec2 boundsLo(int lane) const { return bounds_.at(static_cast<size_t>(lane)).lo; }
+    Vec2 boundsHi(int lane) const { return bounds_.at(static_cast<size_t>(lane)).hi; }
+    // The lanes whose bounds meet the box from lo to hi, each once, in
+    // order, appended to `out` (cleared first).
+    void lanesMeeting(Vec2 lo, Vec2 hi, std::vector<int>& out) const;
 
     // Different for every graph made in a run, so that what was worked out
     // on one graph is never taken for another's.
@@ -63,6 +72,12 @@ private:
         Vec2 lo, hi;
     };
     std::vector<Bounds> bounds_;
+    // The lanes by where their bounds lie: a coarse grid over the map, each
+    // cell listing the lanes whose bounds reach into it.
+    Vec2 gridLo_;
+    float cell_ = 1;
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::vector<int>> cells_;
     uint64_t serial_ = 0;
 };
 

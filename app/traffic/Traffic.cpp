@@ -210,9 +210,14 @@ void Traffic::build() {
     sortLane_.reserve(cars_.size());
     sortKey_.reserve(cars_.size());
     slot_.assign(cars_.size(), -1);
+    onRoad_.clear();
+    onRoad_.reserve(cars_.size());
+    regionFirst_.assign(static_cast<size_t>(towns_) + 2, 0);
     size_t i = 0;
     for (int r = 0; r <= towns_; ++r) {
         const int count = r < towns_ ? perTown : perHighway;
+        regionFirst_[static_cast<size_t>(r)] = i;
+        regionFirst_[static_cast<size_t>(r) + 1] = i + static_cast<size_t>(std::max(0, count));
         for (int k = 0; k < count; ++k, ++i) {
             cars_[i].region = r;
             makeCar(i, unit() < vanProbability);
@@ -450,6 +455,22 @@ void Traffic::rebuildBuckets() {
     // new on them, sorted again by lane and place along it: the cars hardly
     // move between steps, so the insertion sort has next to nothing to do,
     // and only the lanes that have cars are touched.
+    //
+    // Most steps nobody changed lanes, joined or left: then last step's
+    // order is this step's, as the sort would find.
+    bool same = true;
+    for (size_t k = 0; k < order_.size() && same; ++k) {
+        const Car& c = cars_[static_cast<size_t>(order_[k])];
+        const int lane = bucketLane(c);
+        const float kk = key(c);
+        same = lane == sortLane_[k] && !(k > 0 && sortLane_[k - 1] == lane && sortKey_[k - 1] > kk);
+        sortKey_[k] = kk;
+    }
+    for (size_t k = 0; k < onRoad_.size() && same; ++k) {
+        const size_t i = static_cast<size_t>(onRoad_[k]);
+        same = !(slot_[i] < 0 && bucketLane(cars_[i]) >= 0);
+    }
+    if (same) return;
     for (int l : touched_) bucketStart_[static_cast<size_t>(l)] = bucketEnd_[static_cast<size_t>(l)] = 0;
     touched_.clear();
     size_t n = 0;
@@ -461,8 +482,10 @@ void Traffic::rebuildBuckets() {
             slot_[static_cast<size_t>(car)] = -1;
     }
     order_.resize(n);
-    for (size_t i = 0; i < cars_.size(); ++i)
-        if (slot_[i] < 0 && bucketLane(cars_[i]) >= 0) order_.push_back(static_cast<int>(i));
+    for (int k : onRoad_) {
+        const size_t i = static_cast<size_t>(k);
+        if (slot_[i] < 0 && bucketLane(cars_[i]) >= 0) order_.push_back(k);
+    }
     sortLane_.resize(order_.size());
     sortKey_.resize(order_.size());
     for (size_t k = 0; k < order_.size(); ++k) {
@@ -553,10 +576,7 @@ Vec2 Traffic::pointAhead(const Car& c, float d, Vec2* dir) const {
         const RoadGraph::Lane& l = g.lane(c.lane);
         const float stop = l.length - std::min(kTune.cut, l.length * 0.4f);
         const float at = c.s + d;
-        if (at <= stop || c.next < 0) {
-            if (dir) *dir = g.directionAt(c.lane, at);
-            return g.pointAt(c.lane, at);
-        }
+        if (at <= stop || c.next < 0) return dir ? g.pointAt(c.lane, at, *dir) : g.pointAt(c.lane, at);
         rest = at - stop;
     }
     if (rest <= c.turn.length) {
@@ -565,8 +585,7 @@ Vec2 Traffic::pointAhead(const Car& c, float d, Vec2* dir) const {
         return bezier(c.turn.p0, c.turn.p1, c.turn.p2, t);
     }
     const float on = std::min(kTune.cut, g.lane(c.next).length * 0.4f) + rest - c.turn.length;
-    if (dir) *dir = g.directionAt(c.next, on);
-    return g.pointAt(c.next, on);
+    return dir ? g.pointAt(c.next, on, *dir) : g.pointAt(c.next, on);
 }
 
 float Traffic::groundAt(Vec2 p) const {
@@ -610,8 +629,7 @@ void Traffic::pose(Car& c, bool move) {
         p = bezier(c.turn.p0, c.turn.p1, c.turn.p2, t);
         dir = bezierDir(c.turn.p0, c.turn.p1, c.turn.p2, t);
     } else {
-        p = graphCache_->pointAt(c.lane, c.s);
-        dir = graphCache_->directionAt(c.lane, c.s);
+        p = graphCache_->pointAt(c.lane, c.s, dir);
     }
     if (c.kerb > 0) p = p + plane::rightOf(dir) * c.kerb;
     c.pos = p;
@@ -644,17 +662,32 @@ float Traffic::leaderGap(size_t i, float range, float* leaderSpeed) const {
 
 float Traffic::obstacleAhead(const Car& c, float range) const {
     float best = INFINITY;
+    // The line ahead moves at most this far for each metre along it: a
+    // metre on the lanes, more on the part of a junction's curve where it
+    // is drawn fastest.
+    float stretch = 1;
+    if (c.next >= 0 || c.phase == Phase::Turning) {
+        const Turn& t = c.turn;
+        stretch = std::max(stretch, 2 * std::max(plane::distance(t.p0, t.p1), plane::distance(t.p1, t.p2)) / t.length);
+    }
     for (const Obstacle& ob : obstacles_) {
         if (ob.radius < 0) continue;
         if (plane::distance(c.pos, ob.centre) > range + ob.radius + c.length) continue;
         const float reach = c.width * 0.5f + kTune.moverMargin;
+        const float hx = ob.halfX + reach, hz = ob.halfZ + reach;
+        const float corner = std::sqrt(hx * hx + hz * hz);  // no point of the grown box is farther from its middle
         for (float d = 0; d <= range && d < best; d += kTune.sampleStep) {
             const Vec2 p = pointAhead(c, d + c.length * 0.5f, nullptr) - ob.centre;
-            if (std::fabs(plane::dot(p, ob.axisX)) <= ob.halfX + reach &&
-                std::fabs(plane::dot(p, ob.axisZ)) <= ob.halfZ + reach) {
+            if (std::fabs(plane::dot(p, ob.axisX)) <= hx && std::fabs(plane::dot(p, ob.axisZ)) <= hz) {
                 best = d;
                 break;
             }
+            // The samples that cannot reach the box yet are passed over: the
+            // same ones are tested, the answer is the same, at a fraction of
+            // the look-ups when the truck is well off the line ahead.
+            const float clear = p.length() - corner - 0.01f;
+            for (float skipped = stretch * kTune.sampleStep; skipped < clear; skipped += stretch * kTune.sampleStep)
+                d += kTune.sampleStep;
         }
     }
     return best;
@@ -772,6 +805,7 @@ void Traffic::setSolid(Car& c, bool on) {
 void Traffic::retire(size_t i) {
     release(i);
     Car& c = cars_[i];
+    if (c.active) onRoad_.erase(std::lower_bound(onRoad_.begin(), onRoad_.end(), static_cast<int>(i)));
     c.active = false;
     c.phase = Phase::Off;
     c.kerb = 0;
@@ -1106,8 +1140,9 @@ bool Traffic::besidePlace(Vec2 spot) {
 bool Traffic::kerbTaken(const Car& c) {
     const Vec2 spot = c.pos + plane::rightOf(c.dir) * kTune.kerbOffset;
     if (besidePlace(spot)) return true;
-    for (const Car& o : cars_)
-        if (&o != &c && o.active && (o.phase == Phase::Parked || o.phase == Phase::Yielding) &&
+    for (int k : onRoad_)
+        if (const Car& o = cars_[static_cast<size_t>(k)];
+            &o != &c && (o.phase == Phase::Parked || o.phase == Phase::Yielding) &&
             plane::distance(o.pos + plane::rightOf(o.dir) * (kTune.kerbOffset - o.kerb), spot) <
                 (c.length + o.length) * 0.5f + 1)
             return true;
@@ -1129,8 +1164,8 @@ bool Traffic::trySpawn(size_t i) {
     // Not ahead of the truck in the lane it drives: it would catch it up.
     if (truckBehind(lane, s, p, graphCache_->directionAt(lane, s), kTune.spawnAheadKeep, nullptr) < INFINITY)
         return false;
-    for (const Car& o : cars_)
-        if (o.active && plane::distance(o.pos, p) < kTune.spawnSpacing) return false;
+    for (int k : onRoad_)
+        if (plane::distance(cars_[static_cast<size_t>(k)].pos, p) < kTune.spawnSpacing) return false;
     return place(i, lane, s, l.speedLimit / 3.6f * 0.6f);
 }
 
@@ -1145,13 +1180,17 @@ void Traffic::leaveIfGone(size_t i) {
 }
 
 void Traffic::spawnSome() {
+    // A few tries a step, in the order the cars were made: each region's
+    // cars lie together, so the regions without traffic are passed whole.
+    if (!autoSpawn) return;
     int tries = 0;
-    for (size_t i = 0; i < cars_.size(); ++i) {
-        Car& c = cars_[i];
-        if (c.active) continue;
-        if (!autoSpawn || tries >= kTune.spawnsPerStep || !regionLive(c.region)) continue;
-        ++tries;
-        trySpawn(i);
+    for (int r = 0; r <= towns_; ++r) {
+        if (!regionLive(r)) continue;
+        for (size_t i = regionFirst_[static_cast<size_t>(r)]; i < regionFirst_[static_cast<size_t>(r) + 1]; ++i) {
+            if (cars_[i].active) continue;
+            if (tries++ >= kTune.spawnsPerStep) return;
+            trySpawn(i);
+        }
     }
 }
 
@@ -1170,7 +1209,11 @@ void Traffic::onFixedStep() {
     spawnSome();
     rebuildBuckets();
     const bool drawn = !world().headless();
-    for (size_t i = 0; i < cars_.size(); ++i) {
+    // The cars on the road as the step begins (one taken away on the way
+    // drops out of the list).
+    stepping_ = onRoad_;
+    for (int k : stepping_) {
+        const size_t i = static_cast<size_t>(k);
         Car& c = cars_[i];
         if (!c.active) continue;
         c.pending += dt;
@@ -1197,6 +1240,8 @@ bool Traffic::place(size_t i, int lane, float s, float speed) {
     release(i);
     updateView();
     Car& c = cars_[i];
+    if (!c.active)
+        onRoad_.insert(std::lower_bound(onRoad_.begin(), onRoad_.end(), static_cast<int>(i)), static_cast<int>(i));
     c.active = true;
     c.phase = Phase::Driving;
     c.lane = lane;
@@ -1238,11 +1283,7 @@ Traffic::VehicleState Traffic::vehicle(size_t i) const {
 
 GameObject* Traffic::vehicleObject(size_t i) const { return i < cars_.size() ? cars_[i].object.get() : nullptr; }
 
-int Traffic::activeCount() const {
-    int n = 0;
-    for (const Car& c : cars_) n += c.active ? 1 : 0;
-    return n;
-}
+int Traffic::activeCount() const { return static_cast<int>(onRoad_.size()); }
 
 void Traffic::vehicleHit(const Rigidbody*) { ++collisions_; }
 
@@ -1254,8 +1295,8 @@ bool Traffic::committed(const Car& c) const {
 }
 
 bool Traffic::standsBehind(Vec2 from, Vec2 back, float range, float halfWidth) const {
-    for (const Car& c : cars_) {
-        if (!c.active) continue;
+    for (int k : onRoad_) {
+        const Car& c = cars_[static_cast<size_t>(k)];
         const Vec2 rel = c.pos - from;
         const float along = plane::dot(rel, back);
         if (along < -c.length || along > range + c.length) continue;
@@ -1303,8 +1344,8 @@ float Traffic::clearAhead(const RoutePath& path, float along, float range, float
     }
     const float pad = halfWidth + kTune.corridorPad;
     float best = INFINITY;
-    for (const Car& c : cars_) {
-        if (!c.active) continue;
+    for (int k : onRoad_) {
+        const Car& c = cars_[static_cast<size_t>(k)];
         if (c.pos.x < lo.x - pad || c.pos.x > hi.x + pad || c.pos.y < lo.y - pad || c.pos.y > hi.y + pad) continue;
         if (plane::distance(here, c.pos) > range + c.length) continue;
         const float s = path.project(c.pos, along, range);
@@ -1327,10 +1368,11 @@ float Traffic::clearAhead(const RoutePath& path, float along, float range, float
     }
     // A junction on the way that a car has been given: wait short of it
     // until that car is through, unless already in it.
-    for (const Car& c : cars_) {
+    for (int k : onRoad_) {
+        const Car& c = cars_[static_cast<size_t>(k)];
         // Only a car on its way through: one still at its waiting place
         // waits for the truck instead.
-        if (!c.active || c.holds < 0 || !committed(c)) continue;
+        if (c.holds < 0 || !committed(c)) continue;
         const Vec2 node = graphCache_->node(c.holds).position;
         if (plane::distance(here, node) > range + kTune.junctionKeep) continue;
         const float s = path.project(node, along, range + kTune.junctionKeep);

@@ -206,7 +206,10 @@ private:
     bool built_ = false;
     int towns_ = 0;
     std::vector<Car> cars_;
-    std::vector<int> laneKind_;  // town index, or towns_ for a highway lane
+    std::vector<int> onRoad_;          // the active cars, by index
+    std::vector<int> stepping_;        // those of them being stepped now
+    std::vector<size_t> regionFirst_;  // region r's cars: regionFirst_[r] .. regionFirst_[r + 1]
+    std::vector<int> laneKind_;        // town index, or towns_ for a highway lane
     std::vector<std::vector<int>> regionLanes_;
     std::vector<Vec2> townLo_, townHi_;
     std::vector<Junction> junctions_;

@@ -8,6 +8,7 @@
 #include "app/autopilot/Autopilot.h"
 #include "app/autopilot/District.h"
 #include "app/autopilot/PlaneMath.h"
+#include "app/autopilot/RoadNetwork.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -111,6 +112,54 @@ TEST_F(DistrictDrive, ReachesEachTriggerVolumeWithoutTouchingABuildingOrSpeeding
         EXPECT_NE(std::find(rec.entered.begin(), rec.entered.end(), "mainTruck"), rec.entered.end())
             << "the target's trigger never saw the truck";
         EXPECT_EQ(pilot->stats().reverses, 0);
+    }
+}
+
+// Routes go round the trigger volumes a drive is not about: an upright one
+// and a tilted one on the road take their lanes out; the goal's own, a
+// switched-off one and those far away change nothing.
+TEST_F(DistrictDrive, RoutesKeepOffOtherTriggerVolumesButNotTheGoalsOwn) {
+    const RoadGraph& graph = world.findFirst<RoadNetwork>()->graph();
+    const std::vector<char> before = Autopilot::lanesToAvoid(world, graph, truck, nullptr);
+    // Lanes well apart from each other and from every volume already there.
+    std::vector<int> picked;
+    std::vector<Vec2> at;
+    for (int i = 0; i < static_cast<int>(graph.laneCount()) && picked.size() < 4; ++i) {
+        const RoadGraph::Lane& l = graph.lane(i);
+        if (before[static_cast<size_t>(i)] || l.length < 60) continue;
+        const Vec2 mid = graph.pointAt(i, l.length * 0.5f);
+        bool apart = true;
+        for (Vec2 p : at) apart = apart && plane::distance(p, mid) > 100;
+        if (!apart) continue;
+        picked.push_back(i);
+        at.push_back(mid);
+    }
+    ASSERT_EQ(picked.size(), 4u);
+    auto volume = [&](const char* name, Vec2 p, Vec3 euler) -> BoxCollider& {
+        GameObject& o = world.createObject(name);
+        o.transform().setPositionAndRotation({p.x, 1, p.y}, Quat::euler(euler.x, euler.y, euler.z));
+        BoxCollider& b = o.addComponent<BoxCollider>();
+        b.isTrigger = true;
+        b.size = {6, 3, 6};
+        return b;
+    };
+    volume("Upright", at[0], {0, 35, 0});
+    volume("Tilted", at[1], {20, 35, 0});
+    GameObject& goal = volume("Goal", at[2], {}).gameObject();
+    volume("SwitchedOff", at[3], {}).setEnabled(false);
+    const std::vector<char> after = Autopilot::lanesToAvoid(world, graph, truck, &goal);
+    EXPECT_TRUE(after[static_cast<size_t>(picked[0])]) << "the upright volume's lane";
+    EXPECT_TRUE(after[static_cast<size_t>(picked[1])]) << "the tilted volume's lane";
+    EXPECT_FALSE(after[static_cast<size_t>(picked[2])]) << "the goal's lane";
+    EXPECT_FALSE(after[static_cast<size_t>(picked[3])]) << "the switched-off volume's lane";
+    // Lanes that come nowhere near the new volumes keep what they had.
+    for (int i = 0; i < static_cast<int>(graph.laneCount()); ++i) {
+        float nearest = INFINITY;
+        for (float s = 0; s <= graph.lane(i).length; s += 1)
+            for (int k = 0; k < 2; ++k) nearest = std::min(nearest, plane::distance(graph.pointAt(i, s), at[k]));
+        if (nearest > 15) {
+            EXPECT_EQ(after[static_cast<size_t>(i)], before[static_cast<size_t>(i)]) << "lane " << i;
+        }
     }
 }
 

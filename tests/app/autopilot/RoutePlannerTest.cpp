@@ -151,6 +151,49 @@ TEST(RoadGraph, FindsTheLaneTheTruckDrivesIn) {
     }
 }
 
+// The lanes near a place come from a grid: every box asked about must get
+// exactly the lanes whose bounds meet it, as a look at every lane would.
+TEST(RoadGraph, FindsTheLanesMeetingABoxAsAFullSearchWould) {
+    Blocks b;
+    // A long winding lane across many cells, far from the blocks.
+    b.nodes.push_back({{-400, 300}, 0});
+    b.nodes.push_back({{900, 900}, 0});
+    const int n = static_cast<int>(b.nodes.size());
+    b.lanes.push_back({n - 2, n - 1, 60, {{-400, 300}, {0, 700}, {450, 350}, {900, 900}}});
+    RoadGraph g(b.nodes, b.lanes);
+    auto everyLane = [&](Vec2 lo, Vec2 hi) {
+        std::vector<int> out;
+        for (int i = 0; i < static_cast<int>(g.laneCount()); ++i) {
+            const Vec2 l = g.boundsLo(i), h = g.boundsHi(i);
+            if (l.x <= hi.x && h.x >= lo.x && l.y <= hi.y && h.y >= lo.y) out.push_back(i);
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        Vec2 lo, hi;
+    };
+    const Case cases[] = {
+        {"one street's middle", {40, -5}, {60, 5}},
+        {"a junction", {95, 95}, {105, 105}},
+        {"touching a street's line exactly", {100, 20}, {130, 30}},
+        {"between the streets", {20, 20}, {80, 80}},
+        {"round the whole map", {-5000, -5000}, {5000, 5000}},
+        {"wholly outside the map", {3000, 3000}, {3100, 3100}},
+        {"the lone node far off", {-1001, -1001}, {-999, -999}},
+        {"the winding lane's bend", {440, 340}, {460, 360}},
+        {"turned inside out", {60, 5}, {40, -5}},
+    };
+    std::vector<int> found;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what));
+        g.lanesMeeting(c.lo, c.hi, found);
+        EXPECT_EQ(found, everyLane(c.lo, c.hi));
+    }
+    g.lanesMeeting({40, -5}, {60, 5}, found);
+    EXPECT_EQ(found, (std::vector<int>{b.laneOf(0, 1), b.laneOf(1, 0)}));
+}
+
 TEST(RoadGraph, RefusesLanesThatMakeNoRoad) {
     std::vector<RoadNode> nodes = {{{0, 0}, 0}, {{10, 0}, 0}};
     struct Case {
