@@ -136,6 +136,7 @@ private:
         strings_.clear();
         values_.clear();
         keys_.clear();
+        types_.clear();
     }
 
     // Each entry's values go into the recipe as they are read (a value the
@@ -147,17 +148,24 @@ private:
         }
     }
 
-    const std::string* intern(const std::string& s) {
-        auto it = strings_.find(s);
-        if (it != strings_.end()) return it->second;
-        const std::string* kept = &recipe_->strings.emplace_back(s);
-        strings_.emplace(*kept, kept);
-        return kept;
+    uint32_t intern(const std::string& s) {
+        auto [it, fresh] = strings_.try_emplace(s, static_cast<uint32_t>(recipe_->strings.size()));
+        if (fresh) recipe_->strings.push_back(s);
+        return it->second;
+    }
+
+    uint16_t internType(const TypeInfo* type) {
+        auto [it, fresh] = types_.try_emplace(type, static_cast<uint16_t>(recipe_->types.size()));
+        if (fresh) {
+            if (recipe_->types.size() >= UINT16_MAX) fail({}, "names more component types than a scene may");
+            recipe_->types.push_back(type);
+        }
+        return it->second;
     }
 
     // Scalars are shared by kind and bits, not by json's equality, which
     // takes 1 and 1.0 for one value: a field may read them differently.
-    const json* internValue(const json& v) {
+    uint32_t internValue(const json& v) {
         std::string key;
         switch (v.type()) {
             case json::value_t::null:
@@ -186,13 +194,12 @@ private:
                 break;
             default:
                 // Lists and records are few and mostly large: kept as they are.
-                return &recipe_->values.emplace_back(v);
+                recipe_->values.push_back(v);
+                return static_cast<uint32_t>(recipe_->values.size() - 1);
         }
-        auto it = values_.find(key);
-        if (it != values_.end()) return it->second;
-        const json* kept = &recipe_->values.emplace_back(v);
-        values_.emplace(std::move(key), kept);
-        return kept;
+        auto [it, fresh] = values_.try_emplace(std::move(key), static_cast<uint32_t>(recipe_->values.size()));
+        if (fresh) recipe_->values.push_back(v);
+        return it->second;
     }
 
     uint32_t internKey(const TypeInfo* type, const std::string& name) {
@@ -213,6 +220,7 @@ private:
         strings_.clear();
         values_.clear();
         keys_.clear();
+        types_.clear();
         return BuiltScene::handOver(built_);
     }
 
@@ -329,7 +337,9 @@ private:
             for (size_t i = 0; i < comps.size(); ++i) node.components.push_back(buildComponent(o, comps[i], i, w));
         }
 
-        rec.components = static_cast<uint32_t>(recipe_->components.size()) - rec.firstComponent;
+        if (recipe_->components.size() - rec.firstComponent > UINT16_MAX)
+            fail({w.object, {}, "components"}, "more components than an object may carry");
+        rec.components = static_cast<uint16_t>(recipe_->components.size() - rec.firstComponent);
         built_->objects.push_back(std::move(obj));
         if (isTemplate) built_->templates.push_back(&o);
         nodes_.push_back(std::move(node));
@@ -366,7 +376,7 @@ private:
 
         Component& c = o.attach(info->create());
         SceneRecipe::Component rec;
-        rec.type = info;
+        rec.type = internType(info);
         if (spec.contains("id")) {
             const std::string id = readValue<std::string>(spec["id"], {cw.object, cw.component, "id"});
             registerId(id, &c, {cw.object, cw.component, "id"});
@@ -382,10 +392,12 @@ private:
             const json& fields = spec["fields"];
             if (!fields.is_object())
                 fail({cw.object, cw.component, "fields"}, "expected an object, got " + jsonShort(fields));
+            if (fields.size() > UINT16_MAX)
+                fail({cw.object, cw.component, "fields"}, "sets more fields than a type has");
             for (auto it = fields.begin(); it != fields.end(); ++it)
                 recipe_->fields.push_back({internKey(info, it.key()), internValue(it.value())});
         }
-        rec.fields = static_cast<uint32_t>(recipe_->fields.size()) - rec.firstField;
+        rec.fields = static_cast<uint16_t>(recipe_->fields.size() - rec.firstField);
         Node::Comp out;
         out.component = &c;
         out.type = info;
@@ -437,8 +449,8 @@ private:
                 const SceneRecipe::Component& rc = recipe_->components[c.recipe];
                 for (uint32_t i = rc.firstField; i < rc.firstField + rc.fields; ++i) {
                     const SceneRecipe::Field& field = recipe_->fields[i];
-                    const std::string& name = *recipe_->keys[field.key].name;
-                    const json& value = *field.value;
+                    const std::string& name = recipe_->text(recipe_->keys[field.key].name);
+                    const json& value = recipe_->values[field.value];
                     Where fw{n.where, c.where, name};
                     const TypeInfo* owner = nullptr;
                     const FieldInfo* f = c.type->field(name, &owner);
@@ -511,8 +523,9 @@ private:
     FileRefs refs_;
     std::shared_ptr<SceneRecipe> recipe_;
     // While reading: what the recipe holds already, to share it.
-    std::unordered_map<std::string, const std::string*> strings_;
-    std::unordered_map<std::string, const json*> values_;
+    std::unordered_map<std::string, uint32_t> strings_;
+    std::unordered_map<std::string, uint32_t> values_;
+    std::unordered_map<const TypeInfo*, uint16_t> types_;
     std::unordered_map<std::pair<const TypeInfo*, std::string>, uint32_t, KeyHash> keys_;
 };
 

@@ -58,8 +58,9 @@ SceneList::Commit SceneRecipe::build() const {
     };
     std::vector<Resolved> resolved(keys.size());
     for (size_t k = 0; k < keys.size(); ++k) {
-        resolved[k].field = keys[k].type->field(*keys[k].name, &resolved[k].owner);
-        if (!resolved[k].field) throw ConfigError(keys[k].type->name + " has no field " + *keys[k].name + " any more");
+        resolved[k].field = keys[k].type->field(text(keys[k].name), &resolved[k].owner);
+        if (!resolved[k].field)
+            throw ConfigError(keys[k].type->name + " has no field " + text(keys[k].name) + " any more");
     }
 
     auto built = std::make_shared<BuiltScene>();
@@ -69,20 +70,21 @@ SceneList::Commit SceneRecipe::build() const {
     refs.ids.reserve(objects.size() / 4);
 
     for (const Object& r : objects) {
-        auto obj = std::make_unique<GameObject>(*r.name);
+        auto obj = std::make_unique<GameObject>(text(r.name));
         GameObject& o = *obj;
-        if (r.tag) o.tag = *r.tag;
+        if (r.tag) o.tag = text(r.tag);
         if (r.flags & kLayer) o.layer = r.layer;
         if (r.flags & kActiveGiven) o.setActive((r.flags & kActive) != 0);
         if (r.flags & kPosition) o.transform().setLocalPosition(r.position);
         if (r.flags & kRotation) o.transform().setLocalRotation(r.rotation);
         if (r.flags & kScale) o.transform().setLocalScale(r.scale);
-        if (r.id) refs.ids.emplace(*r.id, &o);
+        if (r.id) refs.ids.emplace(text(r.id), &o);
         for (uint32_t i = r.firstComponent; i < r.firstComponent + r.components; ++i) {
             const Component& rc = components[i];
-            if (!rc.type->create) throw ConfigError(rc.type->name + " cannot be added to an object any more");
-            hl::Component& c = o.attach(rc.type->create());
-            if (rc.id) refs.ids.emplace(*rc.id, &c);
+            const TypeInfo& type = *types[rc.type];
+            if (!type.create) throw ConfigError(type.name + " cannot be added to an object any more");
+            hl::Component& c = o.attach(type.create());
+            if (rc.id) refs.ids.emplace(text(rc.id), &c);
             if (rc.enabled >= 0) c.setEnabled(rc.enabled != 0);
             made[i] = &c;
         }
@@ -104,7 +106,7 @@ SceneList::Commit SceneRecipe::build() const {
                 lastOwner = k.owner;
                 target = k.owner->cast(made[i]);
             }
-            k.field->set(target, *fields[f].value, refs);
+            k.field->set(target, values[fields[f].value], refs);
         }
     }
     return BuiltScene::handOver(std::move(built));
@@ -112,7 +114,8 @@ SceneList::Commit SceneRecipe::build() const {
 
 size_t SceneRecipe::footprint() const {
     size_t n = objects.capacity() * sizeof(Object) + components.capacity() * sizeof(Component) +
-               fields.capacity() * sizeof(Field) + keys.capacity() * sizeof(Key);
+               fields.capacity() * sizeof(Field) + keys.capacity() * sizeof(Key) +
+               types.capacity() * sizeof(const TypeInfo*);
     for (const std::string& s : strings) n += sizeof(std::string) + (s.size() > 15 ? s.capacity() + 1 : 0);
     // Values: the few large ones (a terrain's heights, a road network) are
     // most of it; a dump's length is near enough.

@@ -21,9 +21,9 @@ struct TypeInfo;
 // repeats is kept once), the ids references name. Building a scene from it
 // does what the loader does with the file, step for step, so the objects
 // come out the same; only the reading and the checks are left out, the file
-// having passed them already. The play scene weighs a fraction of its text
-// this way, so it is kept between loads (SceneRecipeCache): going back to a
-// city builds it again without reading the file.
+// having passed them already. The play scene weighs some three fifths of its
+// text this way, and it is kept between loads (SceneRecipeCache): going back
+// to a city builds it again without reading or parsing the file.
 struct SceneRecipe {
     enum ObjectFlag : uint8_t {
         kLayer = 1,
@@ -34,40 +34,46 @@ struct SceneRecipe {
         kRotation = 32,
         kScale = 64,
     };
+    // Strings and values are kept once each and named by their position
+    // (strings from 1; 0 is none): the play scene's records are tens of
+    // thousands.
     struct Object {
-        const std::string* name = nullptr;
-        const std::string* tag = nullptr;  // null: left as it is
-        const std::string* id = nullptr;
-        int layer = 0;
+        uint32_t name = 0, tag = 0, id = 0;  // tag 0: left as it is
+        int32_t layer = 0;
+        int32_t parent = -1;  // position in `objects`
+        uint32_t firstComponent = 0;
+        uint16_t components = 0;
         uint8_t flags = 0;
         Vec3 position;
         Quat rotation;  // as read, before the transform normalises it
         Vec3 scale;
-        int32_t parent = -1;  // position in `objects`
-        uint32_t firstComponent = 0, components = 0;
     };
     struct Component {
-        const TypeInfo* type = nullptr;
-        const std::string* id = nullptr;
+        uint32_t id = 0;
+        uint32_t firstField = 0;
+        uint16_t type = 0;  // position in `types`
+        uint16_t fields = 0;
         int8_t enabled = -1;  // -1: as the type makes it
-        uint32_t firstField = 0, fields = 0;
     };
     struct Field {
-        uint32_t key = 0;  // position in `keys`
-        const json* value = nullptr;
+        uint32_t key = 0;    // position in `keys`
+        uint32_t value = 0;  // position in `values`
     };
     // A field by its component's type and name, resolved once per build.
     struct Key {
         const TypeInfo* type = nullptr;
-        const std::string* name = nullptr;
+        uint32_t name = 0;
     };
 
     std::vector<Object> objects;  // file order, depth first
     std::vector<Component> components;
     std::vector<Field> fields;
     std::vector<Key> keys;
-    std::deque<std::string> strings;  // names, tags, ids, field names
+    std::vector<const TypeInfo*> types;
+    std::deque<std::string> strings{std::string()};  // names, tags, ids, field names; [0] none
     std::deque<json> values;
+
+    const std::string& text(uint32_t s) const { return strings[s]; }
 
     // The objects built again, outside any world, fields set; the returned
     // step hands them over as the loader's does. Throws ConfigError when a

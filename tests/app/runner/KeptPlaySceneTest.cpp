@@ -115,6 +115,16 @@ TEST_F(KeptPlaySceneTest, LeavingAJobByHomeThenPickingACityMeetsTheSceneAsTheFil
     start(true);
     const std::string kept = leaveMidJobAndPickAnotherCity();
     EXPECT_GE(SceneRecipeCache::get().hits(), 1u) << "the play scene was read from its file again";
+    // What is kept of the play scene weighs well under its text: the
+    // headless game has to fit a small budget.
+    {
+        const std::string file = std::string(HAULAGE_CONTENT_DIR) + "/scenes/play.json";
+        SceneRecipeCache::Stamp stamp;
+        ASSERT_TRUE(SceneRecipeCache::stampOf(file, stamp));
+        auto recipe = SceneRecipeCache::get().find(file, stamp);
+        ASSERT_TRUE(recipe);
+        EXPECT_LT(recipe->footprint(), stamp.size * 3 / 4);
+    }
     EXPECT_FALSE(PlayManager::instance->MissionActive);
     EXPECT_EQ(world().findByName("DropTrigger"), nullptr);
     EXPECT_EQ(kept.size(), fresh.size());
