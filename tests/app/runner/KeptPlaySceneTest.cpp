@@ -89,7 +89,7 @@ struct KeptPlaySceneTest : ::testing::Test {
         press("JobModeButton");
         waitFor([&] { return shown("CityMapStartButton"); }, 2);
         for (int p = 0; p < 4; ++p)
-            if (MapSelection::cityOfPoint(p) == city) press("MapPointButton" + std::to_string(p));
+            if (MapSelection::cityOfPoint(p) == city) press(std::string("MapPointButton").append(std::to_string(p)));
         press("CityMapStartButton");
         waitFor([&] { return world().activeSceneIndex() == kPlay; }, 5);
     }

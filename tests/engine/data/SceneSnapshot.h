@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdio>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -27,42 +27,40 @@ inline std::string sceneSnapshot(const World& w) {
     } refs;
     const auto& objects = w.objects();
     for (size_t i = 0; i < objects.size(); ++i) {
-        refs.at[objects[i].get()] = "#" + std::to_string(i);
+        refs.at[objects[i].get()] = std::string("#").append(std::to_string(i));
         const auto& comps = objects[i]->components();
-        for (size_t k = 0; k < comps.size(); ++k)
-            refs.at[comps[k].get()] = "#" + std::to_string(i) + "." + std::to_string(k);
+        for (size_t k = 0; k < comps.size(); ++k) {
+            std::string at = "#";
+            at.append(std::to_string(i)).append(".").append(std::to_string(k));
+            refs.at[comps[k].get()] = at;
+        }
     }
-    auto exact = [](float f) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%a ", static_cast<double>(f));
-        return std::string(b);
-    };
-    std::string out;
+    // A stream, not chains of +: the optimiser takes those for overlapping copies.
+    std::ostringstream out;
+    out << std::hexfloat;
     for (size_t i = 0; i < objects.size(); ++i) {
         const GameObject& o = *objects[i];
         const Transform& t = o.transform();
         const GameObject* p = o.parent();
-        out += "#" + std::to_string(i) + " " + o.name + " tag=" + o.tag + " layer=" + std::to_string(o.layer) +
-               " active=" + std::to_string(o.activeSelf()) + std::to_string(o.activeInHierarchy()) +
-               " parent=" + (p ? refs.encode(p).get<std::string>() : "-") + " pose=";
+        out << "#" << i << " " << o.name << " tag=" << o.tag << " layer=" << o.layer << " active=" << o.activeSelf()
+            << o.activeInHierarchy() << " parent=" << (p ? refs.at[p] : std::string("-")) << " pose=";
         for (float f :
              {t.localPosition().x, t.localPosition().y, t.localPosition().z, t.localRotation().x, t.localRotation().y,
               t.localRotation().z, t.localRotation().w, t.localScale().x, t.localScale().y, t.localScale().z})
-            out += exact(f);
-        out += "\n";
+            out << f << " ";
+        out << "\n";
         for (const auto& c : o.components()) {
             const TypeInfo* type = c->typeInfo();
-            out += "  " + (type ? type->name : std::string("(unregistered)")) +
-                   " enabled=" + std::to_string(c->enabled());
+            out << "  " << (type ? type->name : std::string("(unregistered)")) << " enabled=" << c->enabled();
             for (const TypeInfo* ti = type; ti; ti = ti->base) {
                 const void* self = ti->cast ? ti->cast(c.get()) : nullptr;
                 if (!self) continue;
-                for (const FieldInfo& f : ti->fields) out += " " + f.name + "=" + f.get(self, refs).dump();
+                for (const FieldInfo& f : ti->fields) out << " " << f.name << "=" << f.get(self, refs).dump();
             }
-            out += "\n";
+            out << "\n";
         }
     }
-    return out;
+    return out.str();
 }
 
 }  // namespace hl
