@@ -1,6 +1,7 @@
 #include "vehicle/WheelRaycaster.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -61,6 +62,59 @@ bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
     return true;
 }
 
+// The bounds a ray is looked for in: its own, with room for rounding, so
+// that they never fail a box the ray reaches.
+void rayBounds(const btVector3& from, const btVector3& to, btVector3& lo, btVector3& hi) {
+    constexpr btScalar kSlack = 0.01f;
+    const btVector3 slack(kSlack, kSlack, kSlack);
+    // Plain comparisons: the ends are finite, and the bounds are only ever
+    // compared with.
+    lo = from;
+    lo.setMin(to);
+    hi = from;
+    hi.setMax(to);
+    lo -= slack;
+    hi += slack;
+}
+
+bool overlaps(const btDbvtNode& node, const btVector3& lo, const btVector3& hi) {
+    const btVector3& mi = node.volume.Mins();
+    const btVector3& mx = node.volume.Maxs();
+    return !(mx.x() < lo.x() || mi.x() > hi.x() || mx.y() < lo.y() || mi.y() > hi.y() || mx.z() < lo.z() ||
+             mi.z() > hi.z());
+}
+
+// The leaves of a tree whose bounds overlap lo..hi, in the broadphase's own
+// order (depth first, the second child first). A node's box holds its
+// children's, so a leaf overlapping a box inside lo..hi is found by a walk
+// of lo..hi too, and in the same order among the others.
+template <class Leaf>
+void walkBox(const btDbvt& tree, const btVector3& lo, const btVector3& hi, std::vector<const btDbvtNode*>& stack,
+             Leaf&& leaf) {
+    if (!tree.m_root) return;
+    if (stack.size() < 64) stack.resize(64);
+    size_t depth = 0;
+    stack[depth++] = tree.m_root;
+    do {
+        const btDbvtNode* node = stack[--depth];
+        if (!overlaps(*node, lo, hi)) continue;
+        if (node->isinternal()) {
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
+            continue;
+        }
+        leaf(node);
+    } while (depth > 0);
+}
+
+// Whether the ray passes through a leaf's box, as the broadphase tests it.
+bool rayThrough(const btDbvtNode& node, const btVector3& from, const btBroadphaseRayCallback& ray) {
+    const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+    btScalar tmin = 1;
+    return btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max);
+}
+
 // The nodes of a tree whose bounds the ray from `from` to `to` passes
 // through, leaves handed to `leaf` in the broadphase's own order. A node's
 // box holds its children's, and the ray test can only fail a box inside one
@@ -73,37 +127,11 @@ bool rayBox(const btVector3& from, const btVector3& to, const btBoxShape& box, c
 template <class Leaf>
 void walkTree(const btDbvt& tree, const btVector3& from, const btVector3& to, const btBroadphaseRayCallback& ray,
               std::vector<const btDbvtNode*>& stack, Leaf&& leaf) {
-    if (!tree.m_root) return;
-    constexpr btScalar kSlack = 0.01f;
-    const btVector3 slack(kSlack, kSlack, kSlack);
-    const btVector3 lo = btVector3(std::fmin(from.x(), to.x()), std::fmin(from.y(), to.y()),
-                                   std::fmin(from.z(), to.z())) -
-                         slack;
-    const btVector3 hi = btVector3(std::fmax(from.x(), to.x()), std::fmax(from.y(), to.y()),
-                                   std::fmax(from.z(), to.z())) +
-                         slack;
-    if (stack.size() < 64) stack.resize(64);
-    size_t depth = 0;
-    stack[depth++] = tree.m_root;
-    btVector3 bounds[2];
-    do {
-        const btDbvtNode* node = stack[--depth];
-        const btVector3& mi = node->volume.Mins();
-        const btVector3& mx = node->volume.Maxs();
-        if (mx.x() < lo.x() || mi.x() > hi.x() || mx.y() < lo.y() || mi.y() > hi.y() || mx.z() < lo.z() ||
-            mi.z() > hi.z())
-            continue;
-        if (node->isinternal()) {
-            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
-            stack[depth++] = node->childs[0];
-            stack[depth++] = node->childs[1];
-            continue;
-        }
-        bounds[0] = mi;
-        bounds[1] = mx;
-        btScalar tmin = 1;
-        if (btRayAabb2(from, ray.m_rayDirectionInverse, ray.m_signs, bounds, tmin, 0, ray.m_lambda_max)) leaf(node);
-    } while (depth > 0);
+    btVector3 lo, hi;
+    rayBounds(from, to, lo, hi);
+    walkBox(tree, lo, hi, stack, [&](const btDbvtNode* node) {
+        if (rayThrough(*node, from, ray)) leaf(node);
+    });
 }
 
 // A ray's figures for the bounds tests, as the broadphase works them out.
@@ -170,6 +198,16 @@ struct Candidates : Ray {
             }
             return;
         }
+        if (shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) {
+            btScalar f;
+            btVector3 n;
+            if (groundTest(shape, xf, f, n) && f < fraction) {
+                fraction = f;
+                normal = n;
+                hit = o;
+            }
+            return;
+        }
         // Bodies are compounds of their colliders; Bullet's test walks them.
         btCollisionWorld::ClosestRayResultCallback single(from_, to_);
         single.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -181,6 +219,33 @@ struct Candidates : Ray {
             normal = single.m_hitNormalWorld;
             hit = o;
         }
+    }
+
+    // The rolling ground, under nearly every wheel: Bullet's own ray test of
+    // a heightfield, asked straight rather than through the world's test
+    // of a single object, which comes to this same call, with the same
+    // figures, after working out which kind of shape it has.
+    bool groundTest(const btCollisionShape* shape, const btTransform& xf, btScalar& f, btVector3& n) const {
+        struct Ground : btTriangleRaycastCallback {
+            Ground(const btVector3& a, const btVector3& b, const btMatrix3x3& basis)
+                : btTriangleRaycastCallback(a, b, kF_UseGjkConvexCastRaytest), toWorld(basis) {}
+            btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int, int) override {
+                normal = toWorld * normalLocal;
+                found = true;
+                return fraction;
+            }
+            btMatrix3x3 toWorld;
+            btVector3 normal{0, 0, 0};
+            bool found = false;
+        };
+        const btTransform toLocal = xf.inverse();
+        const btVector3 a = toLocal * from_, b = toLocal * to_;
+        Ground g(a, b, xf.getBasis());
+        static_cast<const btHeightfieldTerrainShape*>(shape)->performRaycast(&g, a, b);
+        if (!g.found) return false;
+        f = g.m_hitFraction;
+        n = g.normal;
+        return true;
     }
 
     btVector3 from_, to_;
@@ -199,9 +264,81 @@ WheelRaycaster::WheelRaycaster(btCollisionWorld& world, uint32_t layerMask)
 
 WheelRaycaster::~WheelRaycaster() = default;
 
+void WheelRaycaster::beginBatch(const btVector3& lo, const btVector3& hi) {
+    batched_ = false;
+    candidates_.clear();
+    parts_.clear();
+    if (!trees_) return;
+    batchLo_ = lo;
+    batchHi_ = hi;
+    const SolidRayCallback solid(lo, hi, layerMask_);
+    auto leaf = [&](const btDbvtNode* node) {
+        auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        // What no ray of the vehicle may strike is left out at once: the
+        // test does not depend on the ray.
+        if (!solid.needsCollision(proxy) || ignores(o)) return;
+        Candidate c{node, Candidate::Kind::Whole, 0, 0};
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (o->isStaticObject() && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
+            const btDbvt* tree = compound->getDynamicAabbTree();
+            if (tree && o->getWorldTransform() == btTransform::getIdentity()) {
+                c.kind = Candidate::Kind::Parts;
+                c.partsBegin = static_cast<uint32_t>(parts_.size());
+                walkBox(*tree, lo, hi, partStack_, [&](const btDbvtNode* part) { parts_.push_back(part); });
+                c.partsEnd = static_cast<uint32_t>(parts_.size());
+            } else {
+                c.kind = Candidate::Kind::General;
+            }
+        }
+        candidates_.push_back(c);
+    };
+    // Moving tree first, then the scenery's, as the broadphase walks them.
+    walkBox(trees_->m_sets[0], lo, hi, stack_, leaf);
+    walkBox(trees_->m_sets[1], lo, hi, stack_, leaf);
+    batched_ = true;
+}
+
+void WheelRaycaster::endBatch() {
+    batched_ = false;
+    candidates_.clear();
+    parts_.clear();
+}
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
     Candidates c(from, to, *this, layerMask_, partStack_);
-    if (trees_) {
+    btVector3 lo, hi;
+    rayBounds(from, to, lo, hi);
+    const bool inBatch = batched_ && lo.x() >= batchLo_.x() && lo.y() >= batchLo_.y() && lo.z() >= batchLo_.z() &&
+                         hi.x() <= batchHi_.x() && hi.y() <= batchHi_.y() && hi.z() <= batchHi_.z();
+    if (inBatch) {
+        // The leaves this ray's walk would reach are among the batch's, in
+        // the same order: the same tests on them give the same answer.
+        for (const Candidate& k : candidates_) {
+            if (!overlaps(*k.leaf, lo, hi) || !rayThrough(*k.leaf, from, c)) continue;
+            auto* proxy = static_cast<const btBroadphaseProxy*>(k.leaf->data);
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            switch (k.kind) {
+                case Candidate::Kind::Whole:
+                    c.part(o, o->getCollisionShape(), o->getWorldTransform());
+                    break;
+                case Candidate::Kind::Parts: {
+                    const auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+                    for (uint32_t p = k.partsBegin; p < k.partsEnd; ++p) {
+                        const btDbvtNode& part = *parts_[p];
+                        if (!overlaps(part, lo, hi) || !rayThrough(part, from, c)) continue;
+                        const int i = part.dataAsInt;
+                        c.part(o, compound->getChildShape(i), compound->getChildTransform(i));
+                    }
+                    break;
+                }
+                case Candidate::Kind::General:
+                    c.process(proxy);
+                    break;
+            }
+        }
+    } else if (trees_) {
         // Moving tree first, then the scenery's, as the broadphase walks them.
         auto leaf = [&](const btDbvtNode* node) { c.process(static_cast<const btBroadphaseProxy*>(node->data)); };
         walkTree(trees_->m_sets[0], from, to, c, stack_, leaf);

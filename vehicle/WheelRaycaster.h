@@ -1,5 +1,6 @@
 #pragma once
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
+#include <LinearMath/btVector3.h>
 
 #include <cstdint>
 #include <vector>
@@ -30,13 +31,31 @@ public:
     // Returns the object struck (static scenery too), or null.
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
+    // The rays cast until endBatch (one vehicle's wheels in one step, the
+    // world standing still meanwhile) mostly lie within lo..hi: what they
+    // may strike is looked up once for them all. A ray reaching outside is
+    // cast on its own.
+    void beginBatch(const btVector3& lo, const btVector3& hi);
+    void endBatch();
+
 private:
+    struct Candidate {
+        enum class Kind : uint8_t { Whole, Parts, General };
+        const btDbvtNode* leaf;  // the broadphase's
+        Kind kind;
+        uint32_t partsBegin, partsEnd;  // a scenery compound's parts in parts_
+    };
+
     btCollisionWorld& world_;
     uint32_t layerMask_;
     btDbvtBroadphase* trees_;  // the world's broadphase when it is the tree one, else null
     std::vector<const btCollisionObject*> ignored_;
     std::vector<const btDbvtNode*> stack_;      // kept for the next ray
     std::vector<const btDbvtNode*> partStack_;  // the same within a compound of scenery
+    std::vector<Candidate> candidates_;
+    std::vector<const btDbvtNode*> parts_;
+    btVector3 batchLo_, batchHi_;
+    bool batched_ = false;
 };
 
 }  // namespace hl

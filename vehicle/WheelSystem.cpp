@@ -149,8 +149,31 @@ void WheelSystem::updateAction(btCollisionWorld*, btScalar dt) {
     // A held (kinematic) body has no mass to push: Bullet's vehicle would
     // divide by it.
     if (chassis_->isStaticOrKinematicObject()) return;
+    batchRays();
     vehicle_->updateVehicle(dt);
+    raycaster_->endBatch();
     applyAntiRoll(dt);
+}
+
+void WheelSystem::batchRays() {
+    // Where each wheel's ray runs this step, as Bullet's vehicle works it
+    // out from the chassis: the rays are looked up together, with room for
+    // rounding (a ray that reaches past the room is looked up on its own).
+    const btTransform& xf = chassis_->getCenterOfMassTransform();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        const btWheelInfo& w = vehicle_->getWheelInfo(i);
+        const btVector3 from = xf(w.m_chassisConnectionPointCS);
+        const btVector3 to = from +
+                             (xf.getBasis() * w.m_wheelDirectionCS) * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+        lo.setMin(from);
+        lo.setMin(to);
+        hi.setMax(from);
+        hi.setMax(to);
+    }
+    constexpr btScalar kRoom = 0.05f;
+    const btVector3 room(kRoom, kRoom, kRoom);
+    raycaster_->beginBatch(lo - room, hi + room);
 }
 
 void WheelSystem::applyAntiRoll(float dt) {

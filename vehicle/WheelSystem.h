@@ -82,6 +82,8 @@ private:
     void hang(btDiscreteDynamicsWorld& world, btRigidBody& chassis);
     void placeHardPoints();
     void applyAntiRoll(float dt);
+    // Tells the ray caster where this step's wheel rays run.
+    void batchRays();
 
     VehicleBody& body_;
     std::vector<WheelSpec> specs_;

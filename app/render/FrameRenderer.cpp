@@ -221,7 +221,7 @@ void FrameRenderer::draw(World& world, int width, int height) {
         lastUi_ = uiOnly;
         if (timingOn_) {
             glFinish();
-            timings_.sceneSeconds = 0;
+            timings_.sceneSeconds = timings_.sceneCallSeconds = 0;
             timings_.uiSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
         return;
@@ -255,6 +255,7 @@ void FrameRenderer::draw(World& world, int width, int height) {
     }
     lastScene_ = sceneDigest;
     if (timingOn_) {
+        timings_.sceneCallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         glFinish();
         mid = Clock::now();
         timings_.sceneSeconds = std::chrono::duration<double>(mid - start).count();

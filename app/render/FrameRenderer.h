@@ -40,6 +40,10 @@ public:
     void setTiming(bool on) { timingOn_ = on; }
     struct Timing {
         double sceneSeconds = 0;
+        // Of sceneSeconds, until the 3D pass's calls returned: the frame
+        // thread's own work (the game's side, the driver's vertex work and
+        // binning). The rest is waiting for the rasteriser's threads.
+        double sceneCallSeconds = 0;
         double uiSeconds = 0;
     };
     const Timing& lastTiming() const { return timings_; }

@@ -49,7 +49,9 @@ uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;      // start, 1 / length
 out vec3 v_color;
 out vec3 v_shaded;
+#if SHADOWS
 out vec3 v_shadowPos;
+#endif
 out float v_alpha;
 #if LAMPS
 out vec3 v_world;
@@ -76,8 +78,10 @@ void main() {
     // In shadow only the sky lights a surface. A surface turned from the sun
     // is the same either way, so it never shows the map's speckles.
     vec3 shaded = a_emissive > 0.5 || sun <= 0.0 ? lit : a_color.rgb * ambient;
+#if SHADOWS
     // Looked up a little off the surface, so it does not shadow itself.
     v_shadowPos = (u_shadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
+#endif
     v_alpha = a_color.a;
     gl_Position = u_viewProj * world;
     // The distance fog, by the depth along the view (a perspective clip w),
@@ -99,10 +103,12 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 v_color;
 in vec3 v_shaded;
-in vec3 v_shadowPos;
 in float v_alpha;
+#if SHADOWS
+in vec3 v_shadowPos;
 uniform highp sampler2DShadow u_shadowMap;
 uniform float u_shadowStrength;
+#endif
 #if LAMPS
 in vec3 v_world;
 in vec3 v_normal;
@@ -114,12 +120,16 @@ uniform vec4 u_lampDir[8];    // xyz, cosine where the cone is at full strength
 #endif
 out vec4 o_color;
 void main() {
+#if SHADOWS
     // The map covers a square round the eye; its edge fades out, past it
     // everything is in the sun.
     vec2 edge = abs(v_shadowPos.xy - 0.5) * 2.0;
     float reach = u_shadowStrength * (1.0 - smoothstep(0.8, 1.0, max(edge.x, edge.y)));
     float lit = reach > 0.0 ? texture(u_shadowMap, v_shadowPos) : 1.0;
     vec3 c = mix(v_color, v_shaded, reach * (1.0 - lit));
+#else
+    vec3 c = v_color;
+#endif
 #if LAMPS
     vec3 lamp = vec3(0.0);
     for (int i = 0; i < u_lampCount; ++i) {
@@ -139,9 +149,12 @@ void main() {
 }
 )";
 
-std::string withLamps(const char* body, bool lamps, bool worldSpace = false) {
+// A build of the lit program: with the lamps or not, for world-space
+// geometry or posed shapes, and with the sun's map or (for what lies wholly
+// off it, where every pixel would find itself in the sun) without.
+std::string withLamps(const char* body, bool lamps, bool worldSpace = false, bool shadows = true) {
     return std::string("#define LAMPS ") + (lamps ? "1\n" : "0\n") + "#define WORLD_SPACE " +
-           (worldSpace ? "1\n" : "0\n") + body;
+           (worldSpace ? "1\n" : "0\n") + "#define SHADOWS " + (shadows ? "1\n" : "0\n") + body;
 }
 
 const char* kSkyVertex = R"(
@@ -230,6 +243,24 @@ struct SceneRenderer::GpuChunk {
     // the undersides at ground level, over the same vertices.
     GLuint casterVao = 0, casterIbo = 0;
     GLsizei casterCount = 0;
+    // The casting triangles by squares of kCasterCell metres, each a run of
+    // the caster buffer with its bounds: the sun's map covers far less than
+    // a chunk, and only the runs it reaches go in.
+    struct CasterRun {
+        size_t offset = 0;  // bytes into the caster buffer
+        GLsizei count = 0;
+        Vec3 lo, hi;
+    };
+    std::vector<CasterRun> casterRuns;
+    // The coarser stand-ins, after the full triangles in the same index
+    // buffer, coarsest last.
+    struct Coarser {
+        size_t offset = 0;  // bytes into the index buffer
+        GLsizei count = 0;
+        float error = 0;
+        float from = 0;
+    };
+    std::vector<Coarser> coarser;
 };
 
 struct SceneRenderer::ShapeBuffers {
@@ -296,6 +327,8 @@ void deleteChunk(Chunk& c) {
 // something: not the ground and road surfaces (flat at ground level), nor
 // the undersides of what stands on it. Those cover the whole map and would
 // cost the shadow pass a full fill for nothing.
+constexpr float kCasterCell = 25;
+
 std::vector<uint32_t> casterTriangles(const std::vector<BatchVertex>& v, const std::vector<uint32_t>& idx) {
     constexpr float kGroundLevel = 0.3f;
     std::vector<uint32_t> out;
@@ -311,6 +344,47 @@ std::vector<uint32_t> casterTriangles(const std::vector<BatchVertex>& v, const s
     return out;
 }
 
+// Sorts casting triangles into runs by the square of kCasterCell metres
+// their first corner lies in, and gives each run's place and bounds.
+template <class Run>
+std::vector<Run> casterRuns(const std::vector<BatchVertex>& v, std::vector<uint32_t>& casters) {
+    struct Tri {
+        long x, z;
+        size_t at;
+    };
+    std::vector<Tri> tris;
+    tris.reserve(casters.size() / 3);
+    for (size_t t = 0; t + 2 < casters.size(); t += 3) {
+        const BatchVertex& a = v[casters[t]];
+        tris.push_back({std::lround(std::floor(a.px / kCasterCell)), std::lround(std::floor(a.pz / kCasterCell)), t});
+    }
+    std::stable_sort(tris.begin(), tris.end(),
+                     [](const Tri& a, const Tri& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+    std::vector<uint32_t> sorted;
+    sorted.reserve(casters.size());
+    std::vector<Run> runs;
+    for (size_t k = 0; k < tris.size(); ++k) {
+        if (k == 0 || tris[k].x != tris[k - 1].x || tris[k].z != tris[k - 1].z) {
+            Run r;
+            r.offset = sorted.size() * sizeof(uint32_t);
+            r.lo = {INFINITY, INFINITY, INFINITY};
+            r.hi = {-INFINITY, -INFINITY, -INFINITY};
+            runs.push_back(r);
+        }
+        Run& r = runs.back();
+        for (size_t c = 0; c < 3; ++c) {
+            const uint32_t i = casters[tris[k].at + c];
+            sorted.push_back(i);
+            const Vec3 p{v[i].px, v[i].py, v[i].pz};
+            r.lo = {std::min(r.lo.x, p.x), std::min(r.lo.y, p.y), std::min(r.lo.z, p.z)};
+            r.hi = {std::max(r.hi.x, p.x), std::max(r.hi.y, p.y), std::max(r.hi.z, p.z)};
+        }
+        r.count += 3;
+    }
+    casters.swap(sorted);
+    return runs;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer() {
@@ -322,6 +396,12 @@ SceneRenderer::SceneRenderer() {
                                                  withLamps(kLitFragment, false).c_str(), "lit static");
     lamplitStatic_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true, true).c_str(),
                                                      withLamps(kLitFragment, true).c_str(), "lamp-lit static");
+    litStaticSunlit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, false, true, false).c_str(),
+                                                       withLamps(kLitFragment, false, true, false).c_str(),
+                                                       "lit static off the sun's map");
+    lamplitStaticSunlit_ = std::make_unique<ShaderProgram>(withLamps(kLitVertex, true, true, false).c_str(),
+                                                           withLamps(kLitFragment, true, true, false).c_str(),
+                                                           "lamp-lit static off the sun's map");
     sky_ = std::make_unique<ShaderProgram>(kSkyVertex, kSkyFragment, "sky");
     groundPaths_ = std::make_unique<GroundPaths>();
     shadow_ = std::make_unique<ShadowPass>();
@@ -377,11 +457,18 @@ void SceneRenderer::rebuildStatic(RenderRegistry& registry) {
         g.hi = b.boundsMax;
         g.drawDistance = b.drawDistance;
         g.count = static_cast<GLsizei>(b.indices.size());
+        std::vector<uint32_t> casters = casterTriangles(b.vertices, b.indices);
+        for (BatchChunk::Coarser& c : b.coarser) {
+            g.coarser.push_back(
+                {b.indices.size() * sizeof(uint32_t), static_cast<GLsizei>(c.indices.size()), c.error, c.from});
+            b.indices.insert(b.indices.end(), c.indices.begin(), c.indices.end());
+        }
+        b.coarser.clear();
         uploadMesh(g.vao, g.vbo, g.ibo, b.vertices, b.indices);
         vertexAttribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), offsetof(BatchVertex, r));
         vertexAttribute(3, 1, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), offsetof(BatchVertex, emissive));
-        std::vector<uint32_t> casters = casterTriangles(b.vertices, b.indices);
         if (!casters.empty()) {
+            g.casterRuns = casterRuns<GpuChunk::CasterRun>(b.vertices, casters);
             glGenVertexArrays(1, &g.casterVao);
             glGenBuffers(1, &g.casterIbo);
             glBindVertexArray(g.casterVao);
@@ -558,7 +645,8 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         sunDir = sun->direction().normalized();
         sunColor = rgb(sun->color, std::max(0.0f, sun->intensity));
     }
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get(), litStaticSunlit_.get(),
+                             lamplitStaticSunlit_.get()}) {
         p->use();
         uniform3(p->uniform("u_sunDir"), sunDir);
         uniform3(p->uniform("u_sunColor"), sunColor);
@@ -596,13 +684,30 @@ void SceneRenderer::setLights(World& world, const Camera& camera) {
         dir[i * 4 + 2] = d.z;
         dir[i * 4 + 3] = std::cos(half * 0.75f);
     }
-    for (ShaderProgram* p : {lamplit_.get(), lamplitStatic_.get()}) {
+    for (ShaderProgram* p : {lamplit_.get(), lamplitStatic_.get(), lamplitStaticSunlit_.get()}) {
         p->use();
         glUniform1i(p->uniform("u_lampCount"), static_cast<GLint>(n));
         glUniform4fv(p->uniform("u_lampPos"), kMaxLamps, pos);
         glUniform4fv(p->uniform("u_lampColor"), kMaxLamps, col);
         glUniform4fv(p->uniform("u_lampDir"), kMaxLamps, dir);
     }
+}
+
+bool SceneRenderer::onShadowMap(const Vec3& lo, const Vec3& hi) const {
+    // Across the sun's view only: the lookup is made a few centimetres off
+    // the surface, so the box is grown by a little more.
+    const Vec3 pad{0.1f, 0.1f, 0.1f};
+    float mn[2] = {1e30f, 1e30f}, mx[2] = {-1e30f, -1e30f};
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 p = sunViewProj_.transformPoint({c & 1 ? hi.x + pad.x : lo.x - pad.x,
+                                                    c & 2 ? hi.y + pad.y : lo.y - pad.y,
+                                                    c & 4 ? hi.z + pad.z : lo.z - pad.z});
+        mn[0] = std::fmin(mn[0], p.x);
+        mx[0] = std::fmax(mx[0], p.x);
+        mn[1] = std::fmin(mn[1], p.y);
+        mx[1] = std::fmax(mx[1], p.y);
+    }
+    return mx[0] > -1 && mn[0] < 1 && mx[1] > -1 && mn[1] < 1;
 }
 
 bool SceneRenderer::lampReaches(const Vec3& lo, const Vec3& hi) const {
@@ -653,7 +758,8 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glFrontFace(GL_CW);
 
     const float far = camera.drawnFarPlane();
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get(), litStaticSunlit_.get(),
+                             lamplitStaticSunlit_.get()}) {
         p->use();
         glUniformMatrix4fv(p->uniform("u_viewProj"), 1, GL_FALSE, viewProj.data());
         uniform3(p->uniform("u_fogColor"), fog);
@@ -663,7 +769,8 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_->texture());
     glActiveTexture(GL_TEXTURE0);
-    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get()}) {
+    for (ShaderProgram* p : {lit_.get(), lamplit_.get(), litStatic_.get(), lamplitStatic_.get(), litStaticSunlit_.get(),
+                             lamplitStaticSunlit_.get()}) {
         p->use();
         glUniform1i(p->uniform("u_shadowMap"), 1);
         glUniform1f(p->uniform("u_shadowStrength"), shadows ? 1.0f : 0.0f);
@@ -701,15 +808,36 @@ void SceneRenderer::drawCamera(World& world, Camera& camera, int width, int heig
     glVertexAttrib4f(7, 0, 0, 0, 1);
     // A program change per chunk costs a browser's GL as much as a draw.
     const ShaderProgram* chunkProgram = nullptr;
+    // What a pixel spans at one metre: a chunk's coarser stand-in goes in
+    // where the most it strays from the full surface is under kCoarsePixels
+    // pixels on screen.
+    const float pixelAngle = 2 * std::tan(camera.drawnFieldOfView() * 0.5f * Quat::kDegToRad) /
+                             static_cast<float>(std::max(height, 1));
     for (const auto& [d, c] : visible) {
-        const ShaderProgram* p = lampReaches(c->lo, c->hi) ? lamplitStatic_.get() : litStatic_.get();
+        const bool lamps = lampReaches(c->lo, c->hi);
+        const bool shaded = shadows && onShadowMap(c->lo, c->hi);
+        const ShaderProgram* p = shaded ? (lamps ? lamplitStatic_.get() : litStatic_.get())
+                                        : (lamps ? lamplitStaticSunlit_.get() : litStaticSunlit_.get());
         if (p != chunkProgram) p->use();
         chunkProgram = p;
+        GLsizei count = c->count;
+        size_t offset = 0;
+        if (!c->coarser.empty()) {
+            const Vec3 near{std::clamp(eye.x, c->lo.x, c->hi.x), std::clamp(eye.y, c->lo.y, c->hi.y),
+                            std::clamp(eye.z, c->lo.z, c->hi.z)};
+            const float distance = (near - eye).length();
+            const float allowed = kCoarsePixels * pixelAngle * distance;
+            for (const GpuChunk::Coarser& k : c->coarser)
+                if (k.error <= allowed && distance >= k.from) {
+                    count = k.count;
+                    offset = k.offset;
+                }
+        }
         glBindVertexArray(c->vao);
-        glDrawElements(GL_TRIANGLES, c->count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset));
         ++stats_.drawCalls;
         ++stats_.staticChunksDrawn;
-        stats_.triangles += c->count / 3;
+        stats_.triangles += count / 3;
     }
 
     // Moving renderers, one instanced draw per shape and handedness.
@@ -728,6 +856,7 @@ bool SceneRenderer::drawShadows(World& world, const Camera& camera) {
     const Mat4 sunViewProj = ShadowPass::fit(sun->direction(), camera.transform().position(),
                                              camera.transform().forward());
     shadowMatrix_ = ShadowPass::toTexture(sunViewProj);
+    sunViewProj_ = sunViewProj;
 
     GLint framebuffer = 0, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
@@ -742,10 +871,26 @@ bool SceneRenderer::drawShadows(World& world, const Camera& camera) {
     for (const GpuChunk& c : chunks_) {
         if (!c.casterCount || !ShadowPass::reaches(sunViewProj, c.lo, c.hi)) continue;
         glBindVertexArray(c.casterVao);
-        glDrawElements(GL_TRIANGLES, c.casterCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        ++stats_.shadowDrawCalls;
-        stats_.shadowTriangles += c.casterCount / 3;
+        // Runs next to each other in the buffer go in one draw.
+        size_t from = 0, bytes = 0;
+        auto flush = [&] {
+            if (!bytes) return;
+            const auto count = static_cast<GLsizei>(bytes / sizeof(uint32_t));
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(from));
+            ++stats_.drawCalls;
+            ++stats_.shadowDrawCalls;
+            stats_.shadowTriangles += count / 3;
+            bytes = 0;
+        };
+        for (const GpuChunk::CasterRun& r : c.casterRuns) {
+            if (!ShadowPass::reaches(sunViewProj, r.lo, r.hi)) {
+                flush();
+                continue;
+            }
+            if (!bytes) from = r.offset;
+            bytes += static_cast<size_t>(r.count) * sizeof(uint32_t);
+        }
+        flush();
     }
     gatherInstances(world, [&](const Vec3& c, float radius) {
         const Vec3 r{radius, radius, radius};

@@ -32,6 +32,9 @@ struct BatchChunk;
 class SceneRenderer {
 public:
     static constexpr int kMaxLamps = 8;
+    // The most a far chunk's coarser stand-in may stray from the full
+    // surface, in pixels on screen.
+    static constexpr float kCoarsePixels = 1.5f;
 
     struct Stats {
         int drawCalls = 0;
@@ -92,16 +95,21 @@ private:
     void setLights(World& world, const Camera& camera);
 
     bool lampReaches(const Vec3& lo, const Vec3& hi) const;
+    // Whether any of the box lies across the sun's depth map.
+    bool onShadowMap(const Vec3& lo, const Vec3& hi) const;
 
-    std::unique_ptr<ShaderProgram> lit_;             // sun and sky light
-    std::unique_ptr<ShaderProgram> lamplit_;         // and the lamps, per pixel
-    std::unique_ptr<ShaderProgram> litStatic_;       // the same two for world-space
-    std::unique_ptr<ShaderProgram> lamplitStatic_;   // geometry (no model matrix)
-    std::vector<std::pair<Vec3, float>> lampReach_;  // this camera's lamps: position, range
+    std::unique_ptr<ShaderProgram> lit_;                  // sun and sky light
+    std::unique_ptr<ShaderProgram> lamplit_;              // and the lamps, per pixel
+    std::unique_ptr<ShaderProgram> litStatic_;            // the same two for world-space
+    std::unique_ptr<ShaderProgram> lamplitStatic_;        // geometry (no model matrix)
+    std::unique_ptr<ShaderProgram> litStaticSunlit_;      // and those two for what lies
+    std::unique_ptr<ShaderProgram> lamplitStaticSunlit_;  // wholly off the sun's map
+    std::vector<std::pair<Vec3, float>> lampReach_;       // this camera's lamps: position, range
     std::unique_ptr<ShaderProgram> sky_;
     std::unique_ptr<GroundPaths> groundPaths_;  // the reversing aid's
     std::unique_ptr<ShadowPass> shadow_;
     Mat4 shadowMatrix_;            // world to the depth map's texture space
+    Mat4 sunViewProj_;             // world to the sun's clip space
     Vec3 skyZenith_, skyHorizon_;  // this camera's sky
     GLuint skyVao_ = 0;
     std::vector<GpuChunk> chunks_;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/render/FacadeDetail.h"
 #include "app/render/ShapeMesh.h"
@@ -84,6 +86,8 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
         }
         return it->second;
     };
+    // Each large-piece chunk's triangles' sizes, for its far stand-ins.
+    std::map<const BatchChunk*, std::vector<float>> sizes;
     for (const Item& item : items) {
         const MeshRenderer* r = item.r;
         const Mat4& m = item.m;
@@ -94,7 +98,8 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
         float extent = 0;
         for (int col = 0; col < 3; ++col)
             extent = std::max(extent, Vec3{m.at(0, col), m.at(1, col), m.at(2, col)}.length());
-        BatchChunk& chunk = cellOf(extent < kDetailSize && !item.flat ? 1 : 0, centre);
+        const int layer = extent < kDetailSize && !item.flat ? 1 : 0;
+        BatchChunk& chunk = cellOf(layer, centre);
         const ShapeMesh& mesh = ShapeMesh::of(r->shape);
         const Color c = r->emissive ? r->emissionColor : r->color;
         const uint8_t cr = byte(c.r), cg = byte(c.g), cb = byte(c.b), ca = byte(c.a);
@@ -124,6 +129,8 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
             if (slab && !(mesh.vertices[a].ny > 0.5f)) continue;
             if (mirrored) std::swap(b, cidx);
             chunk.indices.insert(chunk.indices.end(), {base + a, base + b, base + cidx});
+            // Flat pieces (the ground's cover) stay at any distance.
+            if (layer == 0) sizes[&chunk].push_back(item.flat ? INFINITY : extent);
         }
         ++chunk.renderers;
         if (r->facade != 0 && r->shape == PrimitiveShape::Box && !r->emissive && !mirrored)
@@ -133,6 +140,23 @@ std::vector<BatchChunk> StaticBatcher::build(const std::vector<MeshRenderer*>& r
     out.reserve(cells.size());
     for (auto& [key, chunk] : cells) {
         if (chunk.indices.empty()) continue;
+        if (auto it = sizes.find(&chunk); it != sizes.end()) {
+            const std::vector<float>& size = it->second;
+            for (float least : kFarSizes) {
+                BatchChunk::Coarser far;
+                far.from = farDistanceFor(least);
+                for (size_t t = 0; t < size.size(); ++t)
+                    if (size[t] >= least)
+                        far.indices.insert(far.indices.end(),
+                                           chunk.indices.begin() + static_cast<std::ptrdiff_t>(t * 3),
+                                           chunk.indices.begin() + static_cast<std::ptrdiff_t>(t * 3 + 3));
+                // Worth a stand-in only where it leaves out a fair share.
+                const size_t last = chunk.coarser.empty() ? chunk.indices.size() : chunk.coarser.back().indices.size();
+                if (far.indices.size() == last || far.indices.size() * 10 > last * 9) continue;
+                far.indices.shrink_to_fit();
+                chunk.coarser.push_back(std::move(far));
+            }
+        }
         // Grown by doubling, a chunk can hold twice what it needs.
         chunk.vertices.shrink_to_fit();
         chunk.indices.shrink_to_fit();

@@ -28,6 +28,16 @@ struct BatchChunk {
     // distance). Small things and the buildings' fronts go in chunks of
     // their own that are left out far away, where they would be a pixel.
     float drawDistance = 0;
+    // Coarser stand-ins for `indices` over the same vertices, coarsest
+    // last, each with the most it strays from the full surface (metres):
+    // far off, where that error is under a pixel, a stand-in is drawn.
+    struct Coarser {
+        std::vector<uint32_t> indices;
+        float error = 0;
+        // Not drawn nearer than this many metres (0: wherever its error allows).
+        float from = 0;
+    };
+    std::vector<Coarser> coarser;
 };
 
 // Merges the static renderers into a few chunks of world-space geometry,
@@ -46,6 +56,11 @@ public:
     static constexpr float kDetailSize = 4;
     static constexpr float kDetailCellSize = 125;
     static constexpr float kDetailDistance = 420;
+    // Far off, the large pieces' chunks leave out what is smaller than each
+    // of these sizes (metres every way) beyond the distance at which the
+    // small pieces go: as small on screen as a small piece at kDetailDistance.
+    static constexpr float kFarSizes[] = {8, 16};
+    static constexpr float farDistanceFor(float size) { return size * (kDetailDistance / kDetailSize); }
 
     static std::vector<BatchChunk> build(const std::vector<MeshRenderer*>& renderers);
 

@@ -1,7 +1,9 @@
 #include "app/render/TerrainMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/physics/TerrainCollider.h"
@@ -61,6 +63,87 @@ std::vector<Cover> coversOf(const std::vector<MeshRenderer*>& renderers, float c
         if (c.maxX - c.minX < cell || c.maxZ - c.minZ < cell) continue;
         out.push_back(c);
     }
+    return out;
+}
+
+// The grid steps of the coarser stand-ins, in cells (a chunk is 15 a side;
+// a step that does not divide it leaves a shorter last stretch).
+constexpr int kCoarseSteps[] = {2, 3, 5};
+
+// The lines of a coarse grid over `n` cells from `first`: every `step`th,
+// and the last, however short the last stretch.
+std::vector<int> coarseLines(int first, int n, int step) {
+    std::vector<int> out;
+    for (int k = 0; k < n; k += step) out.push_back(first + k);
+    out.push_back(first + n);
+    return out;
+}
+
+// A stand-in for a chunk's ground on a grid `step` cells apart. The chunk's
+// own border keeps every sample, so it meets its neighbours, fine or coarse,
+// without a crack: each coarse cell on the border is a fan from an inner
+// corner over the border's samples. Its error is how far the stand-in
+// strays from the samples it skips. Empty where the chunk is too narrow for
+// inner corners.
+template <class At, class Hidden>
+BatchChunk::Coarser coarseLevel(const BatchChunk& chunk, int ci, int cj, int ni, int nj, int step, const At& at,
+                                const Hidden& hidden) {
+    BatchChunk::Coarser out;
+    const std::vector<int> xs = coarseLines(ci, ni, step), zs = coarseLines(cj, nj, step);
+    if (xs.size() < 3 || zs.size() < 3) return out;
+    const int lastX = ci + ni, lastZ = cj + nj;
+    auto heightAt = [&](int i, int j) { return chunk.vertices[at(i, j)].py; };
+    auto triangle = [&](std::array<int, 2> a, std::array<int, 2> b, std::array<int, 2> c) {
+        // Wound so that (b - a) x (c - a) points up, as the full grid's.
+        const int up = (b[1] - a[1]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[1] - a[1]);
+        if (up == 0) return;
+        if (up < 0) std::swap(b, c);
+        const uint32_t ia = at(a[0], a[1]), ib = at(b[0], b[1]), ic = at(c[0], c[1]);
+        if (hidden(ia, ib, ic)) return;
+        out.indices.insert(out.indices.end(), {ia, ib, ic});
+        // The samples it spans, against the plane through its corners.
+        auto edge = [](const std::array<int, 2>& p, const std::array<int, 2>& q, int i, int j) {
+            return static_cast<float>((q[1] - p[1]) * (i - p[0]) - (q[0] - p[0]) * (j - p[1]));
+        };
+        const float den = edge(b, c, a[0], a[1]);
+        const int i0 = std::min({a[0], b[0], c[0]}), i1 = std::max({a[0], b[0], c[0]});
+        const int j0 = std::min({a[1], b[1], c[1]}), j1 = std::max({a[1], b[1], c[1]});
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const float wa = edge(b, c, i, j) / den, wb = edge(c, a, i, j) / den, wc = edge(a, b, i, j) / den;
+                if (wa < -1e-4f || wb < -1e-4f || wc < -1e-4f) continue;
+                const float h = wa * heightAt(a[0], a[1]) + wb * heightAt(b[0], b[1]) + wc * heightAt(c[0], c[1]);
+                out.error = std::max(out.error, std::fabs(h - heightAt(i, j)));
+            }
+    };
+    for (size_t zj = 0; zj + 1 < zs.size(); ++zj)
+        for (size_t xi = 0; xi + 1 < xs.size(); ++xi) {
+            const int x0 = xs[xi], x1 = xs[xi + 1], z0 = zs[zj], z1 = zs[zj + 1];
+            // The cell's outline, corner by corner, with every sample along
+            // a side that is the chunk's border.
+            const bool south = z0 == cj, east = x1 == lastX, north = z1 == lastZ, west = x0 == ci;
+            std::vector<std::array<int, 2>> ring;
+            std::array<size_t, 4> corner{};
+            corner[0] = ring.size();
+            for (int i = x0; i < x1; i += south ? 1 : x1 - x0) ring.push_back({i, z0});
+            corner[1] = ring.size();
+            for (int j = z0; j < z1; j += east ? 1 : z1 - z0) ring.push_back({x1, j});
+            corner[2] = ring.size();
+            for (int i = x1; i > x0; i -= north ? 1 : x1 - x0) ring.push_back({i, z1});
+            corner[3] = ring.size();
+            for (int j = z1; j > z0; j -= west ? 1 : z1 - z0) ring.push_back({x0, j});
+            // The fan's centre: a corner on no bordering side. Corner k lies
+            // on the side before it and the side after it.
+            const bool border[4] = {south, east, north, west};
+            size_t centre = ring.size();
+            for (size_t k = 0; k < 4 && centre == ring.size(); ++k)
+                if (!border[k] && !border[(k + 3) % 4]) centre = corner[k];
+            if (centre == ring.size()) return {};
+            const size_t m = ring.size();
+            for (size_t k = 1; k + 1 < m; ++k)
+                triangle(ring[centre], ring[(centre + k) % m], ring[(centre + k + 1) % m]);
+        }
+    out.indices.shrink_to_fit();
     return out;
 }
 
@@ -137,6 +220,11 @@ std::vector<BatchChunk> TerrainMesh::build(const std::vector<TerrainRenderer*>& 
                         if (!hidden(b, c, d)) chunk.indices.insert(chunk.indices.end(), {b, c, d});
                     }
                 if (chunk.indices.empty()) continue;
+                for (int step : kCoarseSteps) {
+                    BatchChunk::Coarser level = coarseLevel(chunk, ci, cj, ni, nj, step, at, hidden);
+                    if (!level.indices.empty() && level.indices.size() < chunk.indices.size())
+                        chunk.coarser.push_back(std::move(level));
+                }
                 chunk.renderers = 1;
                 out.push_back(std::move(chunk));
             }

@@ -293,7 +293,8 @@ bool WindowedGame::frame(World& world) {
     at->second.push_back(took);
     if (profile_) {
         screenPhases_[0][screen].push_back(renderer_->lastTiming().sceneSeconds);
-        screenPhases_[1][screen].push_back(renderer_->lastTiming().uiSeconds);
+        screenPhases_[1][screen].push_back(renderer_->lastTiming().sceneCallSeconds);
+        screenPhases_[2][screen].push_back(renderer_->lastTiming().uiSeconds);
     }
     if (!started_) {
         started_ = true;
@@ -372,8 +373,9 @@ int WindowedGame::finish(World& world, std::ostream& out, std::ostream& err) {
                           *std::max_element(f.begin(), f.end()) * 1000, f.size());
             out << line;
             if (profile_) {
-                std::snprintf(line, sizeof line, "screen %s phases: 3D %.2f ms, UI %.2f ms\n", screen.c_str(),
-                              median(screenPhases_[0][screen]) * 1000, median(screenPhases_[1][screen]) * 1000);
+                std::snprintf(line, sizeof line, "screen %s phases: 3D %.2f ms (calls %.2f ms), UI %.2f ms\n",
+                              screen.c_str(), median(screenPhases_[0][screen]) * 1000,
+                              median(screenPhases_[1][screen]) * 1000, median(screenPhases_[2][screen]) * 1000);
                 out << line;
             }
         }

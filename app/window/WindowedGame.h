@@ -102,8 +102,9 @@ private:
     std::string screen_ = "start-up";
     std::vector<std::string> screenOrder_;
     std::map<std::string, std::vector<double>> screenFrames_;
-    // With the profile on: per screen, the frames' 3D and UI phases.
-    std::map<std::string, std::vector<double>> screenPhases_[2];
+    // With the profile on: per screen, the frames' 3D phase, the part of it
+    // spent in the calls, and the UI phase.
+    std::map<std::string, std::vector<double>> screenPhases_[3];
     uint64_t sceneSerial_ = 0;
     // Frames until the next release of the libraries' clean pages.
     int trimIn_ = 0;

@@ -880,7 +880,7 @@ void PhysicsWorld::applySettings(PhysicsBody& b, float dt) {
     if (b.inWorld && (layerChanged || kinematicChanged)) refilter(b, layerChanged);
 }
 
-void PhysicsWorld::syncFromTransform(PhysicsBody& b) {
+void PhysicsWorld::syncFromTransform(PhysicsBody& b, bool beforeStep) {
     Rigidbody& rb = *b.rigidbody;
     Transform& t = rb.transform();
     uint64_t v = t.version();
@@ -890,21 +890,36 @@ void PhysicsWorld::syncFromTransform(PhysicsBody& b) {
     // keeping a dynamic body's velocity, giving a kinematic one none).
     b.rigid->setCenterOfMassTransform(toBullet(t.transformPoint(rb.centerOfMass), t.rotation()));
     if (b.dynamic) b.rigid->activate(true);
-    if (b.inWorld) world_->updateSingleAabb(b.rigid);
+    if (b.inWorld) updateBounds(*b.rigid, beforeStep);
 }
 
-void PhysicsWorld::placeFollower(PhysicsBody& f) {
+void PhysicsWorld::updateBounds(btCollisionObject& o, bool beforeStep) {
+    // The step's first act is to bring the bounds of every awake object up
+    // to date: doing it here as well only pays twice. Queries between steps
+    // must find the object where it is now.
+    if (beforeStep && o.isActive()) return;
+    world_->updateSingleAabb(&o);
+}
+
+void PhysicsWorld::placeFollower(PhysicsBody& f, bool beforeStep) {
     Collider& c = *f.colliders.front();
     Transform& t = c.transform();
-    btTransform xf = toBullet(t.transformPoint(c.localCenter()), t.rotation());
-    f.object->setWorldTransform(xf);
-    f.object->setInterpolationWorldTransform(xf);
-    // Rays between steps must find it where it is now.
-    if (f.inWorld) world_->updateSingleAabb(f.object.get());
+    // Placed where it stands already, its bounds with it: queries come
+    // many times a step.
+    const uint64_t version = t.version();
+    if (version != f.seenVersion) {
+        f.seenVersion = version;
+        btTransform xf = toBullet(t.transformPoint(c.localCenter()), t.rotation());
+        f.object->setWorldTransform(xf);
+        f.object->setInterpolationWorldTransform(xf);
+        if (f.inWorld) updateBounds(*f.object, beforeStep);
+    }
     int layer = clampLayer(c.gameObject().layer);
     if (layer != f.layer) {
         f.layer = layer;
         f.object->setUserIndex(layer);
+        // Re-pairing looks for what the bounds overlap where it is now.
+        if (f.inWorld && beforeStep) updateBounds(*f.object, false);
         refilter(f, true);
     }
 }
@@ -919,9 +934,9 @@ void PhysicsWorld::writeBack(PhysicsBody& b) {
     t.setPositionAndRotation(fromBullet(xf.getOrigin()) - com, r);
 }
 
-void PhysicsWorld::syncAll() {
-    for (PhysicsBody* b : rigid_) syncFromTransform(*b);
-    for (PhysicsBody* f : followers_) placeFollower(*f);
+void PhysicsWorld::syncAll(bool beforeStep) {
+    for (PhysicsBody* b : rigid_) syncFromTransform(*b, beforeStep);
+    for (PhysicsBody* f : followers_) placeFollower(*f, beforeStep);
 }
 
 // ---------------------------------------------------------------- the step
@@ -929,7 +944,7 @@ void PhysicsWorld::syncAll() {
 void PhysicsWorld::fixedStep(float dt) {
     flush();
     for (PhysicsBody* b : rigid_) applySettings(*b, dt);
-    syncAll();
+    syncAll(true);
     for (PhysicsBody* b : rigid_) b->preStepVelocity = fromBullet(b->rigid->getLinearVelocity());
 
     // Exactly one Bullet step of dt: no sub-steps, no interpolation.

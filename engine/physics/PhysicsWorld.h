@@ -131,10 +131,13 @@ private:
     void queue(Collider& c);
     void applySettings(PhysicsBody& body, float dt);
     void setKinematic(PhysicsBody& body, bool kinematic);
-    void syncFromTransform(PhysicsBody& body);
-    void placeFollower(PhysicsBody& follower);
+    // beforeStep: the step that follows brings the bounds of awake objects
+    // up to date itself.
+    void syncFromTransform(PhysicsBody& body, bool beforeStep = false);
+    void placeFollower(PhysicsBody& follower, bool beforeStep = false);
+    void updateBounds(btCollisionObject& object, bool beforeStep);
     void writeBack(PhysicsBody& body);
-    void syncAll();
+    void syncAll(bool beforeStep = false);
     // Re-pairs a body whose pairing rules changed; dropUnwanted also ends
     // pairs the rules no longer allow.
     void refilter(PhysicsBody& body, bool dropUnwanted);

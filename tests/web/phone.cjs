@@ -8,6 +8,7 @@
 //
 //   node phone.cjs URL OUT_DIR REFERENCE_DIR [--update-references] [--only-touch|--only-scenario]
 const cdp = require('./cdp.cjs');
+const { cpuSeconds, perFrame } = require('./cpu-time.cjs');
 const fs = require('fs');
 const path = require('path');
 
@@ -174,6 +175,7 @@ async function shot(page, name) {
 
 async function touchRun(shape) {
   const browser = await launch(path.join(out, 'profile-' + shape.name));
+  const cpu = () => cpuSeconds(browser.child.pid);
   try {
     const page = await phone(browser, shape, density);
     await page.goto(url, { waitUntil: 'load' });
@@ -215,7 +217,9 @@ async function touchRun(shape) {
     // The play scene's frames at this density, and the memory it takes.
     await settle(page, 30);
     const f0 = await page.evaluate(() => ({ n: Module.frames, t: performance.now() }));
+    const cpu0 = cpu();
     await new Promise(r => setTimeout(r, 4000));
+    const cpu1 = cpu();
     const f1 = await page.evaluate(() => {
       const w = Module.frameWork.slice(-180).sort((a, b) => a - b);
       return { n: Module.frames, t: performance.now(), median: w[w.length >> 1], p95: w[Math.floor(w.length * 0.95)],
@@ -236,6 +240,12 @@ async function touchRun(shape) {
     measures[tag + 'play frame work median ms'] = +f1.median.toFixed(2);
     measures[tag + 'play frame work p95 ms'] = +f1.p95.toFixed(2);
     measures[tag + 'heap MB'] = +(f1.heap / 1048576).toFixed(1);
+    // The software rasteriser's work per frame (CPU time of the GPU process
+    // and of the page's renderer): the frame rate follows the machine's
+    // load, these much less.
+    const perPlayFrame = perFrame(cpu0, cpu1, f1.n - f0.n);
+    measures[tag + 'play gpu process cpu ms per frame'] = perPlayFrame['gpu-process'];
+    measures[tag + 'play renderer cpu ms per frame'] = perPlayFrame.renderer;
 
     // A hidden page is a game without the focus, and back again when shown.
     const setHidden = hidden => page.evaluate(h => {

@@ -82,5 +82,48 @@ TEST_F(ShadowPassTest, ATowerShadowsTheGroundAwayFromTheSun) {
     }
 }
 
+// The sun's map covers a small square round the eye; of merged geometry that
+// stretches far beyond it (a town in one chunk), only the pieces the map
+// reaches go into it, and the near tower still casts its shadow.
+TEST_F(ShadowPassTest, OnlyTheCastersTheMapReachesGoIntoIt) {
+    World w;
+    GameObject& eye = w.createObject("Main Camera");
+    eye.tag = "MainCamera";
+    eye.transform().setPosition({100, 30, 100});
+    eye.transform().setEulerAngles({90, 0, 0});
+    Camera& camera = eye.addComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::Skybox;
+    auto box = [&](const Vec3& at, const Vec3& size) {
+        GameObject& o = w.createObject("Box");
+        o.transform().setPosition(at);
+        o.transform().setLocalScale(size);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.color = {0.6f, 0.6f, 0.6f, 1};
+        r.isStatic = true;
+    };
+    box({125, -0.5f, 125}, {240, 1, 240});
+    box({96, 4, 100}, {2, 8, 2});
+    // Twenty more towers in the same chunk, well off the map.
+    for (int k = 0; k < 20; ++k) box({200 + float(k % 5) * 8, 4, 200 + float(k / 5) * 8}, {2, 8, 2});
+    GameObject& sun = w.createObject("Sun");
+    sun.transform().setRotation(Quat::lookRotation(Vec3{1, -1, 0}.normalized(), Vec3{0, 0, 1}));
+    sun.addComponent<Light>().type = LightType::Directional;
+    w.tick(1.0 / 60);
+    const Screenshot::Image img = shoot(w);
+
+    // A tower casts its five faces but the bottom (ten triangles); the
+    // ground slab its four sides.
+    const SceneRenderer::Stats& stats = frame->scene().stats();
+    EXPECT_GE(stats.shadowTriangles, 10);
+    EXPECT_LE(stats.shadowTriangles, 10 + 8) << "towers far off the sun's map went into it";
+    const Mat4 vp = camera.viewProjectionMatrix({float(kWidth), float(kHeight)});
+    auto at = [&](const Vec3& p) {
+        Vec3 n = vp.transformPoint(p);
+        int x = int(std::lround((n.x + 1) / 2 * kWidth)), y = int(std::lround((1 - n.y) / 2 * kHeight));
+        return brightness(img, x, y);
+    };
+    EXPECT_LT(at({102, 0, 100}), at({92, 0, 100}) - 60) << "the near tower lost its shadow";
+}
+
 }  // namespace
 }  // namespace hl

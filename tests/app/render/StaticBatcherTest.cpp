@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/FacadeKind.h"
@@ -75,6 +76,37 @@ TEST(StaticBatcherTest, SmallPiecesAreLeftOutFarAwayAndLargeOnesNever) {
         const auto chunks = StaticBatcher::build({&r});
         ASSERT_EQ(chunks.size(), 1u);
         EXPECT_EQ(chunks[0].drawDistance > 0, c.far) << c.size.x << "x" << c.size.y << "x" << c.size.z;
+    }
+}
+
+// A chunk of large pieces carries far stand-ins that leave out, each from
+// its own distance on, what is smaller than its size; the level ground
+// cover stays in all of them, and a chunk with nothing to leave out has none.
+TEST(StaticBatcherTest, FarStandInsLeaveOutTheSmallerPiecesOnly) {
+    struct Case {
+        const char* what;
+        std::vector<Vec3> sizes;
+        std::vector<size_t> trianglesFar;  // per stand-in, nearest first
+    };
+    const Vec3 tower{20, 30, 20}, shed{6, 4, 6}, hall{12, 8, 12}, road{30, 0.02f, 6};
+    const Case cases[] = {
+        {"a tower, halls and sheds on a road", {tower, hall, hall, shed, shed, shed, road}, {2 + 12 * 3, 2 + 12}},
+        {"towers only", {tower, tower}, {}},
+        {"sheds only", {shed, shed}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        std::vector<MeshRenderer*> pieces;
+        for (size_t k = 0; k < c.sizes.size(); ++k)
+            pieces.push_back(&box(w, {10 + 25 * float(k), c.sizes[k].y / 2, 10}, c.sizes[k]));
+        const auto chunks = StaticBatcher::build(pieces);
+        ASSERT_EQ(chunks.size(), 1u);
+        ASSERT_EQ(chunks[0].coarser.size(), c.trianglesFar.size());
+        for (size_t k = 0; k < c.trianglesFar.size(); ++k) {
+            EXPECT_EQ(chunks[0].coarser[k].indices.size() / 3, c.trianglesFar[k]);
+            EXPECT_EQ(chunks[0].coarser[k].from, StaticBatcher::farDistanceFor(StaticBatcher::kFarSizes[k]));
+        }
     }
 }
 
