@@ -91,15 +91,18 @@ void World::registerTree(GameObject& o) {
 
 void World::adopt(std::vector<std::unique_ptr<GameObject>> objects) {
     std::vector<GameObject*> added;
+    added.reserve(objects.size());
     for (auto& o : objects) {
         added.push_back(o.get());
         registerTree(*o);
         objects_.push_back(std::move(o));
     }
+    // A scene hands over thousands at once: a set, not a search per object.
+    const std::unordered_set<const GameObject*> among(added.begin(), added.end());
     for (GameObject* o : added)
         if (!o->parent() || o->parent()->world_ == this) {
             // Roots (and objects hung under existing ones) wake their trees.
-            if (!o->parent() || std::find(added.begin(), added.end(), o->parent()) == added.end()) o->refreshActive();
+            if (!o->parent() || !among.count(o->parent())) o->refreshActive();
         }
 }
 

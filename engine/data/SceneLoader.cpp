@@ -12,22 +12,10 @@
 #include "engine/core/World.h"
 #include "engine/data/JsonText.h"
 #include "engine/data/Registry.h"
+#include "engine/data/SceneRecipe.h"
 
 namespace hl {
 namespace {
-
-// What the loader has built and not yet handed to a world. Dropped unused
-// (a later fault, a replaced load), it frees its objects detached, as they
-// were built: nothing woke, so nothing needs to be told.
-struct Built {
-    std::vector<std::unique_ptr<GameObject>> objects;  // file order, depth first
-    std::vector<GameObject*> templates;
-    bool handedOver = false;
-
-    ~Built() {
-        while (!objects.empty()) objects.pop_back();
-    }
-};
 
 // Where in the file a fault is: the object, the component, the field.
 struct Where {
@@ -50,12 +38,9 @@ struct Node {
     std::string parentId;                // from "parent"
     GameObject* nestedParent = nullptr;  // from being listed under "children"
     struct Comp {
-        Component* component = nullptr;
+        hl::Component* component = nullptr;
         const TypeInfo* type = nullptr;
-        // Its "fields": in the parsed file, or (a file read an object at a
-        // time) as compact text, parsed again when the fields are set.
-        const json* fields = nullptr;
-        std::string fieldsText;
+        uint32_t recipe = 0;                  // its entry in the recipe, which holds its fields
         std::vector<const FieldInfo*> given;  // the fields it set
         std::string where;
     };
@@ -84,7 +69,11 @@ public:
 
 class Loader {
 public:
-    Loader(std::string file) : file_(std::move(file)), built_(std::make_shared<Built>()) {}
+    Loader(std::string file) : file_(std::move(file)) { restart(); }
+
+    // What was read, for building the scene again without its file; set
+    // once load() has returned.
+    std::shared_ptr<const SceneRecipe> recipe() const { return recipe_; }
 
     // `release`, when given, is the caller's own copy of `text`: it is let
     // go of as soon as every object is built, before the fields are set.
@@ -115,10 +104,7 @@ public:
                 if (release) std::string().swap(*release);
                 return finish();
             }
-            built_ = std::make_shared<Built>();
-            nodes_.clear();
-            refs_.ids.clear();
-            refs_.back.clear();
+            restart();
         }
         json root;
         try {
@@ -141,18 +127,85 @@ public:
     }
 
 private:
+    void restart() {
+        built_ = std::make_shared<BuiltScene>();
+        nodes_.clear();
+        refs_.ids.clear();
+        refs_.back.clear();
+        recipe_ = std::make_shared<SceneRecipe>();
+        strings_.clear();
+        values_.clear();
+        keys_.clear();
+        types_.clear();
+    }
+
+    // Each entry's values go into the recipe as they are read (a value the
+    // file repeats once), so the parsed entry can go at once.
     void buildEntries(const std::vector<std::string_view>& entries) {
         for (size_t i = 0; i < entries.size(); ++i) {
-            const size_t first = nodes_.size();
             const json spec = json::parse(entries[i].begin(), entries[i].end());
             buildObject(spec, "objects[" + std::to_string(i) + "]", nullptr, 0);
-            for (size_t k = first; k < nodes_.size(); ++k)
-                for (Node::Comp& c : nodes_[k].components)
-                    if (c.fields) {
-                        c.fieldsText = c.fields->dump();
-                        c.fields = nullptr;
-                    }
         }
+    }
+
+    uint32_t intern(const std::string& s) {
+        auto [it, fresh] = strings_.try_emplace(s, static_cast<uint32_t>(recipe_->strings.size()));
+        if (fresh) recipe_->strings.push_back(s);
+        return it->second;
+    }
+
+    uint16_t internType(const TypeInfo* type) {
+        auto [it, fresh] = types_.try_emplace(type, static_cast<uint16_t>(recipe_->types.size()));
+        if (fresh) {
+            if (recipe_->types.size() >= UINT16_MAX) fail({}, "names more component types than a scene may");
+            recipe_->types.push_back(type);
+        }
+        return it->second;
+    }
+
+    // Scalars are shared by kind and bits, not by json's equality, which
+    // takes 1 and 1.0 for one value: a field may read them differently.
+    uint32_t internValue(const json& v) {
+        std::string key;
+        switch (v.type()) {
+            case json::value_t::null:
+                key = "n";
+                break;
+            case json::value_t::boolean:
+                key = v.get<bool>() ? "t" : "f";
+                break;
+            case json::value_t::number_integer: {
+                const auto x = v.get<json::number_integer_t>();
+                key.assign("i").append(reinterpret_cast<const char*>(&x), sizeof x);
+                break;
+            }
+            case json::value_t::number_unsigned: {
+                const auto x = v.get<json::number_unsigned_t>();
+                key.assign("u").append(reinterpret_cast<const char*>(&x), sizeof x);
+                break;
+            }
+            case json::value_t::number_float: {
+                const auto x = v.get<json::number_float_t>();
+                key.assign("d").append(reinterpret_cast<const char*>(&x), sizeof x);
+                break;
+            }
+            case json::value_t::string:
+                key = "s" + v.get_ref<const std::string&>();
+                break;
+            default:
+                // Lists and records are few and mostly large: kept as they are.
+                recipe_->values.push_back(v);
+                return static_cast<uint32_t>(recipe_->values.size() - 1);
+        }
+        auto [it, fresh] = values_.try_emplace(std::move(key), static_cast<uint32_t>(recipe_->values.size()));
+        if (fresh) recipe_->values.push_back(v);
+        return it->second;
+    }
+
+    uint32_t internKey(const TypeInfo* type, const std::string& name) {
+        auto [it, fresh] = keys_.try_emplace({type, name}, static_cast<uint32_t>(recipe_->keys.size()));
+        if (fresh) recipe_->keys.push_back({type, intern(name)});
+        return it->second;
     }
 
     SceneList::Commit finish() {
@@ -160,14 +213,15 @@ private:
         setFields();
         checkLimits();
 
-        auto built = built_;
-        return [built](World& world) {
-            if (built->handedOver) throw ConfigError("a built scene can be handed to a world only once");
-            built->handedOver = true;
-            for (GameObject* t : built->templates) world.markTemplate(*t);
-            world.adopt(std::move(built->objects));
-            built->objects.clear();
-        };
+        recipe_->objects.shrink_to_fit();
+        recipe_->components.shrink_to_fit();
+        recipe_->fields.shrink_to_fit();
+        recipe_->keys.shrink_to_fit();
+        strings_.clear();
+        values_.clear();
+        keys_.clear();
+        types_.clear();
+        return BuiltScene::handOver(built_);
     }
 
     [[noreturn]] void fail(const Where& w, const std::string& what) const {
@@ -216,27 +270,47 @@ private:
 
         auto obj = std::make_unique<GameObject>();
         GameObject& o = *obj;
+        SceneRecipe::Object rec;
         std::string id;
         if (spec.contains("id")) id = readValue<std::string>(spec["id"], {w.object, {}, "id"});
         o.name = spec.contains("name") ? readValue<std::string>(spec["name"], {w.object, {}, "name"})
                                        : (id.empty() ? std::string("GameObject") : id);
-        if (spec.contains("tag")) o.tag = readValue<std::string>(spec["tag"], {w.object, {}, "tag"});
-        if (spec.contains("layer")) o.layer = readValue<int>(spec["layer"], {w.object, {}, "layer"});
-        if (spec.contains("active")) o.setActive(readValue<bool>(spec["active"], {w.object, {}, "active"}));
+        rec.name = intern(o.name);
+        if (spec.contains("tag")) {
+            o.tag = readValue<std::string>(spec["tag"], {w.object, {}, "tag"});
+            rec.tag = intern(o.tag);
+        }
+        if (spec.contains("layer")) {
+            o.layer = readValue<int>(spec["layer"], {w.object, {}, "layer"});
+            rec.layer = o.layer;
+            rec.flags |= SceneRecipe::kLayer;
+        }
+        if (spec.contains("active")) {
+            const bool active = readValue<bool>(spec["active"], {w.object, {}, "active"});
+            o.setActive(active);
+            rec.flags |= SceneRecipe::kActiveGiven | (active ? SceneRecipe::kActive : 0);
+        }
         bool isTemplate = spec.contains("template") && readValue<bool>(spec["template"], {w.object, {}, "template"});
+        if (isTemplate) rec.flags |= SceneRecipe::kTemplate;
 
         if (spec.contains("transform")) {
             const json& t = spec["transform"];
             if (!t.is_object()) fail({w.object, {}, "transform"}, "expected an object, got " + jsonShort(t));
             for (auto it = t.begin(); it != t.end(); ++it) {
                 Where fw{w.object, {}, "transform." + it.key()};
-                if (it.key() == "position")
-                    o.transform().setLocalPosition(readValue<Vec3>(it.value(), fw));
-                else if (it.key() == "rotation")
-                    o.transform().setLocalRotation(readValue<Quat>(it.value(), fw));
-                else if (it.key() == "scale")
-                    o.transform().setLocalScale(readValue<Vec3>(it.value(), fw));
-                else
+                if (it.key() == "position") {
+                    rec.position = readValue<Vec3>(it.value(), fw);
+                    rec.flags |= SceneRecipe::kPosition;
+                    o.transform().setLocalPosition(rec.position);
+                } else if (it.key() == "rotation") {
+                    rec.rotation = readValue<Quat>(it.value(), fw);
+                    rec.flags |= SceneRecipe::kRotation;
+                    o.transform().setLocalRotation(rec.rotation);
+                } else if (it.key() == "scale") {
+                    rec.scale = readValue<Vec3>(it.value(), fw);
+                    rec.flags |= SceneRecipe::kScale;
+                    o.transform().setLocalScale(rec.scale);
+                } else
                     fail(fw, "unknown key (a transform has position, rotation and scale)");
             }
         }
@@ -251,17 +325,25 @@ private:
             if (nestedParent) fail(pw, "an object listed under \"children\" already has its parent");
             node.parentId = readValue<std::string>(spec["parent"], pw);
         }
-        if (spec.contains("id")) registerId(id, &o, {w.object, {}, "id"});
+        if (spec.contains("id")) {
+            registerId(id, &o, {w.object, {}, "id"});
+            rec.id = intern(id);
+        }
 
+        rec.firstComponent = static_cast<uint32_t>(recipe_->components.size());
         if (spec.contains("components")) {
             const json& comps = spec["components"];
             if (!comps.is_array()) fail({w.object, {}, "components"}, "expected a list, got " + jsonShort(comps));
             for (size_t i = 0; i < comps.size(); ++i) node.components.push_back(buildComponent(o, comps[i], i, w));
         }
 
+        if (recipe_->components.size() - rec.firstComponent > UINT16_MAX)
+            fail({w.object, {}, "components"}, "more components than an object may carry");
+        rec.components = static_cast<uint16_t>(recipe_->components.size() - rec.firstComponent);
         built_->objects.push_back(std::move(obj));
         if (isTemplate) built_->templates.push_back(&o);
         nodes_.push_back(std::move(node));
+        recipe_->objects.push_back(rec);
 
         if (spec.contains("children")) {
             const json& kids = spec["children"];
@@ -293,22 +375,35 @@ private:
         if (!info->create) fail({cw.object, cw.component, "type"}, type + " cannot be added to an object");
 
         Component& c = o.attach(info->create());
-        if (spec.contains("id"))
-            registerId(readValue<std::string>(spec["id"], {cw.object, cw.component, "id"}), &c,
-                       {cw.object, cw.component, "id"});
-        if (spec.contains("enabled"))
-            c.setEnabled(readValue<bool>(spec["enabled"], {cw.object, cw.component, "enabled"}));
-        const json* fields = nullptr;
-        if (spec.contains("fields")) {
-            fields = &spec["fields"];
-            if (!fields->is_object())
-                fail({cw.object, cw.component, "fields"}, "expected an object, got " + jsonShort(*fields));
+        SceneRecipe::Component rec;
+        rec.type = internType(info);
+        if (spec.contains("id")) {
+            const std::string id = readValue<std::string>(spec["id"], {cw.object, cw.component, "id"});
+            registerId(id, &c, {cw.object, cw.component, "id"});
+            rec.id = intern(id);
         }
+        if (spec.contains("enabled")) {
+            const bool enabled = readValue<bool>(spec["enabled"], {cw.object, cw.component, "enabled"});
+            c.setEnabled(enabled);
+            rec.enabled = enabled ? 1 : 0;
+        }
+        rec.firstField = static_cast<uint32_t>(recipe_->fields.size());
+        if (spec.contains("fields")) {
+            const json& fields = spec["fields"];
+            if (!fields.is_object())
+                fail({cw.object, cw.component, "fields"}, "expected an object, got " + jsonShort(fields));
+            if (fields.size() > UINT16_MAX)
+                fail({cw.object, cw.component, "fields"}, "sets more fields than a type has");
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                recipe_->fields.push_back({internKey(info, it.key()), internValue(it.value())});
+        }
+        rec.fields = static_cast<uint16_t>(recipe_->fields.size() - rec.firstField);
         Node::Comp out;
         out.component = &c;
         out.type = info;
-        out.fields = fields;
+        out.recipe = static_cast<uint32_t>(recipe_->components.size());
         out.where = cw.component;
+        recipe_->components.push_back(rec);
         return out;
     }
 
@@ -332,6 +427,11 @@ private:
             }
             if (parent) n.object->transform().setParent(&parent->transform(), false);
         }
+        std::unordered_map<const GameObject*, int32_t> index;
+        index.reserve(nodes_.size());
+        for (size_t i = 0; i < nodes_.size(); ++i) index.emplace(nodes_[i].object, static_cast<int32_t>(i));
+        for (size_t i = 0; i < nodes_.size(); ++i)
+            if (GameObject* p = nodes_[i].object->parent()) recipe_->objects[i].parent = index.at(p);
         // "parent" ids can chain objects as deep as "children" can, so the
         // bound holds for the tree as built, whichever way it was written.
         for (Node& n : nodes_) {
@@ -346,24 +446,20 @@ private:
     void setFields() {
         for (Node& n : nodes_)
             for (Node::Comp& c : n.components) {
-                json parsed;
-                const json* fields = c.fields;
-                if (!c.fieldsText.empty()) {
-                    parsed = json::parse(c.fieldsText);
-                    std::string().swap(c.fieldsText);
-                    fields = &parsed;
-                }
-                if (!fields) continue;
-                for (auto it = fields->begin(); it != fields->end(); ++it) {
-                    Where fw{n.where, c.where, it.key()};
+                const SceneRecipe::Component& rc = recipe_->components[c.recipe];
+                for (uint32_t i = rc.firstField; i < rc.firstField + rc.fields; ++i) {
+                    const SceneRecipe::Field& field = recipe_->fields[i];
+                    const std::string& name = recipe_->text(recipe_->keys[field.key].name);
+                    const json& value = recipe_->values[field.value];
+                    Where fw{n.where, c.where, name};
                     const TypeInfo* owner = nullptr;
-                    const FieldInfo* f = c.type->field(it.key(), &owner);
-                    if (!f) fail(fw, "unknown field (" + c.type->name + " has no field " + it.key() + ")");
-                    if (jsonDepth(it.value(), SceneLoader::kMaxValueDepth) > SceneLoader::kMaxValueDepth)
+                    const FieldInfo* f = c.type->field(name, &owner);
+                    if (!f) fail(fw, "unknown field (" + c.type->name + " has no field " + name + ")");
+                    if (jsonDepth(value, SceneLoader::kMaxValueDepth) > SceneLoader::kMaxValueDepth)
                         fail(fw,
                              "the value nests deeper than " + std::to_string(SceneLoader::kMaxValueDepth) + " levels");
                     try {
-                        f->set(owner->cast(c.component), it.value(), refs_);
+                        f->set(owner->cast(c.component), value, refs_);
                     } catch (const std::exception& e) {
                         fail(fw, e.what());
                     }
@@ -415,10 +511,22 @@ private:
         }
     }
 
+    struct KeyHash {
+        size_t operator()(const std::pair<const TypeInfo*, std::string>& k) const {
+            return std::hash<std::string>()(k.second) ^ std::hash<const void*>()(k.first);
+        }
+    };
+
     std::string file_;
-    std::shared_ptr<Built> built_;
+    std::shared_ptr<BuiltScene> built_;
     std::vector<Node> nodes_;
     FileRefs refs_;
+    std::shared_ptr<SceneRecipe> recipe_;
+    // While reading: what the recipe holds already, to share it.
+    std::unordered_map<std::string, uint32_t> strings_;
+    std::unordered_map<std::string, uint32_t> values_;
+    std::unordered_map<const TypeInfo*, uint16_t> types_;
+    std::unordered_map<std::pair<const TypeInfo*, std::string>, uint32_t, KeyHash> keys_;
 };
 
 }  // namespace
@@ -428,8 +536,26 @@ SceneList::Commit SceneLoader::loadText(const std::string& text, const std::stri
 }
 
 SceneList::Commit SceneLoader::loadFile(const std::string& path) {
+    // Read once, a file is built again from what was read while the file
+    // stays as it was; a recipe the registry no longer fits reads it again.
+    SceneRecipeCache& cache = SceneRecipeCache::get();
+    SceneRecipeCache::Stamp stamp;
+    const bool stamped = cache.enabled() && SceneRecipeCache::stampOf(path, stamp);
+    if (stamped)
+        if (auto recipe = cache.find(path, stamp)) {
+            try {
+                SceneList::Commit commit = recipe->build();
+                cache.countHit();
+                return commit;
+            } catch (const std::exception&) {
+                cache.clear();
+            }
+        }
     std::string text = RegularFile::readOrThrow(path, "scene file");
-    return Loader(path).load(text, &text);
+    Loader loader(path);
+    SceneList::Commit commit = loader.load(text, &text);
+    if (stamped) cache.store(path, stamp, loader.recipe());
+    return commit;
 }
 
 namespace {

@@ -364,12 +364,18 @@ void PlayManager::SpawnOnStart() {
     }
 }
 
+template <class T>
+T* PlayManager::sceneOne(Ref<T>& found) {
+    if (!found || found->isDestroyed()) found = world().findFirst<T>(true);
+    return found.get();
+}
+
 void PlayManager::PlayerUpdate() {
     CheckReference();
     if (SceneName != SceneNameType::Play) return;
-    if (auto* map = world().findFirst<MiniMapComponent>(true)) map->target = playerIns;
-    if (auto* chase = world().findFirst<ChaseCamera>(true)) chase->playerCar = playerIns;
-    if (auto* sw = world().findFirst<VehicleSwitcher>(true)) {
+    if (auto* map = sceneOne(miniMap_)) map->target = playerIns;
+    if (auto* chase = sceneOne(chase_)) chase->playerCar = playerIns;
+    if (auto* sw = sceneOne(switcher_)) {
         if (sw->vehicles.empty())
             sw->vehicles.push_back(PlayerControle);
         else
@@ -386,7 +392,7 @@ void PlayManager::CheckReference() {
     TManager = componentOn<TrailerManager>(truck);
     TruckManager = componentOn<ManagerOnTruck>(truck);
     PlayerControle = componentOn<VehicleController>(truck);
-    CamManager = world().findFirst<hl::CamManager>(true);
+    if (!CamManager || CamManager->isDestroyed()) CamManager = world().findFirst<hl::CamManager>(true);
     installVehicleHooks();
 }
 

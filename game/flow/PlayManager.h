@@ -20,6 +20,9 @@ class CamManager;
 class ManagerOnTruck;
 class TrailerManager;
 class VehicleController;
+class MiniMapComponent;
+class ChaseCamera;
+class VehicleSwitcher;
 
 // The hub of every scene: which scene it is, the panel layouts, the saved
 // truck and spawn city, the player's truck and the job under way. One per
@@ -289,6 +292,14 @@ private:
     void takePausedLayout();
     PausedLayout paused_;
     void installVehicleHooks();
+    // The scene's one minimap, chase camera and vehicle switcher, found on
+    // the first hand-over: a search of a city's thousands of objects each
+    // time the truck changes hands would cost more than the hand-over.
+    template <class T>
+    T* sceneOne(Ref<T>& found);
+    Ref<MiniMapComponent> miniMap_;
+    Ref<ChaseCamera> chase_;
+    Ref<VehicleSwitcher> switcher_;
     bool InfoPanelON = false;
     bool AccelActive = false;
     bool SteeringGet = false;

@@ -11,6 +11,8 @@
 #include "engine/data/JsonText.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/SceneRecipe.h"
+#include "engine/data/SceneSnapshot.h"
 
 namespace hl {
 namespace {
@@ -583,6 +585,141 @@ TEST_F(SceneLoaderTest, ValueExcerptsStayShortAndWholeCharacters) {
     EXPECT_EQ(jsonTextDepth(R"(["[[[", {"]": "\"[["}])", 100), 2u);
     for (size_t cut = 0; cut <= 6; ++cut) EXPECT_NO_THROW((void)json(utf8Prefix("\u8fd0\u8f93", cut)).dump()) << cut;
     EXPECT_EQ(utf8Prefix("\u8fd0\u8f93", 5), "\u8fd0");
+}
+
+// A scene file read once is built again from what was read: the same
+// objects, poses, flags and fields to the bit, what onCreate sees included,
+// and the file itself is not read again while it stays as it was.
+struct KeptSceneTest : SceneLoaderTest {
+    std::filesystem::path dir;
+    std::string file;
+    void SetUp() override {
+        SceneLoaderTest::SetUp();
+        installSceneLoader();
+        SceneRecipeCache::get().setEnabled(true);
+        SceneRecipeCache::get().clear();
+        dir = std::filesystem::temp_directory_path() / ("hl-kept-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        file = (dir / "depot.json").string();
+    }
+    void TearDown() override {
+        SceneRecipeCache::get().clear();
+        std::filesystem::remove_all(dir);
+        SceneLoaderTest::TearDown();
+    }
+    void write(const std::string& text) {
+        std::ofstream(file, std::ios::trunc) << text;
+        // A rewrite within the clock's tick still counts as a new version.
+        static int bump = 0;
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(++bump));
+    }
+    // The file as scene 0 of a fresh world, loaded and woken.
+    std::string loadSnapshot(World& w) {
+        w.sceneList().clear();
+        w.sceneList().addFile("depot", file);
+        w.loadSceneNow(0);
+        return sceneSnapshot(w);
+    }
+};
+
+// Ids of both kinds, lists and records of references, nested children and
+// parent ids, a template, an inactive object, a disabled component, tag and
+// layer, a turn the transform normalises, and values repeated across
+// components, 1 and 1.0 among them (equal as JSON, not to every field).
+const char* kDepot = R"({"objects": [
+  {"id": "yard", "name": "Yard", "tag": "Depot", "layer": 3,
+   "transform": {"position": [1.5, -2, 1e-7], "rotation": [10, 33.3, -71], "scale": [2, 2, 0.5]},
+   "components": [{"type": "LoaderRoute", "id": "route",
+                   "fields": {"start": "gate", "cargo": "load", "anyPart": "route", "points": ["gate", "shed", "yard"],
+                              "stops": [{"name": "A", "slots": [1, 2], "markers": ["shed"]}], "prefab": "crate"}}],
+   "children": [
+     {"id": "gate", "name": "Gate", "active": false,
+      "components": [{"type": "LoaderCargo", "id": "load", "fields": {"weight": 1.0, "label": "steel", "peer": "spare"}}]},
+     {"name": "Lamp", "components": [{"type": "LoaderCargo", "enabled": false, "fields": {"crates": 1, "label": "steel"}}]}]},
+  {"id": "shed", "name": "Shed", "parent": "yard", "transform": {"position": [0, 0, 4]},
+   "components": [{"type": "LoaderCargo", "id": "spare", "fields": {"crates": 7, "weight": 1, "fragile": true,
+                                                                    "offset": [1, 1.0, -0.25]}}]},
+  {"id": "crate", "name": "Crate", "template": true,
+   "components": [{"type": "LoaderCargo", "fields": {"crates": 2, "peer": "spare"}}],
+   "children": [{"name": "Lid", "transform": {"rotation": [0, 180, 0]}}]}
+]})";
+
+TEST_F(KeptSceneTest, ASceneBuiltAgainIsTheSceneItsFileGives) {
+    write(kDepot);
+    SceneRecipeCache::get().setEnabled(false);
+    World fresh;
+    const std::string expected = loadSnapshot(fresh);
+    EXPECT_EQ(SceneRecipeCache::get().size(), 0u);
+
+    SceneRecipeCache::get().setEnabled(true);
+    const uint64_t hits = SceneRecipeCache::get().hits();
+    World first;
+    EXPECT_EQ(loadSnapshot(first), expected);
+    EXPECT_EQ(SceneRecipeCache::get().hits(), hits);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        World again;
+        EXPECT_EQ(loadSnapshot(again), expected);
+        EXPECT_EQ(SceneRecipeCache::get().hits(), hits + 1 + round);
+        // onCreate saw the fields and the references already in place.
+        EXPECT_EQ(on<Cargo>(again, "Shed").cratesAtCreate, 7);
+        EXPECT_EQ(on<Cargo>(again, "Gate").peerLabelAtCreate, "");
+        EXPECT_EQ(on<Cargo>(again, "Gate").peer.get(), &on<Cargo>(again, "Shed"));
+        EXPECT_EQ(on<Cargo>(again, "Gate").weight, 1.0f);
+        EXPECT_EQ(on<Cargo>(again, "Lamp").crates, 1);
+        // The template clones as the file's would.
+        GameObject& clone = again.instantiate(*on<Route>(again, "Yard").prefab, Vec3{}, Quat{});
+        EXPECT_EQ(clone.getComponent<Cargo>()->peer.get(), &on<Cargo>(again, "Shed"));
+    }
+    // Into the same world again, replacing the scene, as a return to it does.
+    const std::string replaced = loadSnapshot(first);
+    World fresh2;
+    SceneRecipeCache::get().setEnabled(false);
+    loadSnapshot(fresh2);
+    EXPECT_EQ(replaced, loadSnapshot(fresh2));
+}
+
+TEST_F(KeptSceneTest, AFileChangedSinceItWasReadIsReadAgain) {
+    write(kDepot);
+    {
+        World w;
+        loadSnapshot(w);
+    }
+    std::string changed = kDepot;
+    changed.replace(changed.find("\"crates\": 7"), 11, "\"crates\": 9");
+    write(changed);
+    {
+        World w;
+        loadSnapshot(w);
+        EXPECT_EQ(on<Cargo>(w, "Shed").crates, 9);
+    }
+    // A fault written since is refused with its message, never hidden by
+    // what was read before.
+    changed.replace(changed.find("\"crates\": 9"), 11, "\"crate\": 9");
+    write(changed);
+    World w;
+    w.sceneList().addFile("depot", file);
+    try {
+        w.loadSceneNow(0);
+        ADD_FAILURE() << "a faulty file loaded";
+    } catch (const ConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find("field crate: unknown field"), std::string::npos) << e.what();
+    }
+    // And a file gone is missed as before.
+    std::filesystem::remove(file);
+    World gone;
+    gone.sceneList().addFile("depot", file);
+    EXPECT_THROW(gone.loadSceneNow(0), ConfigError);
+}
+
+TEST_F(KeptSceneTest, OnlyAFewScenesAreKept) {
+    for (size_t i = 0; i < SceneRecipeCache::kMaxScenes + 3; ++i) {
+        file = (dir / ("scene" + std::to_string(i) + ".json")).string();
+        write(kDepot);
+        World w;
+        loadSnapshot(w);
+    }
+    EXPECT_EQ(SceneRecipeCache::get().size(), SceneRecipeCache::kMaxScenes);
 }
 
 }  // namespace
