@@ -19,6 +19,17 @@ int brightness(const Screenshot::Image& img, int x, int y) {
     return p[0] + p[1] + p[2];
 }
 
+// The main camera 30 m up, looking straight down on (x, z).
+Camera& eyeAbove(World& w, float x, float z) {
+    GameObject& eye = w.createObject("Main Camera");
+    eye.tag = "MainCamera";
+    eye.transform().setPosition({x, 30, z});
+    eye.transform().setEulerAngles({90, 0, 0});
+    Camera& camera = eye.addComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::Skybox;
+    return camera;
+}
+
 TEST_F(ShadowPassTest, ATowerShadowsTheGroundAwayFromTheSun) {
     struct Case {
         const char* what;
@@ -34,12 +45,7 @@ TEST_F(ShadowPassTest, ATowerShadowsTheGroundAwayFromTheSun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         World w;
-        GameObject& eye = w.createObject("Main Camera");
-        eye.tag = "MainCamera";
-        eye.transform().setPosition({0, 30, 0});
-        eye.transform().setEulerAngles({90, 0, 0});
-        Camera& camera = eye.addComponent<Camera>();
-        camera.clearFlags = CameraClearFlags::Skybox;
+        Camera& camera = eyeAbove(w, 0, 0);
         GameObject& ground = w.createObject("Ground");
         ground.transform().setPosition({0, -0.5f, 0});
         ground.transform().setLocalScale({200, 1, 200});
@@ -87,12 +93,7 @@ TEST_F(ShadowPassTest, ATowerShadowsTheGroundAwayFromTheSun) {
 // reaches go into it, and the near tower still casts its shadow.
 TEST_F(ShadowPassTest, OnlyTheCastersTheMapReachesGoIntoIt) {
     World w;
-    GameObject& eye = w.createObject("Main Camera");
-    eye.tag = "MainCamera";
-    eye.transform().setPosition({100, 30, 100});
-    eye.transform().setEulerAngles({90, 0, 0});
-    Camera& camera = eye.addComponent<Camera>();
-    camera.clearFlags = CameraClearFlags::Skybox;
+    Camera& camera = eyeAbove(w, 100, 100);
     auto box = [&](const Vec3& at, const Vec3& size) {
         GameObject& o = w.createObject("Box");
         o.transform().setPosition(at);
