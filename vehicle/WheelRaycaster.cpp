@@ -229,10 +229,10 @@ struct Candidates : Ray {
         struct Ground : btTriangleRaycastCallback {
             Ground(const btVector3& a, const btVector3& b, const btMatrix3x3& basis)
                 : btTriangleRaycastCallback(a, b, kF_UseGjkConvexCastRaytest), toWorld(basis) {}
-            btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int, int) override {
+            btScalar reportHit(const btVector3& normalLocal, btScalar hitFraction, int, int) override {
                 normal = toWorld * normalLocal;
                 found = true;
-                return fraction;
+                return hitFraction;
             }
             btMatrix3x3 toWorld;
             btVector3 normal{0, 0, 0};
