@@ -697,17 +697,9 @@ bool SceneRenderer::onShadowMap(const Vec3& lo, const Vec3& hi) const {
     // Across the sun's view only: the lookup is made a few centimetres off
     // the surface, so the box is grown by a little more.
     const Vec3 pad{0.1f, 0.1f, 0.1f};
-    float mn[2] = {1e30f, 1e30f}, mx[2] = {-1e30f, -1e30f};
-    for (int c = 0; c < 8; ++c) {
-        const Vec3 p = sunViewProj_.transformPoint({c & 1 ? hi.x + pad.x : lo.x - pad.x,
-                                                    c & 2 ? hi.y + pad.y : lo.y - pad.y,
-                                                    c & 4 ? hi.z + pad.z : lo.z - pad.z});
-        mn[0] = std::fmin(mn[0], p.x);
-        mx[0] = std::fmax(mx[0], p.x);
-        mn[1] = std::fmin(mn[1], p.y);
-        mx[1] = std::fmax(mx[1], p.y);
-    }
-    return mx[0] > -1 && mn[0] < 1 && mx[1] > -1 && mn[1] < 1;
+    Vec3 mn, mx;
+    ShadowPass::clipBounds(sunViewProj_, lo - pad, hi + pad, mn, mx);
+    return mx.x > -1 && mn.x < 1 && mx.y > -1 && mn.y < 1;
 }
 
 bool SceneRenderer::lampReaches(const Vec3& lo, const Vec3& hi) const {

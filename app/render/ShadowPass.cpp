@@ -1,6 +1,5 @@
 #include "app/render/ShadowPass.h"
 
-#include <array>
 #include <cmath>
 
 #include "app/render/ShaderProgram.h"
@@ -90,20 +89,23 @@ Mat4 ShadowPass::toTexture(const Mat4& sunViewProj) {
     return bias * sunViewProj;
 }
 
+void ShadowPass::clipBounds(const Mat4& m, const Vec3& lo, const Vec3& hi, Vec3& mn, Vec3& mx) {
+    mn = {1e30f, 1e30f, 1e30f};
+    mx = {-1e30f, -1e30f, -1e30f};
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 p = m.transformPoint({c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z});
+        mn = {std::fmin(mn.x, p.x), std::fmin(mn.y, p.y), std::fmin(mn.z, p.z)};
+        mx = {std::fmax(mx.x, p.x), std::fmax(mx.y, p.y), std::fmax(mx.z, p.z)};
+    }
+}
+
 bool ShadowPass::reaches(const Mat4& m, const Vec3& lo, const Vec3& hi) {
     // The box's corners in the sun's clip space against its unit cube; a
     // caster beyond the near side (between sun and map) still casts, so that
     // side is open.
-    std::array<float, 3> mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
-    for (int c = 0; c < 8; ++c) {
-        Vec3 p = m.transformPoint({c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z});
-        const float v[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k) {
-            mn[k] = std::fmin(mn[k], v[k]);
-            mx[k] = std::fmax(mx[k], v[k]);
-        }
-    }
-    return mx[0] >= -1 && mn[0] <= 1 && mx[1] >= -1 && mn[1] <= 1 && mn[2] <= 1;
+    Vec3 mn, mx;
+    clipBounds(m, lo, hi, mn, mx);
+    return mx.x >= -1 && mn.x <= 1 && mx.y >= -1 && mn.y <= 1 && mn.z <= 1;
 }
 
 void ShadowPass::begin() {

@@ -34,6 +34,8 @@ public:
     static Mat4 toTexture(const Mat4& sunViewProj);
     // Whether a box lies in the map's reach, so it may cast into it.
     static bool reaches(const Mat4& sunViewProj, const Vec3& lo, const Vec3& hi);
+    // The bounds of a box's corners in the sun's clip space.
+    static void clipBounds(const Mat4& sunViewProj, const Vec3& lo, const Vec3& hi, Vec3& mn, Vec3& mx);
 
     // Binds the map for drawing depth from the sun (the caller draws the
     // casters with depthProgram()); end() restores the screen's framebuffer
